@@ -1,0 +1,37 @@
+# Shared by the project's scripts: the Debian packages it needs, and the build.
+# Sourced, not run.
+
+QUORVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+QUORVANE_BUILD="$QUORVANE_ROOT/build"
+
+QUORVANE_PACKAGES=(
+    # build
+    g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
+    # the tool window's narrow fonts, so its captions fit at a readable size
+    fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
+)
+
+# Installs whichever of the packages are missing; a no-op when none is.
+install_packages() {
+    local missing=() package
+    for package in "$@"; do
+        if [ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" != installed ]; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Configures once, then builds incrementally.
+build_project() {
+    if [ ! -f "$QUORVANE_BUILD/CMakeCache.txt" ]; then
+        cmake -S "$QUORVANE_ROOT" -B "$QUORVANE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    fi
+    cmake --build "$QUORVANE_BUILD"
+}

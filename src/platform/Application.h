@@ -1,0 +1,4 @@
+#pragma once
+
+// What the program and its tests set on the application before any window exists.
+void setUpApplication();

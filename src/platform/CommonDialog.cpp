@@ -1,0 +1,56 @@
+#include "platform/CommonDialog.h"
+
+#include "platform/ToolkitError.h"
+
+#include <QFileDialog>
+
+QStringList CommonDialog::nameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString &pattern : patterns) {
+            pattern = pattern.trimmed();
+            // "*.*" is every file, with an extension or without.
+            if (pattern == u"*.*")
+                pattern = QStringLiteral("*");
+        }
+        if (!patterns.isEmpty())
+            filters.append(QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(u' ')));
+    }
+    return filters;
+}
+
+void CommonDialog::ShowOpen()
+{
+    show(false);
+}
+
+void CommonDialog::ShowSave()
+{
+    show(true);
+}
+
+void CommonDialog::show(bool save)
+{
+    QFileDialog dialog(owner_ && owner_->isVisible() ? owner_ : nullptr);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(!save && (Flags & FileMustExist) ? QFileDialog::ExistingFile
+                                                        : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(Flags & OverwritePrompt));
+    dialog.setDefaultSuffix(DefaultExt);
+    const QStringList filters = nameFilters(Filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!FileName.isEmpty())
+        dialog.selectFile(FileName);
+
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        if (CancelError)
+            throw ToolkitError(ToolkitErrorNumber::DialogCancelled, "Cancel was selected");
+        return;
+    }
+    FileName = dialog.selectedFiles().constFirst();
+}

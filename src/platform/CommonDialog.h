@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The open and save dialogs, set up through properties before each use. Qt's own dialog
+// widgets are used rather than the desktop's, so they look and behave the same everywhere.
+class CommonDialog
+{
+public:
+    enum Flag {
+        OverwritePrompt = 0x2, // the user confirms before an existing file is chosen
+        FileMustExist = 0x1000, // only the name of an existing file can be chosen
+    };
+
+    explicit CommonDialog(QWidget *owner) : owner_(owner) {}
+
+    // A cancel throws ToolkitError 32755 instead of returning.
+    bool CancelError = false;
+    int Flags = 0;
+    // Given to a typed name that has no extension.
+    QString DefaultExt;
+    // Descriptions and patterns separated by "|": "Text Files|*.txt|All Files|*.*|".
+    QString Filter;
+    // The full path chosen in the last dialog, and the name the next one starts with.
+    QString FileName;
+
+    void ShowOpen();
+    void ShowSave();
+
+    // "Text Files|*.txt|All Files|*.*|" as Qt's name filters: "Text Files (*.txt)",
+    // "All Files (*)". Several patterns may be joined by ";".
+    static QStringList nameFilters(const QString &filter);
+
+private:
+    void show(bool save);
+
+    QWidget *owner_;
+};

@@ -1,0 +1,90 @@
+#include "platform/Form.h"
+
+#include "platform/Twips.h"
+
+#include <QCloseEvent>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<Form *> &allForms()
+{
+    static std::vector<Form *> forms;
+    return forms;
+}
+
+} // namespace
+
+ProgramEnd &ProgramEnd::notifier()
+{
+    static ProgramEnd instance;
+    return instance;
+}
+
+Form::Form(Qt::WindowFlags flags) : QWidget(nullptr, flags)
+{
+    allForms().push_back(this);
+}
+
+Form::~Form()
+{
+    std::erase(allForms(), this);
+}
+
+void Form::Show()
+{
+    if (!loaded_) {
+        loaded_ = true;
+        Form_Load();
+    }
+    show();
+    activateWindow();
+}
+
+double Form::outerWidthTwips() const
+{
+    return pixelsToTwips(frameGeometry().width());
+}
+
+double Form::outerHeightTwips() const
+{
+    return pixelsToTwips(frameGeometry().height());
+}
+
+void Form::setOuterWidthTwips(double twips)
+{
+    const int frame = frameGeometry().width() - width();
+    resize(std::max(1, twipsToPixels(twips) - frame), height());
+}
+
+void Form::setOuterHeightTwips(double twips)
+{
+    const int frame = frameGeometry().height() - height();
+    resize(width(), std::max(1, twipsToPixels(twips) - frame));
+}
+
+void Form::layOutInTwips(int left, int top, int width, int height,
+                         std::initializer_list<Placement> controls)
+{
+    setGeometry(twipsToPixels(left, top, width, height));
+    for (const Placement &p : controls)
+        p.control->setGeometry(twipsToPixels(p.left, p.top, p.width, p.height));
+}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    const bool anotherIsOpen = std::any_of(allForms().begin(), allForms().end(),
+                                           [this](Form *f) { return f != this && f->isVisible(); });
+    if (!anotherIsOpen)
+        EndProgram();
+}
+
+void Form::EndProgram()
+{
+    for (Form *form : allForms())
+        form->hide();
+    emit ProgramEnd::notifier().requested();
+}

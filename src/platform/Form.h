@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QWidget>
+
+#include <initializer_list>
+
+// A top-level window with the lifecycle the program relies on:
+//  - Form_Load runs once, after the controls exist and before the window first appears;
+//  - a close box only hides its window, so a closed window keeps its state and can be shown
+//    again, and the program ends when no window is left open (Qt's own rule does not count
+//    tool windows and would end it early);
+//  - EndProgram makes every window vanish at once, without close notifications.
+class Form : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Form(Qt::WindowFlags flags);
+    ~Form() override;
+
+    // Shows the window modeless and makes it the active one.
+    void Show();
+
+    // The outer size, frame and caption included.
+    double outerWidthTwips() const;
+    double outerHeightTwips() const;
+    void setOuterWidthTwips(double twips);
+    void setOuterHeightTwips(double twips);
+
+    static void EndProgram();
+
+protected:
+    virtual void Form_Load() {}
+    void closeEvent(QCloseEvent *event) override;
+
+    struct Placement {
+        QWidget *control;
+        int left, top, width, height; // twips
+    };
+    // Places the client area and the controls; window and control positions are in twips.
+    void layOutInTwips(int left, int top, int width, int height,
+                       std::initializer_list<Placement> controls);
+
+private:
+    bool loaded_ = false;
+};
+
+// Raised when the program is to end: its main loop listens.
+class ProgramEnd : public QObject
+{
+    Q_OBJECT
+
+public:
+    static ProgramEnd &notifier();
+
+signals:
+    void requested();
+};

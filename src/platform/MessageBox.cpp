@@ -1,0 +1,11 @@
+#include "platform/MessageBox.h"
+
+#include <QMessageBox>
+
+void MsgBox(QWidget *parent, const QString &prompt, MsgBoxIcon icon, const QString &title)
+{
+    QMessageBox box(icon == MsgBoxIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    title.isEmpty() ? QString::fromUtf16(ApplicationTitle) : title, prompt,
+                    QMessageBox::Ok, parent && parent->isVisible() ? parent : nullptr);
+    box.exec();
+}

@@ -1,0 +1,138 @@
+#include "platform/PictureBox.h"
+
+#include "platform/Twips.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+int buttonState(Qt::MouseButtons buttons)
+{
+    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
+           | (buttons & Qt::MiddleButton ? 4 : 0);
+}
+
+int shiftState(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
+           | (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+int toPixel(float coordinate)
+{
+    return static_cast<int>(std::lround(std::clamp(coordinate, -1e9f, 1e9f)));
+}
+
+} // namespace
+
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::SetPicture(QImage picture)
+{
+    // One image pixel is one canvas pixel, whatever the file says about its resolution.
+    picture.setDevicePixelRatio(1.0);
+    picture_ = std::move(picture);
+    if (AutoSize)
+        resize(picture_.size());
+    layer_.resize(size());
+    update();
+}
+
+double PictureBox::widthTwips() const
+{
+    return pixelsToTwips(width());
+}
+
+double PictureBox::heightTwips() const
+{
+    return pixelsToTwips(height());
+}
+
+void PictureBox::Cls()
+{
+    layer_.clear();
+    repaintChangedSoon();
+}
+
+void PictureBox::Circle(float x, float y, float radius)
+{
+    layer_.drawCircle(toPixel(x), toPixel(y), toPixel(radius), toQRgb(ForeColor));
+    repaintChangedSoon();
+}
+
+void PictureBox::Line(float x1, float y1, float x2, float y2, ColorValue color)
+{
+    layer_.drawLine(toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2), toQRgb(color));
+    repaintChangedSoon();
+}
+
+// Drawing calls come in the tens of thousands per redraw: the changed area is gathered and
+// handed to Qt once, when control returns to the event loop.
+void PictureBox::repaintChangedSoon()
+{
+    if (repaintPosted_)
+        return;
+    repaintPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            repaintPosted_ = false;
+            update(layer_.takeChangedArea());
+        },
+        Qt::QueuedConnection);
+}
+
+void PictureBox::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QRect area = event->rect();
+    const QRect pictureArea = area & picture_.rect();
+    if (!pictureArea.isEmpty())
+        painter.drawImage(pictureArea.topLeft(), picture_, pictureArea);
+    const QRegion background = QRegion(area) - QRegion(pictureArea);
+    for (const QRect &rect : background)
+        painter.fillRect(rect, palette().window());
+    layer_.paint(painter, area);
+}
+
+void PictureBox::resizeEvent(QResizeEvent *)
+{
+    if (layer_.size() != size())
+        layer_.resize(size());
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent *event)
+{
+    emit MouseMove(buttonState(event->buttons()), shiftState(event->modifiers()),
+                   float(event->position().x()), float(event->position().y()));
+}
+
+// The instructions ask for a left click; the other buttons place nothing.
+void PictureBox::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        leftPressed_ = true;
+}
+
+// Qt delivers the second press of a quick pair as a double-click: it is still a click.
+void PictureBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !leftPressed_)
+        return;
+    leftPressed_ = false;
+    if (rect().contains(event->position().toPoint()))
+        emit Click();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/ColorValue.h"
+#include "platform/DrawingLayer.h"
+
+#include <QImage>
+#include <QWidget>
+
+// A picture canvas in pixel coordinates with a persistent drawing layer above the picture.
+// It tells of every pointer movement, button held or not, and of each click.
+class PictureBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PictureBox(QWidget *parent = nullptr);
+
+    // The colour that Circle draws in.
+    ColorValue ForeColor = RGB(0, 0, 0);
+    // The canvas takes the size of each picture it is given.
+    bool AutoSize = false;
+
+    // Shows a new picture under a cleared drawing layer.
+    void SetPicture(QImage picture);
+    const QImage &Picture() const { return picture_; }
+
+    double widthTwips() const;
+    double heightTwips() const;
+
+    // Clears the drawing layer, leaving the picture.
+    void Cls();
+    void Circle(float x, float y, float radius);
+    void Line(float x1, float y1, float x2, float y2, ColorValue color);
+
+    const DrawingLayer &layer() const { return layer_; }
+
+signals:
+    // Button: 1 left, 2 right, 4 middle. Shift: 1 shift, 2 control, 4 alt.
+    void MouseMove(int Button, int Shift, float x, float y);
+    void Click();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void repaintChangedSoon();
+
+    QImage picture_;
+    DrawingLayer layer_;
+    bool leftPressed_ = false;
+    bool repaintPosted_ = false;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A failure of a toolkit operation, told apart by its number alone.
+class ToolkitError : public std::runtime_error
+{
+public:
+    ToolkitError(int number, const std::string &what) : std::runtime_error(what), number(number) {}
+
+    const int number;
+};
+
+namespace ToolkitErrorNumber {
+inline constexpr int DialogCancelled = 32755;
+inline constexpr int InvalidPropertyValue = 380;
+inline constexpr int InvalidPicture = 481;
+inline constexpr int FileAccess = 75;
+} // namespace ToolkitErrorNumber

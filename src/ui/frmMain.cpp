@@ -1,0 +1,59 @@
+#include "ui/frmMain.h"
+
+#include "model/PolygonColVar.h"
+#include "platform/NumberConversion.h"
+#include "platform/PictureBox.h"
+#include "ui/frmTools.h"
+
+using namespace PolygonColVar;
+
+namespace {
+
+constexpr float MarkerRadius = 3.0f;
+constexpr ColorValue EdgeColor = 0;
+
+} // namespace
+
+frmMain::frmMain() : Form(Qt::Window), picMain(new PictureBox(this)), CommonDialog1(this)
+{
+    setWindowTitle(QStringLiteral("Quorvane Program"));
+    layOutInTwips(60, 345, 4590, 2940, {{picMain, 0, 0, 4575, 2895}});
+    picMain->AutoSize = true;
+    picMain->ForeColor = RGB(255, 0, 0);
+    picMain->setAccessibleName(QStringLiteral("Image"));
+
+    connect(picMain, &PictureBox::MouseMove, this, &frmMain::picMain_MouseMove);
+    connect(picMain, &PictureBox::Click, this, &frmMain::picMain_Click);
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::Form_Load()
+{
+    if (!toolWindow_)
+        toolWindow_ = std::make_unique<frmTools>(*this);
+    toolWindow_->Show();
+    Vertices.assign(size_t(LastVertex) + 1, Vertex{});
+}
+
+void frmMain::picMain_MouseMove(int, int, float x, float y)
+{
+    MouseX = roundToInt16(x);
+    MouseY = roundToInt16(y);
+}
+
+void frmMain::picMain_Click()
+{
+    picMain->Cls();
+    // Guards the store only: the selector keeps CurrentVertex within the list.
+    if (CurrentVertex >= 0 && CurrentVertex <= LastVertex) {
+        Vertices[CurrentVertex].X = MouseX;
+        Vertices[CurrentVertex].Y = MouseY;
+    }
+    for (int i = 0; i <= LastVertex; ++i) {
+        const Vertex &from = Vertices[i];
+        const Vertex &to = Vertices[i < LastVertex ? i + 1 : 0];
+        picMain->Circle(from.X, from.Y, MarkerRadius);
+        picMain->Line(from.X, from.Y, to.X, to.Y, EdgeColor);
+    }
+}

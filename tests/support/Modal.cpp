@@ -1,0 +1,62 @@
+#include "support/Modal.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+
+ModalAnswer::ModalAnswer(const QMetaObject &kind, std::function<void(QWidget *)> answer,
+                         int timeoutMs)
+    : answered_(std::make_shared<bool>(false)), timer_(new QTimer(qApp))
+{
+    QTimer *timer = timer_;
+    timer->setInterval(5);
+    auto remaining = std::make_shared<int>(timeoutMs / 5);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, &kind, remaining, answer = std::move(answer), answered = answered_] {
+                         QWidget *modal = QApplication::activeModalWidget();
+                         if (modal && modal->isVisible() && kind.cast(modal)) {
+                             timer->stop();
+                             timer->deleteLater();
+                             *answered = true;
+                             answer(modal);
+                         } else if (--*remaining <= 0) {
+                             timer->stop();
+                             timer->deleteLater();
+                         }
+                     });
+    timer->start();
+}
+
+ModalAnswer::~ModalAnswer()
+{
+    if (timer_ && timer_->isActive())
+        delete timer_.data();
+}
+
+ModalAnswer closeNextMessage(SeenMessage &seen)
+{
+    return ModalAnswer(QMessageBox::staticMetaObject, [&seen](QWidget *modal) {
+        auto *box = static_cast<QMessageBox *>(modal);
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.buttons = box->standardButtons();
+        seen.seen = true;
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+ModalAnswer answerFileDialog(const QString &path)
+{
+    return ModalAnswer(QFileDialog::staticMetaObject, [path](QWidget *modal) {
+        auto *dialog = static_cast<QFileDialog *>(modal);
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+        // QFileDialog hides accept(); through QDialog it runs the dialog's own checks.
+        static_cast<QDialog *>(dialog)->accept();
+    });
+}

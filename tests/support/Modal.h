@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// Answers the next modal window of a kind once it is open: queue the answer, then do what
+// opens it. The answer runs inside the modal window's own event loop. An answer still
+// waiting when this goes out of scope is dropped.
+class ModalAnswer
+{
+public:
+    ModalAnswer(const QMetaObject &kind, std::function<void(QWidget *)> answer,
+                int timeoutMs = 10000);
+    ModalAnswer(const ModalAnswer &) = delete;
+    ModalAnswer &operator=(const ModalAnswer &) = delete;
+    ~ModalAnswer();
+
+    // Whether such a window opened and the answer ran.
+    bool answered() const { return *answered_; }
+
+private:
+    std::shared_ptr<bool> answered_;
+    QPointer<QTimer> timer_;
+};
+
+// What a message box said before it was closed.
+struct SeenMessage {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    bool seen = false;
+};
+
+// Records the next message box and presses its OK button.
+ModalAnswer closeNextMessage(SeenMessage &seen);
+
+// Answers the next file dialog: types the path into its name field and accepts, so that the
+// dialog's own checks run; an empty path cancels it.
+ModalAnswer answerFileDialog(const QString &path);

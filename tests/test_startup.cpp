@@ -1,0 +1,213 @@
+#include "model/PolygonColVar.h"
+#include "platform/PictureBox.h"
+#include "platform/VScrollBar.h"
+#include "support/Modal.h"
+#include "support/RunningProgram.h"
+#include "support/TestMain.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+using namespace PolygonColVar;
+
+namespace {
+
+// Records the order in which windows are first shown.
+class ShowOrder : public QObject
+{
+public:
+    QList<QString> titles;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show && widget && widget->isWindow())
+            titles.append(widget->windowTitle());
+        return false;
+    }
+};
+
+void closeWindow(QWidget &window)
+{
+    QVERIFY(window.close());
+}
+
+} // namespace
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsWithOneUnsetVertexAndBothWindowsShown()
+    {
+        ShowOrder order;
+        qApp->installEventFilter(&order);
+        RunningProgram program;
+        qApp->removeEventFilter(&order);
+
+        QCOMPARE(order.titles, (QList<QString>{"ToolBar", "Quorvane Program"}));
+        QCOMPARE(program.main().windowTitle(), QStringLiteral("Quorvane Program"));
+        QCOMPARE(program.tools().windowTitle(), QStringLiteral("ToolBar"));
+        QCOMPARE(program.tools().txtVertices->text(), QStringLiteral("0"));
+        QCOMPARE(program.tools().sclVerticeNum->Min(), 0);
+        QCOMPARE(program.tools().sclVerticeNum->Max(), 0);
+        QCOMPARE(program.tools().sclVerticeNum->Value(), 0);
+        QCOMPARE(Vertices.size(), size_t(1));
+        QCOMPARE(Vertices[0].X, int16_t(0));
+        QCOMPARE(Vertices[0].Y, int16_t(0));
+        QCOMPARE(LastVertex, int16_t(0));
+        QCOMPARE(CurrentVertex, int16_t(0));
+        QCOMPARE(program.main().MouseX, int16_t(0));
+        QCOMPARE(program.main().MouseY, int16_t(0));
+        QTRY_COMPARE(QApplication::activeWindow(), &program.main());
+        QVERIFY(program.tools().isVisible());
+    }
+
+    void laysOutBothWindowsInTwips()
+    {
+        RunningProgram program;
+        frmTools &tools = program.tools();
+        QCOMPARE(program.main().size(), QSize(306, 196));
+        QCOMPARE(program.main().picMain->geometry(), QRect(0, 0, 305, 193));
+        QCOMPARE(tools.size(), QSize(227, 94));
+        QCOMPARE(tools.Label1->geometry(), QRect(0, 0, 233, 17));
+        QCOMPARE(tools.txtVertices->geometry(), QRect(80, 32, 49, 19));
+        QCOMPARE(tools.sclVerticeNum->geometry(), QRect(128, 32, 17, 17));
+        QCOMPARE(tools.cmdSave->geometry(), QRect(128, 64, 97, 25));
+        QCOMPARE(program.main().geometry().topLeft(), QPoint(4, 23));
+        QCOMPARE(tools.geometry().topLeft(), QPoint(475, 19));
+    }
+
+    void framesAreAsTheWindowsNeed()
+    {
+        RunningProgram program;
+        const Qt::WindowFlags tool = program.tools().windowFlags();
+        QCOMPARE(tool & Qt::WindowType_Mask, Qt::Tool);
+        QVERIFY(tool & Qt::WindowCloseButtonHint);
+        QVERIFY(!(tool & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(tool & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(program.tools().minimumSize(), program.tools().maximumSize());
+
+        frmMain &main = program.main();
+        QCOMPARE(main.windowFlags() & Qt::WindowType_Mask, Qt::Window);
+        QVERIFY(main.minimumSize() != main.maximumSize());
+        // Resizing the main window moves and resizes nothing inside it.
+        main.resize(500, 400);
+        QCOMPARE(main.picMain->geometry(), QRect(0, 0, 305, 193));
+        main.resize(100, 80);
+        QCOMPARE(main.picMain->geometry(), QRect(0, 0, 305, 193));
+    }
+
+    void everyControlHasAnAccessibleName()
+    {
+        RunningProgram program;
+        frmTools &tools = program.tools();
+        for (QPushButton *button : {tools.cmdLoad, tools.cmdSave, tools.cmdExit, tools.cmdAddVertex})
+            QCOMPARE(button->accessibleName(), button->text());
+        for (QLabel *label : {tools.Label1, tools.Label2})
+            QCOMPARE(label->accessibleName(), label->text());
+        QCOMPARE(tools.txtVertices->accessibleName(), QStringLiteral("Current Vertex"));
+        QCOMPARE(tools.sclVerticeNum->accessibleName(), QStringLiteral("Current Vertex"));
+        QVERIFY(!program.main().picMain->accessibleName().isEmpty());
+    }
+
+    void everyCaptionFitsItsControl()
+    {
+        RunningProgram program;
+        frmTools &tools = program.tools();
+        for (QPushButton *button : {tools.cmdLoad, tools.cmdSave, tools.cmdExit, tools.cmdAddVertex}) {
+            const QFontMetrics metrics(button->font());
+            const int bevel = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+            QVERIFY2(metrics.horizontalAdvance(button->text()) <= button->width() - 2 * bevel,
+                     qPrintable(button->text()));
+            QVERIFY2(metrics.height() <= button->height() - 2 * bevel, qPrintable(button->text()));
+        }
+        const QFontMetrics labelMetrics(tools.Label2->font());
+        QVERIFY(labelMetrics.horizontalAdvance(tools.Label2->text()) <= tools.Label2->width());
+        // Still a size a person can read.
+        QVERIFY(QFontInfo(tools.cmdSave->font()).pixelSize() >= 10);
+    }
+
+    void tabVisitsTheControlsInOrder()
+    {
+        RunningProgram program;
+        frmTools &tools = program.tools();
+        tools.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&tools));
+        tools.cmdLoad->setFocus();
+        const QList<QWidget *> expected{tools.cmdSave, tools.sclVerticeNum, tools.txtVertices,
+                                        tools.cmdExit, tools.cmdAddVertex, tools.cmdLoad};
+        for (QWidget *next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    void closingTheToolWindowFirstLeavesTheMainWindowWorking()
+    {
+        RunningProgram program;
+        closeWindow(program.tools());
+        QVERIFY(!program.ended());
+        QVERIFY(program.main().isVisible());
+        program.clickCanvasAt({20, 30});
+        QCOMPARE(Vertices[0].X, int16_t(20));
+        QCOMPARE(Vertices[0].Y, int16_t(30));
+
+        closeWindow(program.main());
+        QVERIFY(program.ended());
+    }
+
+    void closingTheMainWindowFirstLeavesTheToolWindowWorking()
+    {
+        RunningProgram program;
+        program.clickCanvasAt({20, 30});
+        closeWindow(program.main());
+        QVERIFY(!program.ended());
+        QVERIFY(program.tools().isVisible());
+
+        QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
+        QCOMPARE(LastVertex, int16_t(1));
+        QCOMPARE(program.tools().txtVertices->text(), QStringLiteral("1"));
+        QTest::mouseClick(program.tools().cmdExit, Qt::LeftButton);
+        QVERIFY(program.ended());
+        QVERIFY(!program.tools().isVisible());
+    }
+
+    void closingTheToolWindowLastEndsTheProgram()
+    {
+        RunningProgram program;
+        closeWindow(program.main());
+        closeWindow(program.tools());
+        QVERIFY(program.ended());
+    }
+
+    void exitEndsAtOnceWithoutAQuestion()
+    {
+        RunningProgram program;
+        program.clickCanvasAt({20, 30});
+        SeenMessage seen;
+        ModalAnswer anyBox = closeNextMessage(seen);
+        QTest::mouseClick(program.tools().cmdExit, Qt::LeftButton);
+        QVERIFY(program.ended());
+        QVERIFY(!seen.seen);
+        QVERIFY(!program.main().isVisible());
+        QVERIFY(!program.tools().isVisible());
+    }
+
+    void aClosedWindowKeepsItsState()
+    {
+        RunningProgram program;
+        program.tools().txtVertices->setText(QString());
+        closeWindow(program.tools());
+        program.tools().Show();
+        QVERIFY(program.tools().txtVertices->text().isEmpty());
+        QCOMPARE(Vertices.size(), size_t(1));
+    }
+};
+
+QUORVANE_TEST_MAIN(StartupTest)
+#include "test_startup.moc"

@@ -1,0 +1,212 @@
+#include "platform/CommonDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/ToolkitError.h"
+#include "platform/VScrollBar.h"
+#include "support/Modal.h"
+#include "support/TestMain.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+class ToolkitTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scrollBarRefusesAValueOutsideItsRange_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::newRow("below Min") << -1;
+        QTest::newRow("above Max") << 4;
+        QTest::newRow("far above") << 40000;
+    }
+    void scrollBarRefusesAValueOutsideItsRange()
+    {
+        QFETCH(int, value);
+        VScrollBar bar;
+        bar.SetMax(3);
+        bar.SetValue(2);
+        QSignalSpy changes(&bar, &VScrollBar::Change);
+        try {
+            bar.SetValue(value);
+            QFAIL("the set was not refused");
+        } catch (const ToolkitError &error) {
+            QCOMPARE(error.number, ToolkitErrorNumber::InvalidPropertyValue);
+        }
+        QCOMPARE(bar.Value(), 2);
+        QCOMPARE(changes.count(), 0);
+    }
+
+    void scrollBarRaisesChangeOnlyWhenValueChangesAndInsideTheSet()
+    {
+        VScrollBar bar;
+        QCOMPARE(bar.Min(), 0);
+        QCOMPARE(bar.Max(), 0);
+        bar.SetMax(5);
+        QCOMPARE(bar.Value(), 0); // raising Max leaves Value alone
+
+        int seenInside = -1;
+        int changes = 0;
+        QObject::connect(&bar, &VScrollBar::Change, &bar, [&] {
+            seenInside = bar.Value();
+            ++changes;
+        });
+        bar.SetValue(3);
+        QCOMPARE(seenInside, 3); // raised before SetValue returned
+        QCOMPARE(changes, 1);
+        bar.SetValue(3);
+        QCOMPARE(changes, 1);
+    }
+
+    void scrollBarStepsByOneAndTakesFocus()
+    {
+        VScrollBar bar;
+        bar.SetMax(5);
+        QVERIFY(bar.focusPolicy() & Qt::TabFocus);
+        // The top is index 0: Down and PageDown raise the index, each by one.
+        QTest::keyClick(&bar, Qt::Key_Down);
+        QCOMPARE(bar.Value(), 1);
+        QTest::keyClick(&bar, Qt::Key_PageDown);
+        QCOMPARE(bar.Value(), 2);
+        QTest::keyClick(&bar, Qt::Key_Up);
+        QCOMPARE(bar.Value(), 1);
+        QWheelEvent notchDown(QPointF(5, 5), bar.mapToGlobal(QPointF(5, 5)), QPoint(),
+                              QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+        QApplication::sendEvent(&bar, &notchDown);
+        QCOMPARE(bar.Value(), 2);
+    }
+
+    void textBoxRaisesChangeInsideASetThatChangesTheText()
+    {
+        QLineEdit box(QStringLiteral("0"));
+        QString seenInside;
+        int changes = 0;
+        QObject::connect(&box, &QLineEdit::textChanged, &box, [&] {
+            seenInside = box.text();
+            ++changes;
+        });
+        box.setText(QStringLiteral("7"));
+        QCOMPARE(seenInside, QStringLiteral("7"));
+        QCOMPARE(changes, 1);
+        box.setText(QStringLiteral("7"));
+        QCOMPARE(changes, 1);
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QCOMPARE(changes, 2);
+    }
+
+    void dialogFilterBecomesQtNameFilters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("images") << "Image Files|*.bmp|All Files|*.*|"
+                                << QStringList{"Image Files (*.bmp)", "All Files (*)"};
+        QTest::newRow("text") << "Text Files|*.txt|All Files|*.*|"
+                              << QStringList{"Text Files (*.txt)", "All Files (*)"};
+        QTest::newRow("no closing bar") << "Text Files|*.txt"
+                                        << QStringList{"Text Files (*.txt)"};
+        QTest::newRow("several patterns") << "Pictures|*.bmp;*.png|"
+                                          << QStringList{"Pictures (*.bmp *.png)"};
+        QTest::newRow("description without pattern") << "Text Files|*.txt|Orphan"
+                                                      << QStringList{"Text Files (*.txt)"};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+    void dialogFilterBecomesQtNameFilters()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, expected);
+        QCOMPARE(CommonDialog::nameFilters(filter), expected);
+    }
+
+    void dialogCancelIsErrorNumber32755()
+    {
+        CommonDialog dialog(nullptr);
+        dialog.CancelError = true;
+        dialog.FileName = QStringLiteral("/tmp/kept.txt");
+        ModalAnswer cancel = answerFileDialog({});
+        try {
+            dialog.ShowSave();
+            QFAIL("a cancel did not raise an error");
+        } catch (const ToolkitError &error) {
+            QCOMPARE(error.number, 32755);
+        }
+        QVERIFY(cancel.answered());
+        QCOMPARE(dialog.FileName, QStringLiteral("/tmp/kept.txt"));
+    }
+
+    void dialogCancelWithoutCancelErrorReturnsQuietly()
+    {
+        CommonDialog dialog(nullptr);
+        ModalAnswer cancel = answerFileDialog({});
+        dialog.ShowOpen();
+        QVERIFY(cancel.answered());
+        QVERIFY(dialog.FileName.isEmpty());
+    }
+
+    void dialogGivesTheDefaultExtensionAndTheFullPath()
+    {
+        QTemporaryDir dir;
+        CommonDialog dialog(nullptr);
+        dialog.CancelError = true;
+        dialog.Flags = CommonDialog::OverwritePrompt;
+        dialog.DefaultExt = QStringLiteral("txt");
+        dialog.Filter = QStringLiteral("Text Files|*.txt|All Files|*.*|");
+        ModalAnswer answer = answerFileDialog(dir.filePath(QStringLiteral("outline")));
+        dialog.ShowSave();
+        QCOMPARE(dialog.FileName, dir.filePath(QStringLiteral("outline.txt")));
+    }
+
+    void dialogOpensOnlyAnExistingFileWithFlag4096()
+    {
+        QTemporaryDir dir;
+        CommonDialog dialog(nullptr);
+        dialog.CancelError = true;
+        dialog.Flags = CommonDialog::FileMustExist;
+        // The missing name is refused with a warning and the dialog stays open.
+        bool refusedInPlace = false;
+        ModalAnswer answer(QFileDialog::staticMetaObject, [&](QWidget *modal) {
+            auto *fileDialog = static_cast<QFileDialog *>(modal);
+            ModalAnswer warning(QMessageBox::staticMetaObject,
+                                [](QWidget *box) { static_cast<QMessageBox *>(box)->accept(); });
+            fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+                ->setText(dir.filePath(QStringLiteral("missing.bmp")));
+            static_cast<QDialog *>(fileDialog)->accept();
+            refusedInPlace = warning.answered() && fileDialog->isVisible();
+            fileDialog->reject();
+        });
+        QVERIFY_THROWS_EXCEPTION(ToolkitError, dialog.ShowOpen());
+        QVERIFY(refusedInPlace);
+    }
+
+    void messageBoxBearsTheApplicationTitleWithoutACaption_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("expectedTitle");
+        QTest::addColumn<int>("expectedIcon");
+        QTest::newRow("plain") << int(MsgBoxIcon::None) << QString() << "Quorvane"
+                               << int(QMessageBox::NoIcon);
+        QTest::newRow("critical with caption") << int(MsgBoxIcon::Critical) << "Error" << "Error"
+                                               << int(QMessageBox::Critical);
+    }
+    void messageBoxBearsTheApplicationTitleWithoutACaption()
+    {
+        QFETCH(int, icon);
+        QFETCH(QString, caption);
+        QFETCH(QString, expectedTitle);
+        QFETCH(int, expectedIcon);
+        SeenMessage seen;
+        ModalAnswer close = closeNextMessage(seen);
+        MsgBox(nullptr, QStringLiteral("Hello"), MsgBoxIcon(icon), caption);
+        QVERIFY(seen.seen);
+        QCOMPARE(seen.title, expectedTitle);
+        QCOMPARE(seen.text, QStringLiteral("Hello"));
+        QCOMPARE(int(seen.icon), expectedIcon);
+        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+};
+
+QUORVANE_TEST_MAIN(ToolkitTest)
+#include "test_toolkit.moc"
