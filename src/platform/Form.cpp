@@ -1,5 +1,6 @@
 #include "platform/Form.h"
 
+#include "platform/DesktopHints.h"
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
@@ -39,7 +40,12 @@ void Form::Show()
         loaded_ = true;
         Form_Load();
     }
+    const bool toolWindow = windowType() == Qt::Tool;
+    if (toolWindow && !testAttribute(Qt::WA_WState_Created))
+        keepOffTaskBar(this);
     show();
+    if (toolWindow)
+        detachFromOtherWindows(this);
     activateWindow();
 }
 

@@ -18,7 +18,8 @@ public:
     explicit Form(Qt::WindowFlags flags);
     ~Form() override;
 
-    // Shows the window modeless and makes it the active one.
+    // Shows the window modeless and makes it the active one. A tool window is kept off the
+    // task bar and independent of the other windows.
     void Show();
 
     // The outer size, frame and caption included.

@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+// Keeps a tool window off the task bar. Qt has no setting for it, and on X11 Qt::Tool alone
+// leaves the entry to each task bar's judgement. Call before the window is first shown.
+void keepOffTaskBar(QWidget *window);
+
+// Makes a tool window independent of the program's other windows. On X11 Qt marks every
+// Qt::Tool window as transient for the whole program, which window managers may take as
+// leave to minimize or stack it with the main window. Call after each show.
+void detachFromOtherWindows(QWidget *window);
