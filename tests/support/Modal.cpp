@@ -60,3 +60,23 @@ ModalAnswer answerFileDialog(const QString &path)
         static_cast<QDialog *>(dialog)->accept();
     });
 }
+
+void installModalWatchdog()
+{
+    auto *watchdog = new QTimer(qApp);
+    watchdog->setInterval(1000);
+    auto openFor = std::make_shared<std::pair<QPointer<QWidget>, int>>();
+    QObject::connect(watchdog, &QTimer::timeout, watchdog, [openFor] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal != openFor->first) {
+            *openFor = {modal, 0};
+            return;
+        }
+        if (modal && ++openFor->second >= 5) {
+            qWarning("closing a modal window nobody answered: %s \"%s\"",
+                     modal->metaObject()->className(), qPrintable(modal->windowTitle()));
+            modal->close();
+        }
+    });
+    watchdog->start();
+}

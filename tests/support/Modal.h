@@ -45,3 +45,7 @@ ModalAnswer closeNextMessage(SeenMessage &seen);
 // Answers the next file dialog: types the path into its name field and accepts, so that the
 // dialog's own checks run; an empty path cancels it.
 ModalAnswer answerFileDialog(const QString &path);
+
+// Closes any modal window left open for several seconds, with a warning, so that a test that
+// did not expect one fails instead of waiting for ever.
+void installModalWatchdog();

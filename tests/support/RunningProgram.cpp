@@ -3,6 +3,8 @@
 #include "model/PolygonColVar.h"
 #include "platform/PictureBox.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 void resetVertexState()
@@ -26,8 +28,10 @@ RunningProgram::~RunningProgram() = default;
 void RunningProgram::clickCanvasAt(QPoint pixel)
 {
     PictureBox *canvas = main_->picMain;
-    // Qt drops a move to where the pointer already is: arrive from the next pixel.
-    QTest::mouseMove(canvas, pixel + QPoint(1, 0));
-    QTest::mouseMove(canvas, pixel);
+    // Sent as an event: QTest::mouseMove takes (0, 0) for "the centre", and Qt drops a move
+    // to where the pointer already is.
+    QMouseEvent move(QEvent::MouseMove, QPointF(pixel), canvas->mapToGlobal(QPointF(pixel)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, pixel);
 }

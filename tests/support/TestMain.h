@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Application.h"
+#include "support/Modal.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -13,6 +14,7 @@
         QApplication app(argc, argv);                                                              \
         setUpApplication();                                                                        \
         QStandardPaths::setTestModeEnabled(true);                                                  \
+        installModalWatchdog();                                                                    \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -1,0 +1,322 @@
+#include "model/PolygonColVar.h"
+#include "platform/DrawingLayer.h"
+#include "platform/PictureBox.h"
+#include "support/Modal.h"
+#include "support/RunningProgram.h"
+#include "support/TestMain.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <cmath>
+#include <set>
+
+using namespace PolygonColVar;
+
+namespace {
+
+constexpr QRgb Red = qRgb(255, 0, 0);
+constexpr QRgb Black = qRgb(0, 0, 0);
+constexpr QRgb Paper = qRgb(255, 255, 255);
+
+using Pixels = std::set<std::pair<int, int>>;
+
+Pixels drawnPixels(const DrawingLayer &layer)
+{
+    Pixels drawn;
+    for (int y = 0; y < layer.size().height(); ++y)
+        for (int x = 0; x < layer.size().width(); ++x)
+            if (layer.pixel(x, y) != 0)
+                drawn.insert({x, y});
+    return drawn;
+}
+
+// The pixels of a line by its definition: one per step along the longer axis, each the pixel
+// nearest the ideal line, a tie going away from the start; only those on a w x h layer.
+Pixels idealLine(int x1, int y1, int x2, int y2, int w, int h)
+{
+    Pixels pixels;
+    const int dx = x2 - x1, dy = y2 - y1;
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    for (int k = 0; k <= steps; ++k) {
+        const double t = steps == 0 ? 0.0 : double(k) / steps;
+        const auto nearest = [](double from, double span, double t) {
+            const double exact = span * t;
+            return int(from + (span >= 0 ? std::floor(exact + 0.5) : -std::floor(-exact + 0.5)));
+        };
+        const int x = nearest(x1, dx, t), y = nearest(y1, dy, t);
+        if (x >= 0 && x < w && y >= 0 && y < h)
+            pixels.insert({x, y});
+    }
+    return pixels;
+}
+
+void placeOutline(RunningProgram &program, const QList<QPoint> &points)
+{
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        if (i > 0)
+            QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
+        program.clickCanvasAt(points[i]);
+    }
+}
+
+QImage shown(RunningProgram &program)
+{
+    return program.main().picMain->grab().toImage();
+}
+
+QImage paper(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Paper);
+    return image;
+}
+
+void sendMove(QWidget *canvas, QPointF position, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    QMouseEvent move(QEvent::MouseMove, position, canvas->mapToGlobal(position), Qt::NoButton,
+                     buttons, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+}
+
+} // namespace
+
+class OverlayTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void linesAreTheIdealPixelsClippedToTheLayer_data()
+    {
+        QTest::addColumn<QLine>("line");
+        QTest::newRow("point") << QLine(5, 5, 5, 5);
+        QTest::newRow("horizontal") << QLine(2, 7, 30, 7);
+        QTest::newRow("vertical upwards") << QLine(9, 25, 9, 1);
+        QTest::newRow("shallow") << QLine(1, 2, 37, 13);
+        QTest::newRow("shallow backwards") << QLine(37, 13, 1, 2);
+        QTest::newRow("steep") << QLine(3, 1, 11, 28);
+        QTest::newRow("steep backwards") << QLine(11, 28, 3, 1);
+        QTest::newRow("diagonal") << QLine(0, 29, 29, 0);
+        QTest::newRow("ties at halves") << QLine(0, 0, 4, 2);
+        QTest::newRow("from far left") << QLine(-30000, 10, 20, 14);
+        QTest::newRow("to far right and down") << QLine(3, 3, 32767, 32767);
+        QTest::newRow("both ends far outside, crossing") << QLine(-32768, -32768, 32767, 32767);
+        QTest::newRow("far outside, steep, crossing") << QLine(-700, -32768, 900, 32767);
+        QTest::newRow("passing above") << QLine(-100, -5, 200, -1);
+        QTest::newRow("entirely outside") << QLine(-32768, 500, 32767, 500);
+    }
+    void linesAreTheIdealPixelsClippedToTheLayer()
+    {
+        QFETCH(QLine, line);
+        DrawingLayer layer;
+        layer.resize({40, 30});
+        layer.drawLine(line.x1(), line.y1(), line.x2(), line.y2(), Black);
+        QCOMPARE(drawnPixels(layer), idealLine(line.x1(), line.y1(), line.x2(), line.y2(), 40, 30));
+    }
+
+    void markersAreWholeRadiusThreeRings()
+    {
+        DrawingLayer layer;
+        layer.resize({40, 30});
+        layer.drawCircle(10, 10, 3, Red);
+        Pixels ring;
+        for (auto [dx, dy] : {std::pair{3, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 3}})
+            for (int sx : {-1, 1})
+                for (int sy : {-1, 1}) {
+                    ring.insert({10 + sx * dx, 10 + sy * dy});
+                    ring.insert({10 + sx * dy, 10 + sy * dx});
+                }
+        QCOMPARE(ring.size(), size_t(16));
+        QCOMPARE(drawnPixels(layer), ring);
+
+        layer.clear();
+        QVERIFY(drawnPixels(layer).empty());
+        layer.drawCircle(0, 0, 3, Red); // clipped at the corner
+        QCOMPARE(drawnPixels(layer), (Pixels{{3, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 3}}));
+    }
+
+    void pointerPositionIsTrackedAndRoundedHalfToEven_data()
+    {
+        QTest::addColumn<QPointF>("position");
+        QTest::addColumn<QPoint>("tracked");
+        QTest::newRow("whole") << QPointF(12, 34) << QPoint(12, 34);
+        QTest::newRow("10.5 and 11.5") << QPointF(10.5, 11.5) << QPoint(10, 12);
+        QTest::newRow("beyond 16 bits, clamped") << QPointF(40000, -40000) << QPoint(32767, -32768);
+    }
+    void pointerPositionIsTrackedAndRoundedHalfToEven()
+    {
+        QFETCH(QPointF, position);
+        QFETCH(QPoint, tracked);
+        RunningProgram program;
+        sendMove(program.main().picMain, position);
+        QCOMPARE(QPoint(program.main().MouseX, program.main().MouseY), tracked);
+        // Only the click uses it.
+        QCOMPARE(Vertices[0].X, int16_t(0));
+        QVERIFY(drawnPixels(program.main().picMain->layer()).empty());
+    }
+
+    void pointerIsTrackedWithAButtonHeld()
+    {
+        RunningProgram program;
+        PictureBox *canvas = program.main().picMain;
+        QTest::mouseMove(canvas, {10, 10});
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, {10, 10});
+        sendMove(canvas, {40, 50}, Qt::LeftButton);
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, {40, 50});
+        QCOMPARE(Vertices[0].X, int16_t(40));
+        QCOMPARE(Vertices[0].Y, int16_t(50));
+    }
+
+    void clickBeforeAnyMovementPlacesAtTheOrigin()
+    {
+        RunningProgram program;
+        QTest::mouseClick(program.main().picMain, Qt::LeftButton, Qt::NoModifier, {50, 60});
+        QCOMPARE(Vertices[0].X, int16_t(0));
+        QCOMPARE(Vertices[0].Y, int16_t(0));
+        QCOMPARE(shown(program).pixel(3, 0), Red); // drawn like any vertex, at the corner
+    }
+
+    void clickingAgainMovesTheCurrentVertexWithoutATrace()
+    {
+        RunningProgram program;
+        program.main().picMain->SetPicture(paper(100, 100));
+        program.clickCanvasAt({20, 20});
+        program.clickCanvasAt({70, 60});
+        QCOMPARE(Vertices.size(), size_t(1));
+        QCOMPARE(Vertices[0].X, int16_t(70));
+        QCOMPARE(Vertices[0].Y, int16_t(60));
+        const QImage image = shown(program);
+        QCOMPARE(image.pixel(73, 60), Red);
+        QCOMPARE(image.pixel(23, 20), Paper);
+    }
+
+    void quickSecondClickStillPlaces()
+    {
+        RunningProgram program;
+        PictureBox *canvas = program.main().picMain;
+        QSignalSpy clicks(canvas, &PictureBox::Click);
+        QTest::mouseMove(canvas, {30, 30});
+        // What a quick pair of clicks delivers: press, release, double-click, release.
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, {30, 30});
+        QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier, {30, 30});
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, {30, 30});
+        QCOMPARE(clicks.count(), 2);
+    }
+
+    void otherButtonsPlaceNothing()
+    {
+        RunningProgram program;
+        PictureBox *canvas = program.main().picMain;
+        QTest::mouseMove(canvas, {30, 30});
+        QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, {30, 30});
+        QTest::mouseClick(canvas, Qt::MiddleButton, Qt::NoModifier, {30, 30});
+        QCOMPARE(Vertices[0].X, int16_t(0));
+    }
+
+    void overlayDrawsMarkersEdgesAndTheClosingEdgeInOrder()
+    {
+        RunningProgram program;
+        program.main().picMain->SetPicture(paper(100, 100));
+        placeOutline(program, {{20, 20}, {60, 20}, {20, 60}});
+        const QImage image = shown(program);
+
+        // Markers where no edge passes.
+        QCOMPARE(image.pixel(17, 20), Red);
+        QCOMPARE(image.pixel(63, 20), Red);
+        QCOMPARE(image.pixel(20, 63), Red);
+        // Edge midpoints: 0->1, 1->2 and the closing edge 2->0.
+        QCOMPARE(image.pixel(40, 20), Black);
+        QCOMPARE(image.pixel(40, 40), Black);
+        QCOMPARE(image.pixel(20, 40), Black);
+        // An edge lies over the marker of the vertex it leaves...
+        QCOMPARE(image.pixel(23, 20), Black); // 0->1 leaving 0
+        QCOMPARE(image.pixel(58, 22), Black); // 1->2 leaving 1
+        QCOMPARE(image.pixel(20, 57), Black); // 2->0 leaving 2
+        // ...and under the marker of the vertex it reaches,
+        QCOMPARE(image.pixel(57, 20), Red); // 0->1 reaching 1
+        QCOMPARE(image.pixel(22, 58), Red); // 1->2 reaching 2
+        // except the closing edge, drawn last, over both of its markers.
+        QCOMPARE(image.pixel(20, 23), Black); // 2->0 reaching 0
+        // Nothing else.
+        QCOMPARE(image.pixel(40, 30), Paper);
+        QCOMPARE(image.pixel(20, 20 - 4), Paper);
+    }
+
+    void oneVertexGetsItsMarkerAndAZeroLengthClosingEdge()
+    {
+        RunningProgram program;
+        program.main().picMain->SetPicture(paper(100, 100));
+        program.clickCanvasAt({50, 50});
+        const QImage image = shown(program);
+        QCOMPARE(image.pixel(50, 50), Black);
+        QCOMPARE(image.pixel(53, 50), Red);
+        QCOMPARE(image.pixel(51, 50), Paper);
+    }
+
+    void anAppendedVertexShowsAtTheCornerFromTheNextClick()
+    {
+        RunningProgram program;
+        program.main().picMain->SetPicture(paper(100, 100));
+        program.clickCanvasAt({50, 50});
+        QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
+        QCOMPARE(shown(program).pixel(3, 0), Paper); // adding draws nothing
+        SeenMessage refusal;
+        {
+            ModalAnswer close = closeNextMessage(refusal);
+            QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton); // vertex 1 unset
+        }
+        QVERIFY(refusal.seen);
+        // Select vertex 0 and place it again: vertex 1 is still (0, 0) and drawn there.
+        program.tools().txtVertices->setText(QStringLiteral("0"));
+        program.clickCanvasAt({40, 40});
+        const QImage image = shown(program);
+        QCOMPARE(image.pixel(3, 0), Red);
+        QCOMPARE(image.pixel(20, 20), Black); // the edge to the corner
+    }
+
+    void clickOutsideTheListWritesNothingOutsideIt()
+    {
+        RunningProgram program;
+        program.clickCanvasAt({10, 10});
+        CurrentVertex = 5; // unreachable through the selector
+        program.clickCanvasAt({20, 20});
+        QCOMPARE(Vertices.size(), size_t(1));
+        QCOMPARE(Vertices[0].X, int16_t(10));
+        QCOMPARE(program.main().picMain->layer().pixel(13, 10), Red);
+    }
+
+    void clickRepaintsOnlyWhatChanged()
+    {
+        RunningProgram program;
+        PictureBox *canvas = program.main().picMain;
+        canvas->SetPicture(paper(1000, 800));
+        program.main().resize(1000, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(&program.main()));
+        program.clickCanvasAt({100, 100});
+        QTest::qWait(100);
+
+        QRegion painted;
+        struct PaintWatch : QObject {
+            QRegion *painted;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    *painted += static_cast<QPaintEvent *>(e)->region();
+                return false;
+            }
+        } watch;
+        watch.painted = &painted;
+        canvas->installEventFilter(&watch);
+        program.clickCanvasAt({120, 110});
+        QTRY_VERIFY(!painted.isEmpty());
+        // The old and the new marker, nothing far from them.
+        QVERIFY(painted.contains(QRect(97, 97, 7, 7)));
+        QVERIFY(painted.contains(QRect(117, 107, 7, 7)));
+        QVERIFY(QRect(90, 90, 40, 30).contains(painted.boundingRect()));
+        canvas->removeEventFilter(&watch);
+    }
+};
+
+QUORVANE_TEST_MAIN(OverlayTest)
+#include "test_overlay.moc"
