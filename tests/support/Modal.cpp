@@ -36,14 +36,22 @@ ModalAnswer::~ModalAnswer()
 
 ModalAnswer closeNextMessage(SeenMessage &seen)
 {
-    return ModalAnswer(QMessageBox::staticMetaObject, [&seen](QWidget *modal) {
+    return pressOnNextMessage(QMessageBox::Ok, seen);
+}
+
+ModalAnswer pressOnNextMessage(QMessageBox::StandardButton button, SeenMessage &seen)
+{
+    return ModalAnswer(QMessageBox::staticMetaObject, [button, &seen](QWidget *modal) {
         auto *box = static_cast<QMessageBox *>(modal);
         seen.title = box->windowTitle();
         seen.text = box->text();
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
         seen.seen = true;
-        box->button(QMessageBox::Ok)->click();
+        if (QAbstractButton *press = box->button(button))
+            press->click();
+        else
+            box->close();
     });
 }
 

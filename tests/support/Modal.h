@@ -42,6 +42,9 @@ struct SeenMessage {
 // Records the next message box and presses its OK button.
 ModalAnswer closeNextMessage(SeenMessage &seen);
 
+// Records the next message box and presses the given button, such as Yes to a question.
+ModalAnswer pressOnNextMessage(QMessageBox::StandardButton button, SeenMessage &seen);
+
 // Answers the next file dialog: types the path into its name field and accepts, so that the
 // dialog's own checks run; an empty path cancels it.
 ModalAnswer answerFileDialog(const QString &path);
