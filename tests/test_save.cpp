@@ -117,8 +117,7 @@ private slots:
             filters = seenDialog->nameFilters();
             suffix = seenDialog->defaultSuffix();
             confirmsOverwrite = !seenDialog->testOption(QFileDialog::DontConfirmOverwrite);
-            seenDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
-                ->setText(dir.filePath(QStringLiteral("outline")));
+            typeFileName(seenDialog, dir.filePath(QStringLiteral("outline")));
             static_cast<QDialog *>(seenDialog)->accept();
         });
         SeenMessage seen;

@@ -170,8 +170,7 @@ private slots:
             auto *fileDialog = static_cast<QFileDialog *>(modal);
             ModalAnswer warning(QMessageBox::staticMetaObject,
                                 [](QWidget *box) { static_cast<QMessageBox *>(box)->accept(); });
-            fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
-                ->setText(dir.filePath(QStringLiteral("missing.bmp")));
+            typeFileName(fileDialog, dir.filePath(QStringLiteral("missing.bmp")));
             static_cast<QDialog *>(fileDialog)->accept();
             refusedInPlace = warning.answered() && fileDialog->isVisible();
             fileDialog->reject();

@@ -6,7 +6,7 @@
 #include <QImageReader>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
 
 namespace {
 
@@ -37,7 +37,10 @@ QImage LoadPicture(const QString &path)
 
     QImageReader reader(&file, format);
     reader.setAutoDetectImageFormat(false);
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    // Qt's bitmap reader gives a top-down bitmap's height as the header has it: negative.
+    if (format == "bmp")
+        size.setHeight(std::abs(size.height()));
     if (!size.isValid() || size.isEmpty())
         refuse("no size in the header");
     if (size.width() > PictureSideLimit || size.height() > PictureSideLimit

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTest>
 
 ModalAnswer::ModalAnswer(const QMetaObject &kind, std::function<void(QWidget *)> answer,
                          int timeoutMs)
@@ -63,7 +64,7 @@ ModalAnswer answerFileDialog(const QString &path)
             dialog->reject();
             return;
         }
-        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+        typeFileName(dialog, path);
         // QFileDialog hides accept(); through QDialog it runs the dialog's own checks.
         static_cast<QDialog *>(dialog)->accept();
     });
@@ -87,4 +88,15 @@ void installModalWatchdog()
         }
     });
     watchdog->start();
+}
+
+void typeFileName(QFileDialog *dialog, const QString &path)
+{
+    // Into the focused name field, as a person types: the dialog then lets go of a file it
+    // had preselected.
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    dialog->activateWindow();
+    if (QTest::qWaitForWindowActive(dialog))
+        name->setFocus();
+    name->setText(path);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QFileDialog;
 class QWidget;
 
 // Answers the next modal window of a kind once it is open: queue the answer, then do what
@@ -52,3 +53,6 @@ ModalAnswer answerFileDialog(const QString &path);
 // Closes any modal window left open for several seconds, with a warning, so that a test that
 // did not expect one fails instead of waiting for ever.
 void installModalWatchdog();
+
+// Puts a path into a file dialog's name field the way typing does.
+void typeFileName(QFileDialog *dialog, const QString &path);

@@ -1,0 +1,319 @@
+#include "files/PictureLoader.h"
+#include "model/PolygonColVar.h"
+#include "platform/PictureBox.h"
+#include "support/Bitmaps.h"
+#include "support/Modal.h"
+#include "support/RunningProgram.h"
+#include "support/TestMain.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace PolygonColVar;
+
+Q_DECLARE_METATYPE(BitmapKind)
+
+namespace {
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// Presses Load Image and answers the open dialog; a message box that follows is recorded.
+SeenMessage load(RunningProgram &program, const QString &path, bool *dialogShown = nullptr)
+{
+    SeenMessage seen;
+    ModalAnswer message = closeNextMessage(seen);
+    ModalAnswer dialog = answerFileDialog(path);
+    QTest::mouseClick(program.tools().cmdLoad, Qt::LeftButton);
+    if (dialogShown)
+        *dialogShown = dialog.answered();
+    return seen;
+}
+
+// The main window's outer size for a canvas: 100 twips wider, 200 twips higher.
+QSize windowFor(QSize canvas)
+{
+    return {qRound((canvas.width() * 15 + 100) / 15.0), qRound((canvas.height() * 15 + 200) / 15.0)};
+}
+
+struct Look {
+    qint64 picture;
+    QSize canvas;
+    QSize window;
+    std::vector<Vertex> vertices;
+    int current;
+    bool operator==(const Look &other) const
+    {
+        return picture == other.picture && canvas == other.canvas && window == other.window
+               && current == other.current && vertices.size() == other.vertices.size()
+               && std::equal(vertices.begin(), vertices.end(), other.vertices.begin(),
+                             [](Vertex a, Vertex b) { return a.X == b.X && a.Y == b.Y; });
+    }
+};
+
+Look look(RunningProgram &program)
+{
+    return {program.main().picMain->Picture().cacheKey(), program.main().picMain->size(),
+            program.main().frameGeometry().size(), Vertices, CurrentVertex};
+}
+
+} // namespace
+
+class LoadTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadsEveryKindOfBitmap_data()
+    {
+        QTest::addColumn<BitmapKind>("kind");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1 bit") << BitmapKind::Mono1 << QSize(37, 23);
+        QTest::newRow("4 bits") << BitmapKind::Palette4 << QSize(37, 23);
+        QTest::newRow("8 bits") << BitmapKind::Palette8 << QSize(37, 23);
+        QTest::newRow("RLE4") << BitmapKind::Rle4 << QSize(37, 23);
+        QTest::newRow("RLE8") << BitmapKind::Rle8 << QSize(600, 300);
+        QTest::newRow("16 bits 555") << BitmapKind::Rgb555 << QSize(37, 23);
+        QTest::newRow("16 bits 565") << BitmapKind::Rgb565 << QSize(37, 23);
+        QTest::newRow("24 bits") << BitmapKind::Rgb24 << QSize(640, 480);
+        QTest::newRow("24 bits top-down") << BitmapKind::Rgb24TopDown << QSize(37, 23);
+        QTest::newRow("32 bits") << BitmapKind::Rgb32 << QSize(37, 23);
+        QTest::newRow("32 bits V5 with alpha") << BitmapKind::Argb32V5 << QSize(37, 23);
+        QTest::newRow("OS/2") << BitmapKind::Os2Rgb24 << QSize(37, 23);
+        QTest::newRow("one pixel") << BitmapKind::Rgb24 << QSize(1, 1);
+        QTest::newRow("widest") << BitmapKind::Rgb24 << QSize(32767, 2);
+    }
+    void loadsEveryKindOfBitmap()
+    {
+        QFETCH(BitmapKind, kind);
+        QFETCH(QSize, size);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("picture.bmp"), bitmapFile(kind, size));
+        RunningProgram program;
+
+        QVERIFY(!load(program, path).seen);
+        PictureBox *canvas = program.main().picMain;
+        QCOMPARE(canvas->size(), size);
+        QCOMPARE(program.main().frameGeometry().size(), windowFor(size));
+        // Qt widens 5-bit channels by shifting (31 becomes 248), hence the tolerance.
+        const auto near = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) < 8 && std::abs(qGreen(a) - qGreen(b)) < 8
+                   && std::abs(qBlue(a) - qBlue(b)) < 8;
+        };
+        const QImage shown = canvas->grab().toImage();
+        for (QPoint at : {QPoint(0, 0), QPoint(size.width() - 1, 0), QPoint(0, size.height() - 1),
+                          QPoint(size.width() - 1, size.height() - 1)}) {
+            QVERIFY(near(canvas->Picture().pixel(at), bitmapColor(kind, size, at.x(), at.y())));
+            QVERIFY(near(shown.pixel(at), bitmapColor(kind, size, at.x(), at.y())));
+        }
+    }
+
+    void loadsTheCommonGameArtFormats_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("PNG") << "sprite.png" << QByteArray("png");
+        QTest::newRow("JPEG") << "sprite.jpg" << QByteArray("jpeg");
+        QTest::newRow("PNG named .bmp") << "sprite.bmp" << QByteArray("png");
+    }
+    void loadsTheCommonGameArtFormats()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        QTemporaryDir dir;
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(dir.filePath(name), format.constData()));
+        RunningProgram program;
+        QVERIFY(!load(program, dir.filePath(name)).seen);
+        QCOMPARE(program.main().picMain->size(), QSize(64, 48));
+        QCOMPARE(qBlue(program.main().picMain->Picture().pixel(10, 10)) > 200, true);
+    }
+
+    void loadsAGif()
+    {
+        // Qt writes no GIF. This 2 x 1 GIF89a holds one red and one green pixel.
+        const QByteArray gif = QByteArray::fromHex("474946383961" "0200" "0100" "800000"
+                                                   "ff0000" "00ff00"
+                                                   "2c" "00000000" "0200" "0100" "00"
+                                                   "02" "02440a00" "3b");
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("two.gif"), gif);
+        QCOMPARE(QImageReader::imageFormat(path), QByteArray("gif"));
+        RunningProgram program;
+        QVERIFY(!load(program, path).seen);
+        QCOMPARE(program.main().picMain->size(), QSize(2, 1));
+        QCOMPARE(program.main().picMain->Picture().pixel(0, 0), qRgb(255, 0, 0));
+        QCOMPARE(program.main().picMain->Picture().pixel(1, 0), qRgb(0, 255, 0));
+    }
+
+    void loadingKeepsTheOutlineButClearsItsMarks()
+    {
+        QTemporaryDir dir;
+        RunningProgram program;
+        program.clickCanvasAt({20, 20});
+        QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
+        program.clickCanvasAt({40, 30});
+        const std::vector<Vertex> before = Vertices;
+        const QSize size(200, 150);
+        QVERIFY(!load(program, writeFile(dir, QStringLiteral("a.bmp"), bitmapFile(BitmapKind::Rgb24, size))).seen);
+
+        QCOMPARE(Vertices.size(), before.size());
+        QCOMPARE(CurrentVertex, int16_t(1));
+        QCOMPARE(LastVertex, int16_t(1));
+        QCOMPARE(program.tools().txtVertices->text(), QStringLiteral("1"));
+        QImage shown = program.main().picMain->grab().toImage();
+        QCOMPARE(shown.pixel(23, 20), bitmapColor(BitmapKind::Rgb24, size, 23, 20)); // marks gone
+        // The next click draws the outline over the new picture.
+        program.clickCanvasAt({40, 30});
+        shown = program.main().picMain->grab().toImage();
+        QCOMPARE(shown.pixel(23, 20), qRgb(255, 0, 0));
+        QCOMPARE(shown.pixel(30, 25), qRgb(0, 0, 0));
+    }
+
+    void aSmallerImageShrinksTheWindow()
+    {
+        QTemporaryDir dir;
+        RunningProgram program;
+        QVERIFY(!load(program, writeFile(dir, QStringLiteral("big.bmp"), bitmapFile(BitmapKind::Rgb24, {900, 700}))).seen);
+        QCOMPARE(program.main().frameGeometry().size(), windowFor({900, 700}));
+        QVERIFY(!load(program, writeFile(dir, QStringLiteral("small.bmp"), bitmapFile(BitmapKind::Rgb24, {120, 90}))).seen);
+        QCOMPARE(program.main().picMain->size(), QSize(120, 90));
+        QCOMPARE(program.main().frameGeometry().size(), windowFor({120, 90}));
+    }
+
+    void usesTheImageDialogSettings()
+    {
+        RunningProgram program;
+        QStringList filters;
+        QString suffix;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        ModalAnswer answer(QFileDialog::staticMetaObject, [&](QWidget *modal) {
+            auto *dialog = static_cast<QFileDialog *>(modal);
+            filters = dialog->nameFilters();
+            suffix = dialog->defaultSuffix();
+            mode = dialog->fileMode();
+            dialog->reject();
+        });
+        QTest::mouseClick(program.tools().cmdLoad, Qt::LeftButton);
+        QVERIFY(answer.answered());
+        QCOMPARE(filters, (QStringList{"Image Files (*.bmp)", "All Files (*)"}));
+        QCOMPARE(suffix, QStringLiteral("bmp"));
+        QCOMPARE(mode, QFileDialog::ExistingFile);
+    }
+
+    void cancelChangesNothing()
+    {
+        RunningProgram program;
+        const Look before = look(program);
+        bool dialogShown = false;
+        QVERIFY(!load(program, QString(), &dialogShown).seen);
+        QVERIFY(dialogShown);
+        QVERIFY(look(program) == before);
+    }
+
+    void refusesBadFilesAndChangesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray good = bitmapFile(BitmapKind::Rgb24, {50, 40});
+        QTest::newRow("text") << "notes.txt" << QByteArray("just some words\r\n");
+        QTest::newRow("empty file") << "empty.bmp" << QByteArray();
+        QTest::newRow("truncated header") << "cut.bmp" << good.left(30);
+        QTest::newRow("zero size") << "zero.bmp" << bitmapHeaderClaiming({0, 0}, 24, 0);
+        QTest::newRow("claims 60000 x 60000") << "huge.bmp" << bitmapHeaderClaiming({60000, 60000}, 24, 0);
+        QTest::newRow("RLE bomb") << "bomb.bmp" << bitmapHeaderClaiming({30000, 30000}, 8, 1);
+        QTest::newRow("wider than 32767") << "wide.bmp" << bitmapFile(BitmapKind::Rgb24, {32768, 1});
+        QTest::newRow("above 1 GiB decoded") << "deep.bmp" << bitmapHeaderClaiming({16385, 16384}, 24, 0);
+        QImage ppm(8, 8, QImage::Format_RGB32);
+        ppm.fill(Qt::red);
+        QByteArray ppmBytes;
+        QBuffer buffer(&ppmBytes);
+        buffer.open(QIODevice::WriteOnly);
+        ppm.save(&buffer, "ppm");
+        QTest::newRow("a format outside the list") << "red.ppm" << ppmBytes;
+    }
+    void refusesBadFilesAndChangesNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support).*")));
+        QTemporaryDir dir;
+        RunningProgram program;
+        QVERIFY(!load(program, writeFile(dir, QStringLiteral("first.bmp"), bitmapFile(BitmapKind::Rgb24, {80, 60}))).seen);
+        program.clickCanvasAt({10, 10});
+        const Look before = look(program);
+
+        const SeenMessage seen = load(program, writeFile(dir, name, bytes));
+        QVERIFY(seen.seen);
+        QCOMPARE(seen.text, QStringLiteral("Error opening File"));
+        QCOMPARE(seen.title, QStringLiteral("Error"));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(look(program) == before);
+        QCOMPARE(program.main().picMain->layer().pixel(13, 10), qRgb(255, 0, 0));
+    }
+
+    void ourLimitHoldsWhateverTheEnvironmentSays()
+    {
+        // Qt's own default would refuse this 6000 x 6000 picture (about 137 MB decoded).
+        qputenv("QT_IMAGEIO_MAXALLOC", "1");
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("large.bmp"), bitmapFile(BitmapKind::Rle8, {6000, 6000}));
+        const QImage picture = LoadPicture(path);
+        qunsetenv("QT_IMAGEIO_MAXALLOC");
+        QCOMPARE(picture.size(), QSize(6000, 6000));
+        QCOMPARE(picture.pixel(5999, 5999), qRgb(255, 255, 255));
+    }
+
+    void oneImagePixelIsOneCanvasPixel()
+    {
+        QTemporaryDir dir;
+        // Qt reads "@2x" in a name as a device pixel ratio of 2.
+        const QString path = writeFile(dir, QStringLiteral("tile@2x.bmp"), bitmapFile(BitmapKind::Rgb24, {64, 32}));
+        RunningProgram program;
+        QVERIFY(!load(program, path).seen);
+        QCOMPARE(program.main().picMain->size(), QSize(64, 32));
+        QCOMPARE(program.main().picMain->Picture().devicePixelRatio(), 1.0);
+    }
+
+    void loadShowsAClosedMainWindowAgainAsItWas()
+    {
+        QTemporaryDir dir;
+        RunningProgram program;
+        program.clickCanvasAt({30, 40});
+        QVERIFY(program.main().close());
+        frmTools *toolsBefore = &program.tools();
+
+        QVERIFY(!load(program, writeFile(dir, QStringLiteral("b.bmp"), bitmapFile(BitmapKind::Rgb24, {100, 80}))).seen);
+        QVERIFY(program.main().isVisible());
+        QVERIFY(!program.ended());
+        QCOMPARE(&program.tools(), toolsBefore); // Form_Load did not run again
+        QCOMPARE(Vertices[0].X, int16_t(30)); // nor reset the vertices
+        QCOMPARE(Vertices[0].Y, int16_t(40));
+        QCOMPARE(program.main().picMain->size(), QSize(100, 80));
+    }
+
+    void cancellingWithTheMainWindowClosedLeavesItClosed()
+    {
+        RunningProgram program;
+        QVERIFY(program.main().close());
+        QVERIFY(!load(program, QString()).seen);
+        QVERIFY(!program.main().isVisible());
+    }
+};
+
+QUORVANE_TEST_MAIN(LoadTest)
+#include "test_load.moc"
