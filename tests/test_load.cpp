@@ -30,16 +30,9 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     return path;
 }
 
-// Presses Load Image and answers the open dialog; a message box that follows is recorded.
 SeenMessage load(RunningProgram &program, const QString &path, bool *dialogShown = nullptr)
 {
-    SeenMessage seen;
-    ModalAnswer message = closeNextMessage(seen);
-    ModalAnswer dialog = answerFileDialog(path);
-    QTest::mouseClick(program.tools().cmdLoad, Qt::LeftButton);
-    if (dialogShown)
-        *dialogShown = dialog.answered();
-    return seen;
+    return clickAnsweringFileDialog(program.tools().cmdLoad, path, dialogShown);
 }
 
 // The main window's outer size for a canvas: 100 twips wider, 200 twips higher.

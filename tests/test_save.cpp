@@ -55,17 +55,9 @@ void setOutline(const std::vector<Vertex> &vertices)
     LastVertex = int16_t(vertices.size() - 1);
 }
 
-// Presses Save Collision Info and answers the save dialog with a path; a message box that
-// follows is recorded and closed.
 SeenMessage saveAs(RunningProgram &program, const QString &path, bool *dialogShown = nullptr)
 {
-    SeenMessage seen;
-    ModalAnswer message = closeNextMessage(seen);
-    ModalAnswer dialog = answerFileDialog(path);
-    QTest::mouseClick(program.tools().cmdSave, Qt::LeftButton);
-    if (dialogShown)
-        *dialogShown = dialog.answered();
-    return seen;
+    return clickAnsweringFileDialog(program.tools().cmdSave, path, dialogShown);
 }
 
 } // namespace

@@ -65,25 +65,14 @@ QByteArray row(BitmapKind kind, QSize size, int y)
 {
     QByteArray out;
     const int w = size.width();
-    if (kind == BitmapKind::Rle8) {
+    if (kind == BitmapKind::Rle8 || kind == BitmapKind::Rle4) {
+        // Encoded mode: runs of one index, then the end of the line.
         for (int x = 0; x < w;) {
             const int index = paletteIndex(kind, size, x, y);
             int run = 1;
             while (x + run < w && run < 255 && paletteIndex(kind, size, x + run, y) == index)
                 ++run;
-            out.append(char(run)).append(char(index));
-            x += run;
-        }
-        out.append('\0').append('\0');
-        return out;
-    }
-    if (kind == BitmapKind::Rle4) {
-        for (int x = 0; x < w;) {
-            const int index = paletteIndex(kind, size, x, y);
-            int run = 1;
-            while (x + run < w && run < 255 && paletteIndex(kind, size, x + run, y) == index)
-                ++run;
-            out.append(char(run)).append(char(index << 4 | index));
+            out.append(char(run)).append(char(kind == BitmapKind::Rle4 ? index << 4 | index : index));
             x += run;
         }
         out.append('\0').append('\0');

@@ -100,3 +100,14 @@ void typeFileName(QFileDialog *dialog, const QString &path)
         name->setFocus();
     name->setText(path);
 }
+
+SeenMessage clickAnsweringFileDialog(QAbstractButton *button, const QString &path, bool *dialogShown)
+{
+    SeenMessage seen;
+    ModalAnswer message = closeNextMessage(seen);
+    ModalAnswer dialog = answerFileDialog(path);
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (dialogShown)
+        *dialogShown = dialog.answered();
+    return seen;
+}

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QFileDialog;
 class QWidget;
 
@@ -56,3 +57,8 @@ void installModalWatchdog();
 
 // Puts a path into a file dialog's name field the way typing does.
 void typeFileName(QFileDialog *dialog, const QString &path);
+
+// Clicks a file command's button and answers its file dialog with a path (empty: cancel).
+// The message box that follows, if any, is recorded and closed.
+SeenMessage clickAnsweringFileDialog(QAbstractButton *button, const QString &path,
+                                     bool *dialogShown = nullptr);
