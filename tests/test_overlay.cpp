@@ -115,25 +115,32 @@ private slots:
         QCOMPARE(drawnPixels(layer), idealLine(line.x1(), line.y1(), line.x2(), line.y2(), 40, 30));
     }
 
+    void markersAreWholeRadiusThreeRings_data()
+    {
+        QTest::addColumn<QPoint>("centre");
+        QTest::newRow("inside a tile") << QPoint(10, 10);
+        QTest::newRow("across four tiles") << QPoint(63, 64);
+        QTest::newRow("clipped at the corner") << QPoint(0, 0);
+        QTest::newRow("clipped at the far edge") << QPoint(129, 60);
+        QTest::newRow("outside") << QPoint(-4, 60);
+    }
     void markersAreWholeRadiusThreeRings()
     {
+        QFETCH(QPoint, centre);
         DrawingLayer layer;
-        layer.resize({40, 30});
-        layer.drawCircle(10, 10, 3, Red);
+        layer.resize({130, 100});
+        layer.drawCircle(centre.x(), centre.y(), 3, Red);
         Pixels ring;
         for (auto [dx, dy] : {std::pair{3, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 3}})
             for (int sx : {-1, 1})
-                for (int sy : {-1, 1}) {
-                    ring.insert({10 + sx * dx, 10 + sy * dy});
-                    ring.insert({10 + sx * dy, 10 + sy * dx});
-                }
-        QCOMPARE(ring.size(), size_t(16));
+                for (int sy : {-1, 1})
+                    for (auto [px, py] : {std::pair{centre.x() + sx * dx, centre.y() + sy * dy},
+                                          {centre.x() + sx * dy, centre.y() + sy * dx}})
+                        if (px >= 0 && px < 130 && py >= 0 && py < 100)
+                            ring.insert({px, py});
         QCOMPARE(drawnPixels(layer), ring);
-
         layer.clear();
         QVERIFY(drawnPixels(layer).empty());
-        layer.drawCircle(0, 0, 3, Red); // clipped at the corner
-        QCOMPARE(drawnPixels(layer), (Pixels{{3, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 3}}));
     }
 
     void pointerPositionIsTrackedAndRoundedHalfToEven_data()

@@ -10,7 +10,8 @@
 
 void DrawingLayer::resize(QSize size)
 {
-    changed_ |= QRect(QPoint(0, 0), size_) | QRect(QPoint(0, 0), size);
+    changed_.add(0, 0, std::max(size_.width(), size.width()) - 1,
+                 std::max(size_.height(), size.height()) - 1);
     size_ = size;
     tilesWide_ = (size.width() + TileSize - 1) / TileSize;
     const int tilesHigh = (size.height() + TileSize - 1) / TileSize;
@@ -18,7 +19,7 @@ void DrawingLayer::resize(QSize size)
     tiles_.resize(size_t(tilesWide_) * tilesHigh);
     tileHasInk_.assign(tiles_.size(), 0);
     inkedTiles_.clear();
-    inkBounds_ = {};
+    ink_ = {};
 }
 
 void DrawingLayer::clear()
@@ -28,55 +29,49 @@ void DrawingLayer::clear()
         tileHasInk_[tile] = 0;
     }
     inkedTiles_.clear();
-    changed_ |= inkBounds_;
-    inkBounds_ = {};
+    changed_.add(ink_);
+    ink_ = {};
 }
 
-uint8_t *DrawingLayer::tileAt(int x, int y)
+uint8_t *DrawingLayer::newInkedTile(int tile)
 {
-    const int tile = (y / TileSize) * tilesWide_ + x / TileSize;
-    if (!tileHasInk_[tile]) {
-        if (!tiles_[tile])
-            tiles_[tile] = std::make_unique<uint8_t[]>(TileSize * TileSize);
-        tileHasInk_[tile] = 1;
-        inkedTiles_.push_back(tile);
-    }
+    if (!tiles_[tile])
+        tiles_[tile] = std::make_unique<uint8_t[]>(TileSize * TileSize);
+    tileHasInk_[tile] = 1;
+    inkedTiles_.push_back(tile);
     return tiles_[tile].get();
 }
 
-uint8_t DrawingLayer::paletteIndex(QRgb color)
+uint8_t DrawingLayer::newPaletteIndex(QRgb color)
 {
+    lastColor_ = color;
+    lastIndex_ = uint8_t(0);
     const qsizetype found = palette_.indexOf(color, 1);
     if (found > 0)
-        return uint8_t(found);
+        return lastIndex_ = uint8_t(found);
     // Index 0 is "nothing drawn"; past 255 colours the newest one takes the last index.
     if (palette_.size() < 256)
         palette_.append(color);
     else
         palette_.last() = color;
-    return uint8_t(palette_.size() - 1);
+    return lastIndex_ = uint8_t(palette_.size() - 1);
 }
 
-void DrawingLayer::markDrawn(const QRect &area)
+// The distinct offsets of a circle's pixels from its centre, by the midpoint algorithm.
+const std::vector<QPoint> &DrawingLayer::ring(int radius)
 {
-    const QRect visible = area & QRect(QPoint(0, 0), size_);
-    inkBounds_ |= visible;
-    changed_ |= visible;
-}
-
-void DrawingLayer::drawCircle(int centreX, int centreY, int radius, QRgb color)
-{
-    radius = std::abs(radius);
-    const uint8_t index = paletteIndex(color);
+    if (radius == ringRadius_)
+        return ring_;
+    ringRadius_ = radius;
+    ring_.clear();
     int x = 0;
     int y = radius;
     int decision = 1 - radius;
     while (x <= y) {
-        for (auto [dx, dy] : {std::pair{x, y}, std::pair{y, x}}) {
-            plot(centreX + dx, centreY + dy, index);
-            plot(centreX - dx, centreY + dy, index);
-            plot(centreX + dx, centreY - dy, index);
-            plot(centreX - dx, centreY - dy, index);
+        for (QPoint p : {QPoint(x, y), QPoint(y, x), QPoint(-x, y), QPoint(-y, x), QPoint(x, -y),
+                         QPoint(y, -x), QPoint(-x, -y), QPoint(-y, -x)}) {
+            if (std::find(ring_.begin(), ring_.end(), p) == ring_.end())
+                ring_.push_back(p);
         }
         if (decision < 0) {
             decision += 2 * x + 3;
@@ -86,8 +81,31 @@ void DrawingLayer::drawCircle(int centreX, int centreY, int radius, QRgb color)
         }
         ++x;
     }
-    markDrawn(QRect(QPoint(centreX - radius, centreY - radius),
-                    QPoint(centreX + radius, centreY + radius)));
+    ringOffsets_.clear();
+    for (QPoint p : ring_)
+        ringOffsets_.push_back(p.y() * TileSize + p.x());
+    return ring_;
+}
+
+void DrawingLayer::drawCircle(int centreX, int centreY, int radius, QRgb color)
+{
+    radius = std::abs(radius);
+    const uint8_t index = paletteIndex(color);
+    const std::vector<QPoint> &points = ring(radius);
+    const int left = centreX - radius, top = centreY - radius;
+    const int right = centreX + radius, bottom = centreY + radius;
+    markDrawn(left, top, right, bottom);
+    // Most markers lie inside one tile: then every pixel is a fixed offset from the centre.
+    if (left >= 0 && top >= 0 && right < size_.width() && bottom < size_.height()
+        && left >> TileShift == right >> TileShift && top >> TileShift == bottom >> TileShift) {
+        uint8_t *centre = inkedTile((top >> TileShift) * tilesWide_ + (left >> TileShift))
+                          + offsetInTile(centreX, centreY);
+        for (int offset : ringOffsets_)
+            centre[offset] = index;
+        return;
+    }
+    for (QPoint p : points)
+        plot(centreX + p.x(), centreY + p.y(), index);
 }
 
 void DrawingLayer::drawLine(int x1, int y1, int x2, int y2, QRgb color)
@@ -119,17 +137,28 @@ void DrawingLayer::drawLine(int x1, int y1, int x2, int y2, QRgb color)
         return;
 
     const int64_t twiceMajor = 2 * std::max<int64_t>(majorLength, 1);
-    const int64_t numerator = 2 * first * minorLength + majorLength;
-    int64_t minorOffset = numerator / twiceMajor;
-    int64_t error = numerator % twiceMajor;
+    int64_t minorOffset = 0;
+    int64_t error = majorLength;
+    if (first > 0) {
+        const int64_t numerator = 2 * first * minorLength + majorLength;
+        minorOffset = numerator / twiceMajor;
+        error = numerator % twiceMajor;
+    }
+    // The tile under the walk changes every 64 steps at most: look it up only then.
+    int tileColumn = -1, tileRow = -1;
+    uint8_t *tile = nullptr;
     for (int64_t k = first; k <= last; ++k) {
-        const int64_t major = major1 + k * majorStep;
-        const int64_t minor = minor1 + minorOffset * minorStep;
-        if (minor >= 0 && minor < minorExtent) {
-            if (xMajor)
-                plot(int(major), int(minor), index);
-            else
-                plot(int(minor), int(major), index);
+        const int major = int(major1 + k * majorStep);
+        const int minor = int(minor1 + minorOffset * minorStep);
+        if (unsigned(minor) < unsigned(minorExtent)) {
+            const int x = xMajor ? major : minor;
+            const int y = xMajor ? minor : major;
+            if (x >> TileShift != tileColumn || y >> TileShift != tileRow) {
+                tileColumn = x >> TileShift;
+                tileRow = y >> TileShift;
+                tile = inkedTile(tileRow * tilesWide_ + tileColumn);
+            }
+            tile[offsetInTile(x, y)] = index;
         }
         error += 2 * minorLength;
         if (error >= twiceMajor) {
@@ -137,28 +166,27 @@ void DrawingLayer::drawLine(int x1, int y1, int x2, int y2, QRgb color)
             ++minorOffset;
         }
     }
-    markDrawn(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
-                    QPoint(std::max(x1, x2), std::max(y1, y2))));
+    markDrawn(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
 }
 
 QRgb DrawingLayer::pixel(int x, int y) const
 {
     if (unsigned(x) >= unsigned(size_.width()) || unsigned(y) >= unsigned(size_.height()))
         return 0;
-    const int tile = (y / TileSize) * tilesWide_ + x / TileSize;
+    const int tile = (y >> TileShift) * tilesWide_ + (x >> TileShift);
     if (!tileHasInk_[tile])
         return 0;
-    return palette_[tiles_[tile][(y % TileSize) * TileSize + x % TileSize]];
+    return palette_[tiles_[tile][(y & (TileSize - 1)) << TileShift | (x & (TileSize - 1))]];
 }
 
 QRect DrawingLayer::takeChangedArea()
 {
-    return std::exchange(changed_, QRect());
+    return std::exchange(changed_, Bounds()).rect();
 }
 
 void DrawingLayer::paint(QPainter &painter, const QRect &area) const
 {
-    const QRect visible = area & inkBounds_;
+    const QRect visible = area & ink_.rect();
     if (visible.isEmpty())
         return;
     for (int tileY = visible.top() / TileSize; tileY <= visible.bottom() / TileSize; ++tileY) {

@@ -22,9 +22,12 @@ int shiftState(Qt::KeyboardModifiers modifiers)
            | (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
+// Drawing coordinates are whole numbers in practice: they skip the call to lrint.
 int toPixel(float coordinate)
 {
-    return static_cast<int>(std::lround(std::clamp(coordinate, -1e9f, 1e9f)));
+    const float clamped = std::clamp(coordinate, -1e9f, 1e9f);
+    const int whole = static_cast<int>(clamped);
+    return float(whole) == clamped ? whole : static_cast<int>(std::lrint(clamped));
 }
 
 } // namespace
