@@ -279,7 +279,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
         // Straight to the writer: the dialog itself does not accept these names.
         QVERIFY_THROWS_EXCEPTION(ToolkitError,
-                                 replaceFileContents(dir.filePath(name), " 0 \r\n 3 \r\n 4 \r\n"));
+                                 saveCollisionFile(dir.filePath(name), {{3, 4}}, 0));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{"folder"});
         QVERIFY(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());

@@ -3,45 +3,104 @@
 #include "platform/ToolkitError.h"
 
 #include <QSaveFile>
+#include <QtEndian>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
-void appendLine(QByteArray &out, int value)
+// The longest line: "-32768 \r\n".
+constexpr qsizetype LongestLine = 9;
+
+// Every magnitude's digits followed by " \r\n" fit in 8 bytes, so a line is its sign and
+// one 8-byte copy from a table made at compile time. The copy may run past the line into
+// room the next line overwrites.
+struct LineTable {
+    uint64_t tail[32769]; // digits, blank, CR, LF; the first byte lowest
+    uint8_t length[32769];
+};
+
+constexpr LineTable makeLineTable()
 {
-    char digits[8];
-    int count = 0;
-    for (unsigned magnitude = unsigned(std::abs(value)); count == 0 || magnitude != 0;
-         magnitude /= 10)
-        digits[count++] = char('0' + magnitude % 10);
-    out.append(value < 0 ? '-' : ' ');
-    while (count > 0)
-        out.append(digits[--count]);
-    out.append(" \r\n", 3);
+    LineTable table{};
+    for (unsigned magnitude = 0; magnitude <= 32768; ++magnitude) {
+        char digits[5];
+        int count = 0;
+        for (unsigned rest = magnitude; count == 0 || rest != 0; rest /= 10)
+            digits[count++] = char('0' + rest % 10);
+        uint64_t tail = 0;
+        int at = 0;
+        while (count > 0)
+            tail |= uint64_t(uint8_t(digits[--count])) << (8 * at++);
+        for (char c : {' ', '\r', '\n'})
+            tail |= uint64_t(uint8_t(c)) << (8 * at++);
+        table.tail[magnitude] = tail;
+        table.length[magnitude] = uint8_t(at);
+    }
+    return table;
+}
+
+constexpr LineTable Lines = makeLineTable();
+
+char *putLine(char *out, int value)
+{
+    *out++ = value < 0 ? '-' : ' ';
+    const unsigned magnitude = unsigned(std::abs(value));
+    const uint64_t tail = qToLittleEndian(Lines.tail[magnitude]);
+    std::memcpy(out, &tail, sizeof tail);
+    return out + Lines.length[magnitude];
+}
+
+// Formats the file into one small buffer, handing it on whenever it is nearly full: a save
+// then touches no fresh memory, whose page faults would cost more than the formatting.
+template <typename Emit>
+void formatCollisionFile(const std::vector<Vertex> &vertices, int16_t lastVertex, Emit &&handOn)
+{
+    char buffer[256 * 1024];
+    // Room for a vertex's two lines and the last store's overrun.
+    char *const full = buffer + sizeof buffer - 2 * LongestLine;
+    char *out = putLine(buffer, lastVertex);
+    for (int k = 0; k <= lastVertex; ++k) {
+        if (out > full) {
+            handOn(buffer, out - buffer);
+            out = buffer;
+        }
+        out = putLine(out, vertices[k].X);
+        out = putLine(out, vertices[k].Y);
+    }
+    handOn(buffer, out - buffer);
+}
+
+[[noreturn]] void failed(const char *what)
+{
+    throw ToolkitError(ToolkitErrorNumber::FileAccess, what);
 }
 
 } // namespace
 
 QByteArray collisionFileText(const std::vector<Vertex> &vertices, int16_t lastVertex)
 {
-    QByteArray out;
-    out.reserve((2 * qsizetype(lastVertex) + 3) * 9);
-    appendLine(out, lastVertex);
-    for (int k = 0; k <= lastVertex; ++k) {
-        appendLine(out, vertices[k].X);
-        appendLine(out, vertices[k].Y);
-    }
-    return out;
+    QByteArray text;
+    text.reserve((2 * qsizetype(lastVertex) + 3) * LongestLine);
+    formatCollisionFile(vertices, lastVertex,
+                        [&text](const char *bytes, qsizetype size) { text.append(bytes, size); });
+    return text;
 }
 
-void replaceFileContents(const QString &path, const QByteArray &bytes)
+void saveCollisionFile(const QString &path, const std::vector<Vertex> &vertices, int16_t lastVertex)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ToolkitError(ToolkitErrorNumber::FileAccess, "cannot create the file");
-    // flush() before commit(): a small write still in the buffer can fail on a full disk
-    // inside commit() without commit() reporting it. The destructor discards what was written.
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-        throw ToolkitError(ToolkitErrorNumber::FileAccess, "cannot write the file");
+    // Unbuffered: each piece goes to the file in one write, and a failure shows at that write.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        failed("cannot create the file");
+    formatCollisionFile(vertices, lastVertex, [&file](const char *bytes, qsizetype size) {
+        if (file.write(bytes, size) != size)
+            failed("cannot write the file");
+    });
+    // flush() before commit() all the same: a small write still in a buffer can fail on a
+    // full disk inside commit() without commit() reporting it. The destructor discards what
+    // was written.
+    if (!file.flush() || !file.commit())
+        failed("cannot write the file");
 }

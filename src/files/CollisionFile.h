@@ -11,7 +11,7 @@
 // A line is a blank (or "-" for a negative value), the decimal digits, a blank, CR LF.
 QByteArray collisionFileText(const std::vector<Vertex> &vertices, int16_t lastVertex);
 
-// Replaces the file's contents only once every byte has reached the disk: on any failure the
-// existing file keeps its old bytes and no partial or temporary file is left. Throws
-// ToolkitError on failure.
-void replaceFileContents(const QString &path, const QByteArray &bytes);
+// Writes the collision file. The file's contents are replaced only once every byte has reached
+// the disk: on any failure the existing file keeps its old bytes and no partial or temporary
+// file is left. Throws ToolkitError on failure.
+void saveCollisionFile(const QString &path, const std::vector<Vertex> &vertices, int16_t lastVertex);

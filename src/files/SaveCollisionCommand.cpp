@@ -21,6 +21,6 @@ void frmTools::cmdSave_Click()
         dialog.DefaultExt = QStringLiteral("txt");
         dialog.Filter = QStringLiteral("Text Files|*.txt|All Files|*.*|");
         dialog.ShowSave();
-        replaceFileContents(dialog.FileName, collisionFileText(Vertices, LastVertex));
+        saveCollisionFile(dialog.FileName, Vertices, LastVertex);
     });
 }
