@@ -113,6 +113,33 @@ private slots:
         }
     }
 
+    void readsPlainBitmapsAsQtReadsThem_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("topDown");
+        for (int width : {1, 2, 3, 4, 5, 333})
+            for (bool topDown : {false, true})
+                QTest::addRow("%d wide%s", width, topDown ? ", top-down" : "") << width << topDown;
+    }
+    void readsPlainBitmapsAsQtReadsThem()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, topDown);
+        QImage noise(width, 7, QImage::Format_RGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < width; ++x)
+                noise.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) | 0xff000000u);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("noise.bmp"), bitmapFile24(noise, topDown));
+        const QImage ours = LoadPicture(path);
+        QCOMPARE(ours.format(), QImage::Format_BGR888); // read by our own path
+        QImage qts;
+        QVERIFY(QImageReader(path).read(&qts));
+        QCOMPARE(ours.convertToFormat(QImage::Format_RGB32), qts.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(ours.convertToFormat(QImage::Format_RGB32), noise);
+    }
+
     void loadsTheCommonGameArtFormats_data()
     {
         QTest::addColumn<QString>("name");
@@ -225,6 +252,7 @@ private slots:
         QTest::newRow("text") << "notes.txt" << QByteArray("just some words\r\n");
         QTest::newRow("empty file") << "empty.bmp" << QByteArray();
         QTest::newRow("truncated header") << "cut.bmp" << good.left(30);
+        QTest::newRow("truncated pixels") << "short.bmp" << good.left(good.size() / 2);
         QTest::newRow("zero size") << "zero.bmp" << bitmapHeaderClaiming({0, 0}, 24, 0);
         QTest::newRow("claims 60000 x 60000") << "huge.bmp" << bitmapHeaderClaiming({60000, 60000}, 24, 0);
         QTest::newRow("RLE bomb") << "bomb.bmp" << bitmapHeaderClaiming({30000, 30000}, 8, 1);

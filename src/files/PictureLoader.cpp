@@ -1,5 +1,6 @@
 #include "files/PictureLoader.h"
 
+#include "files/PlainBitmap.h"
 #include "platform/ToolkitError.h"
 
 #include <QFile>
@@ -47,12 +48,18 @@ QImage LoadPicture(const QString &path)
         || qint64(size.width()) * size.height() * 4 > PictureByteLimit)
         refuse("too large");
 
+    if (format == "bmp") {
+        QImage plain = readPlainBitmap(file);
+        if (!plain.isNull())
+            return plain;
+    }
     QImage picture;
     if (!reader.read(&picture) || picture.size() != size)
         refuse("cannot decode");
-    // The canvas paints these two formats without converting on every repaint.
+    // Palettes and grey levels become colours once, not on every repaint.
     if (picture.format() != QImage::Format_RGB32
-        && picture.format() != QImage::Format_ARGB32_Premultiplied)
+        && picture.format() != QImage::Format_ARGB32_Premultiplied
+        && picture.format() != QImage::Format_BGR888)
         picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                     : QImage::Format_RGB32);
     return picture;

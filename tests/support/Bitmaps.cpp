@@ -217,3 +217,32 @@ QByteArray bitmapHeaderClaiming(QSize size, int bitsPerPixel, int compression)
     const qint64 offset = 14 + info.size() + palette.size();
     return fileHeader(offset + pixels.size(), offset) + info + palette + pixels;
 }
+
+QByteArray bitmapFile24(const QImage &picture, bool topDown)
+{
+    QByteArray pixels;
+    for (int i = 0; i < picture.height(); ++i) {
+        const int y = topDown ? i : picture.height() - 1 - i;
+        QByteArray row;
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb c = picture.pixel(x, y);
+            row.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c)));
+        }
+        while (row.size() % 4)
+            row.append('\0');
+        pixels += row;
+    }
+    QByteArray info;
+    put32(info, 40);
+    put32(info, picture.width());
+    put32(info, topDown ? -picture.height() : picture.height());
+    put16(info, 1);
+    put16(info, 24);
+    put32(info, 0);
+    put32(info, pixels.size());
+    put32(info, 2835);
+    put32(info, 2835);
+    put32(info, 0);
+    put32(info, 0);
+    return fileHeader(54 + pixels.size(), 54) + info + pixels;
+}

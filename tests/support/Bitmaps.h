@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QRgb>
 #include <QSize>
 
@@ -29,3 +30,6 @@ QRgb bitmapColor(BitmapKind kind, QSize size, int x, int y);
 
 // A bitmap header that claims a size, followed by only a few bytes of pixels.
 QByteArray bitmapHeaderClaiming(QSize size, int bitsPerPixel, int compression);
+
+// An uncompressed 24-bit bitmap of any picture's pixels.
+QByteArray bitmapFile24(const QImage &picture, bool topDown);
