@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int LastVertexCases[] = {0, 999, 32767};
+constexpr int LastVertexCases[] = {0, 999, 9999, 32767};
 constexpr QSize CanvasCases[] = {{1024, 768}, {4096, 3072}};
 
 std::string rowName(const char *kind, VertexOrder order, int lastVertex, QSize canvas)

@@ -6,10 +6,14 @@ QUORVANE_BUILD="$QUORVANE_ROOT/build"
 
 QUORVANE_PACKAGES=(
     # build
-    g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
+    g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev libbenchmark-dev
     # the tool window's narrow fonts, so its captions fit at a readable size
     fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
 )
+
+# What scripts/bench needs beyond the build: an X server for the start-up figures, and the
+# tools that turn the results into a report and a plot.
+QUORVANE_BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils jq gnuplot-nox)
 
 # Installs whichever of the packages are missing; a no-op when none is.
 install_packages() {

@@ -53,20 +53,19 @@ QFont fontFittingCaptions(const QFont &font, std::initializer_list<QWidget *> co
         if (QFontDatabase::hasFamily(QString::fromLatin1(narrow)))
             families.append(QString::fromLatin1(narrow));
     }
-
-    QFont best = font;
-    best.setPixelSize(MinimumPixelSize);
-    for (const QString &family : families) {
-        QFont candidate = font;
-        candidate.setFamily(family);
-        for (int size = largest; size > best.pixelSize(); --size) {
-            candidate.setPixelSize(size);
+    // Largest size first, the given family first at each size: every font tried costs a font
+    // engine at start-up, so stop at the first that fits.
+    QFont candidate = font;
+    for (int size = largest; size > MinimumPixelSize; --size) {
+        candidate.setPixelSize(size);
+        for (const QString &family : families) {
+            candidate.setFamily(family);
             if (std::all_of(controls.begin(), controls.end(),
-                            [&candidate](const QWidget *c) { return captionFits(c, candidate); })) {
-                best = candidate;
-                break;
-            }
+                            [&candidate](const QWidget *c) { return captionFits(c, candidate); }))
+                return candidate;
         }
     }
-    return best;
+    candidate.setFamily(font.family());
+    candidate.setPixelSize(MinimumPixelSize);
+    return candidate;
 }

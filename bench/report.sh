@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Turns the results under build/bench/ into a table of figures, baselines and ratios (printed,
+# and written as performance.md beside them) and a plot of redraw time against vertex count.
+# Usage: bench/report.sh RESULTS_DIR [--docs]; --docs copies both into docs/.
+set -euo pipefail
+out=$1
+docs=${2:-}
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+median() { jq -r --arg name "$1_median" '.benchmarks[] | select(.name == $name) | .real_time' "$out/results.json"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t ? "met" : "NOT met") }'; }
+
+rows=()
+row() { # name figure baseline unit target
+    local r
+    r=$(ratio "$2" "$3")
+    rows+=("| \`$1\` | $2 $4 | $3 $4 | $r | ≤ $5 | $(verdict "$r" "$5") |")
+}
+for order in outline random; do
+    for canvas in 1024x768 4096x3072; do
+        for last in 0 999 9999 32767; do
+            target=-
+            [ "$canvas" = 4096x3072 ] && [ "$last" = 32767 ] && target=1.5
+            name="redraw/$order/$last/$canvas"
+            r=$(ratio "$(median "$name")" "$(median "redraw_limit/$order/$last/$canvas")")
+            mark=""
+            [ "$target" != - ] && mark=$(verdict "$r" "$target")
+            rows+=("| \`$name\` | $(median "$name" | xargs printf '%.4g') ms | $(median "redraw_limit/$order/$last/$canvas" | xargs printf '%.4g') ms | $r | ${target/#1.5/≤ 1.5} | $mark |")
+        done
+    done
+done
+for kind in new existing; do
+    row "save/$kind/32767" "$(median "save/$kind/32767" | xargs printf '%.4g')" \
+        "$(median "save_limit/$kind/32767" | xargs printf '%.4g')" ms 1.5
+done
+row load/8000x6000 "$(median load/8000x6000 | xargs printf '%.1f')" \
+    "$(median load_limit/8000x6000 | xargs printf '%.1f')" ms 1.3
+startup=$(jq -r .startup_ms "$out/startup.json")
+row startup "$startup" "$(jq -r .startup_limit_ms "$out/startup.json")" ms 1.3
+captioned=$(jq -r .startup_captioned_limit_ms "$out/startup.json")
+rows+=("| \`startup\` against two windows with one caption | $startup ms | $captioned ms | $(ratio "$startup" "$captioned") | | |")
+idle=$(jq -r .idle_kib "$out/memory.json")
+loaded=$(jq -r .loaded_kib "$out/memory.json")
+picture=$(jq -r .picture_kib "$out/memory.json")
+growth=$(awk -v l="$loaded" -v i="$idle" -v p="$picture" 'BEGIN { printf "%.2f", (l - i) / p }')
+rows+=("| \`memory\` (peak above idle, 8000 x 6000 loaded) | $(( (loaded - idle) / 1024 )) MiB | picture $(( picture / 1024 )) MiB | $growth | ≤ 2.2 | $(verdict "$growth" 2.2) |")
+
+cores=$(nproc)
+cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
+{
+    echo "| Benchmark | Ours (median) | Baseline (median) | Ratio | Target | |"
+    echo "|---|---|---|---|---|---|"
+    printf '%s\n' "${rows[@]}"
+} > "$out/table.md"
+
+# The plot: redraw time against vertex count on the large canvas.
+for order in outline random; do
+    for kind in redraw redraw_limit; do
+        for last in 0 999 9999 32767; do
+            echo "$((last + 1)) $(median "$kind/$order/$last/4096x3072")"
+        done > "$out/plot-$kind-$order.dat"
+    done
+done
+gnuplot <<PLOT
+set terminal pngcairo size 900,560 font "DejaVu Sans,11"
+set output "$out/redraw.png"
+set title "Click redraw on a 4096 x 3072 canvas ($cores cores)"
+set xlabel "vertices"
+set ylabel "milliseconds (median)"
+set logscale xy
+set key top left
+set grid
+plot "$out/plot-redraw-outline.dat" with linespoints lw 2 title "ours, outline order", \
+     "$out/plot-redraw_limit-outline.dat" with linespoints dt 2 title "plain loops, outline order", \
+     "$out/plot-redraw-random.dat" with linespoints lw 2 title "ours, random order", \
+     "$out/plot-redraw_limit-random.dat" with linespoints dt 2 title "plain loops, random order"
+PLOT
+
+cat "$out/table.md"
+echo
+echo "Machine: $cores cores ($cpu). Plot: $out/redraw.png"
+
+if [ "$docs" = --docs ]; then
+    cp "$out/redraw.png" "$root/docs/redraw.png"
+    sed -e "/^<!-- results -->/,/^<!-- end of results -->/{/^<!--/!d}" \
+        -e "/^<!-- results -->/r $out/table.md" \
+        -e "s/^Measured on a machine of .*/Measured on a machine of $cores cores ($cpu), $(date -u +%Y-%m-%d)./" \
+        -i "$root/docs/performance.md"
+    echo "Wrote docs/performance.md and docs/redraw.png"
+fi
