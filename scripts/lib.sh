@@ -9,6 +9,10 @@ QUORVANE_PACKAGES=(
     g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev libbenchmark-dev
     # the tool window's narrow fonts, so its captions fit at a readable size
     fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
+    # the end-to-end tests: an X server, a window manager, and tools that work it from outside
+    xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
+    # checks of what `cmake --install` puts in place
+    desktop-file-utils appstream
 )
 
 # What scripts/bench needs beyond the build: an X server for the start-up figures, and the

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Quick clicks: two clicks in quick succession at two places leave the vertex at the second,
+# and a quick pair at one place still places it.
+source "$(dirname "$0")/lib.sh"
+start_desktop
+start_program
+
+read -r ox oy < <(client_origin "Quorvane Program")
+click_canvas 50 50
+press add
+# Within the double-click interval: the second press reaches Qt as a double-click.
+xdotool mousemove --sync $((ox + 100)) $((oy + 60)) click 1 mousemove --sync $((ox + 140)) $((oy + 80)) click 1
+sleep 0.3
+press add
+xdotool mousemove --sync $((ox + 30)) $((oy + 150)) click --repeat 2 --delay 40 1
+sleep 0.3
+
+press save
+answer_file_dialog "Save As" "$WORK/quick.txt"
+collision_lines 2 50 50 140 80 30 150 > "$WORK/expected.txt"
+check "each quick click placed the current vertex" cmp "$WORK/quick.txt" "$WORK/expected.txt"
+check "the first of the quick pair left no trace" test "$(canvas_pixel 103 60)" != ff0000

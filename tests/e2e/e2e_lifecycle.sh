@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The windows' lifecycle, with the close boxes worked through the window manager: closing one
+# window leaves the other working, the program ends when both are closed, and Exit ends it at
+# once. Also what the window manager is told about each window.
+source "$(dirname "$0")/lib.sh"
+start_desktop
+
+main_id() { window_id "Quorvane Program"; }
+
+echo "-- the tool window closed first"
+start_program
+check "the main window is titled exactly" test "$(xdotool getwindowname "$(main_id)")" = "Quorvane Program"
+check "the tool window is titled exactly" test "$(xdotool getwindowname "$(window_id ToolBar)")" = "ToolBar"
+check "the main window is active" test "$(xdotool getactivewindow)" = "$(main_id)"
+tool=$(xprop -id "$(window_id ToolBar)")
+check "the tool window is a utility window" grep -q "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_UTILITY" <<<"$tool"
+check "the tool window has no task bar entry" grep -q "_NET_WM_STATE_SKIP_TASKBAR" <<<"$tool"
+check "the tool window has no owner" bash -c '! grep -q WM_TRANSIENT_FOR <<<"$1"' - "$tool"
+check "the tool window cannot be resized" bash -c '
+    min=$(grep "program specified minimum size" <<<"$1" | grep -o "[0-9]* by [0-9]*")
+    max=$(grep "program specified maximum size" <<<"$1" | grep -o "[0-9]* by [0-9]*")
+    [ -n "$min" ] && [ "$min" = "$max" ]' - "$tool"
+check "the tool window offers no maximize" bash -c '! grep -q "_NET_WM_ACTION_MAXIMIZE" <<<"$1"' - "$tool"
+main=$(xprop -id "$(main_id)")
+check "the main window is an ordinary window" grep -q "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL" <<<"$main"
+check "the main window can be maximized" grep -q "_NET_WM_ACTION_MAXIMIZE_HORZ" <<<"$main"
+check "the main window is on the task bar" bash -c '! grep -q "_NET_WM_STATE_SKIP_TASKBAR" <<<"$1"' - "$main"
+
+xdotool windowminimize "$(main_id)"
+sleep 0.3
+check "minimizing the main window leaves the tool window shown" window_shown ToolBar
+xdotool windowactivate --sync "$(xdotool search --name "^Quorvane Program$" | head -1)" 2>/dev/null || wmctrl -a "Quorvane Program"
+wait_until 5 window_shown "Quorvane Program"
+
+close_window ToolBar
+check "the program goes on with the main window" program_running
+click_canvas 40 50
+check "clicks still place and draw" test "$(canvas_pixel 43 50)" = ff0000
+close_window "Quorvane Program"
+status=0
+program_exit_status || status=$?
+check "closing the main window then ends the program" test "$status" -eq 0
+
+echo "-- the main window closed first"
+start_program
+click_canvas 40 50
+close_window "Quorvane Program"
+check "the program goes on with the tool window" program_running
+check "the tool window is still shown" window_shown ToolBar
+press add
+type_vertex 0
+press save
+answer_file_dialog "Save As" "$WORK/closed.txt"
+check "saving works with the main window closed" test "$(head -c 5 "$WORK/closed.txt")" = "$(printf ' 1 \r\n')"
+press load
+make_bitmap "$WORK/again.bmp" 120 80
+answer_file_dialog Open "$WORK/again.bmp"
+check "Load Image shows the main window again" wait_until 5 window_shown "Quorvane Program"
+press exit
+status=0
+program_exit_status || status=$?
+check "Exit ends the program" test "$status" -eq 0
+
+echo "-- Exit with both windows open and unsaved vertices"
+start_program
+click_canvas 40 50
+press exit
+status=0
+program_exit_status || status=$?
+check "Exit ends the program at once, without a question" test "$status" -eq 0
+check "no window is left" bash -c '! xdotool search --onlyvisible --name "^(Quorvane Program|ToolBar|Quorvane)$" | grep -q .'

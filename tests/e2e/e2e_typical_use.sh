@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The typical use: load a bitmap, place vertices with Add New Vertex between, go back to a
+# vertex with the selector and place it again, save, and read the file's bytes.
+source "$(dirname "$0")/lib.sh"
+start_desktop
+start_program
+
+make_bitmap "$WORK/sprite.bmp" 240 160
+press load
+answer_file_dialog Open "$WORK/sprite.bmp"
+read -r w h < <(xwininfo -id "$(window_id "Quorvane Program")" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+check "the main window is fitted to the picture" test "$w" -ge 240
+
+points=("60 90" "120 40" "180 90" "150 140" "90 140")
+first=1
+for p in "${points[@]}"; do
+    [ $first = 1 ] || press add
+    first=0
+    click_canvas $p
+done
+# Back to vertex 1 with the text box, and placed again.
+type_vertex 1
+click_canvas 120 30
+# And to vertex 3 with the scroll bar's arrows: 1 -> 2 -> 3.
+press lower-arrow
+press lower-arrow
+click_canvas 150 135
+
+screenshot "$WORK/outline.png"
+read -r ox oy < <(client_origin "Quorvane Program")
+check "a marker's ring is red" test "$(pixel "$WORK/outline.png" $((ox + 63)) $((oy + 90)))" = ff0000
+check "an edge's midpoint is black" test "$(pixel "$WORK/outline.png" $((ox + 90)) $((oy + 60)))" = 000000
+check "the closing edge is drawn" test "$(pixel "$WORK/outline.png" $((ox + 75)) $((oy + 115)))" = 000000
+mkdir -p "${E2E_ARTIFACTS:-$WORK}"
+cp "$WORK/outline.png" "${E2E_ARTIFACTS:-$WORK}/typical-use.png"
+
+press save
+answer_file_dialog "Save As" "$WORK/sprite"
+collision_lines 4 60 90 120 30 180 90 150 135 90 140 > "$WORK/expected.txt"
+check "the collision file is saved with the default extension" test -f "$WORK/sprite.txt"
+check "the collision file is byte-exact" cmp "$WORK/sprite.txt" "$WORK/expected.txt"
+
+press exit
+status=0
+program_exit_status || status=$?
+check "Exit ends the program" test "$status" -eq 0

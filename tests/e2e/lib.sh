@@ -1,0 +1,193 @@
+# End-to-end tests: the built program in a real X server with a real window manager, driven
+# and read only from outside, as a person would. Sourced by each test script.
+#
+# Every process a test starts is ended by its id when the test ends, however it ends.
+set -euo pipefail
+
+QUORVANE=${QUORVANE:?path of the built program}
+WORK=$(mktemp -d)
+PIDS=()
+
+cleanup() {
+    local pid
+    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+        pid=${PIDS[i]}
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ]; then
+        import -window root "$WORK/failure.png" 2>/dev/null && cp "$WORK/failure.png" "${E2E_ARTIFACTS:-/tmp}/$(basename "$0" .sh)-failure.png" 2>/dev/null || true
+    fi
+    exit 1
+}
+
+check() { # description, then a command that must succeed
+    local what=$1
+    shift
+    "$@" || fail "$what"
+    echo "ok: $what"
+}
+
+# Polls until a command succeeds, for up to $1 seconds.
+wait_until() {
+    local timeout=$1
+    shift
+    local deadline=$((SECONDS + timeout))
+    until "$@" >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.05
+    done
+}
+
+# A display of our own, and openbox on it.
+start_desktop() {
+    exec 3<> <(:)
+    local displayfile="$WORK/display"
+    Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$displayfile" >/dev/null 2>&1 &
+    PIDS+=($!)
+    wait_until 10 test -s "$displayfile" || fail "Xvfb did not start"
+    export DISPLAY=":$(cat "$displayfile")"
+    openbox --sm-disable >/dev/null 2>&1 &
+    PIDS+=($!)
+    wait_until 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+    wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+}
+
+# Starts the program in the work folder, so that the file dialogs open there.
+start_program() {
+    (cd "$WORK" && HOME="$WORK" XDG_RUNTIME_DIR="$WORK" exec "$QUORVANE") >"$WORK/program.log" 2>&1 &
+    PROGRAM=$!
+    PIDS+=("$PROGRAM")
+    wait_until 10 window_id "Quorvane Program" || fail "the main window did not appear"
+    wait_until 10 window_id "ToolBar" || fail "the tool window did not appear"
+    sleep 0.3
+}
+
+program_running() { kill -0 "$PROGRAM" 2>/dev/null; }
+
+# Waits for the program to end and returns its exit status.
+program_exit_status() {
+    wait_until 10 sh -c "! kill -0 $PROGRAM 2>/dev/null" || return 99
+    local status=0
+    wait "$PROGRAM" || status=$?
+    return $status
+}
+
+window_id() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 | grep .; }
+
+window_shown() { window_id "$1" >/dev/null; }
+
+# The top-left corner of a window's client area on the screen.
+client_origin() {
+    xwininfo -id "$(window_id "$1")" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'
+}
+
+# Clicks at a point of a window's client area, as a person would: move there, then click.
+click_in() { # title x y
+    local ox oy
+    read -r ox oy < <(client_origin "$1")
+    xdotool mousemove --sync $((ox + $2)) $((oy + $3))
+    sleep 0.05
+    xdotool click 1
+    sleep 0.15
+}
+
+# The canvas lies at the main window's client origin; one canvas pixel is one screen pixel.
+click_canvas() { click_in "Quorvane Program" "$1" "$2"; }
+
+# The tool window's controls, at the centres of their places in the layout.
+press() {
+    case $1 in
+    load) click_in ToolBar 36 76 ;;
+    exit) click_in ToolBar 100 76 ;;
+    save) click_in ToolBar 176 76 ;;
+    add) click_in ToolBar 188 40 ;;
+    lower-arrow) click_in ToolBar 136 45 ;;
+    upper-arrow) click_in ToolBar 136 36 ;;
+    vertex-box) click_in ToolBar 104 41 ;;
+    *) fail "no control $1" ;;
+    esac
+}
+
+# Selects the text box's text and types a new one.
+type_vertex() {
+    press vertex-box
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 30 "$1"
+    sleep 0.2
+}
+
+# Answers the open or save dialog by typing a path and pressing Enter; an empty path cancels.
+answer_file_dialog() { # title path
+    wait_until 10 window_shown "$1" || fail "no \"$1\" dialog"
+    xdotool windowactivate --sync "$(window_id "$1")" 2>/dev/null || true
+    sleep 0.3
+    if [ -z "$2" ]; then
+        xdotool key Escape
+    else
+        xdotool key --clearmodifiers ctrl+a
+        xdotool type --delay 10 "$2"
+        sleep 0.2
+        xdotool key Return
+    fi
+    wait_until 10 sh -c "! xdotool search --onlyvisible --name '^$1\$' | grep -q ." || fail "the \"$1\" dialog stayed open"
+    sleep 0.3
+}
+
+# The text of the message box with that title, selected and copied as a person would (click
+# into the text, Ctrl+A, Ctrl+C), then the box closed with Enter.
+read_and_close_message() { # title
+    wait_until 10 window_shown "$1" || fail "no message box titled \"$1\""
+    local id width
+    id=$(window_id "$1")
+    xdotool windowactivate --sync "$id" 2>/dev/null || true
+    width=$(xwininfo -id "$id" | awk '/Width:/ {print $2}')
+    sleep 0.2
+    click_in "$1" $((width / 2)) 22
+    xdotool key --clearmodifiers ctrl+a
+    sleep 0.1
+    xdotool key --clearmodifiers ctrl+c
+    sleep 0.2
+    xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null || true
+    xdotool key Return
+    wait_until 10 sh -c "! xdotool search --onlyvisible --name '^$1\$' | grep -q ." || fail "the message box stayed open"
+    sleep 0.2
+}
+
+screenshot() { import -window root "$1"; }
+
+# The colour of a screen pixel in a screenshot, as rrggbb.
+pixel() { # file x y
+    convert "$1" -format "%[hex:p{$2,$3}]" info: | tr 'A-F' 'a-f' | cut -c1-6
+}
+
+# The colour of a canvas pixel on the screen now.
+canvas_pixel() { # x y
+    local ox oy
+    read -r ox oy < <(client_origin "Quorvane Program")
+    screenshot "$WORK/now.png"
+    pixel "$WORK/now.png" $((ox + $1)) $((oy + $2))
+}
+
+# Closes a window as its close box does, through the window manager.
+close_window() { wmctrl -c "$1" -F; sleep 0.3; }
+
+# A 24-bit Windows bitmap, drawn by ImageMagick.
+make_bitmap() { # path width height
+    convert -size "$2x$3" gradient:'#a8d0f0-#f0e0b0' -fill '#3c9a3c' \
+        -draw "ellipse $(($2 / 2)),$(($3 * 9 / 16)) $(($2 / 3)),$(($3 / 3)) 0,360" "BMP3:$1"
+}
+
+# The bytes of a collision file for a list of values, in the file's line form.
+collision_lines() {
+    local v
+    for v in "$@"; do
+        if [ "$v" -lt 0 ]; then printf '%s \r\n' "$v"; else printf ' %s \r\n' "$v"; fi
+    done
+}
