@@ -31,8 +31,11 @@ read -r ox oy < <(client_origin "Quorvane Program")
 check "a marker's ring is red" test "$(pixel "$WORK/outline.png" $((ox + 63)) $((oy + 90)))" = ff0000
 check "an edge's midpoint is black" test "$(pixel "$WORK/outline.png" $((ox + 90)) $((oy + 60)))" = 000000
 check "the closing edge is drawn" test "$(pixel "$WORK/outline.png" $((ox + 75)) $((oy + 115)))" = 000000
+# The picture in the README: both windows, cropped from the screen.
+read -r tx ty < <(client_origin ToolBar)
 mkdir -p "${E2E_ARTIFACTS:-$WORK}"
-cp "$WORK/outline.png" "${E2E_ARTIFACTS:-$WORK}/typical-use.png"
+convert "$WORK/outline.png" -crop "$((tx + 232))x$((oy + 175))+0+0" +repage "${E2E_ARTIFACTS:-$WORK}/screenshot.png"
+[ -z "${QUORVANE_DOCS:-}" ] || cp "${E2E_ARTIFACTS:-$WORK}/screenshot.png" "$QUORVANE_DOCS/screenshot.png"
 
 press save
 answer_file_dialog "Save As" "$WORK/sprite"
