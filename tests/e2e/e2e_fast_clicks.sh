@@ -12,7 +12,8 @@ press add
 xdotool mousemove --sync $((ox + 100)) $((oy + 60)) click 1 mousemove --sync $((ox + 140)) $((oy + 80)) click 1
 sleep 0.3
 press add
-xdotool mousemove --sync $((ox + 30)) $((oy + 150)) click --repeat 2 --delay 40 1
+move_pointer $((ox + 30)) $((oy + 150))
+xdotool click --repeat 2 --delay 40 1
 sleep 0.3
 
 press save

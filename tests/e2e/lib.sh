@@ -31,7 +31,7 @@ check() { # description, then a command that must succeed
     local what=$1
     shift
     "$@" || fail "$what"
-    echo "ok: $what"
+    echo "ok (${SECONDS}s): $what"
 }
 
 # Polls until a command succeeds, for up to $1 seconds.
@@ -47,7 +47,6 @@ wait_until() {
 
 # A display of our own, and openbox on it.
 start_desktop() {
-    exec 3<> <(:)
     local displayfile="$WORK/display"
     Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$displayfile" >/dev/null 2>&1 &
     PIDS+=($!)
@@ -88,11 +87,19 @@ client_origin() {
     xwininfo -id "$(window_id "$1")" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'
 }
 
+# Moves the pointer and waits until it is there. (xdotool's --sync waits for a motion that
+# never comes when the pointer is already in place.)
+move_pointer() { # x y
+    local at
+    at=$(xdotool getmouselocation | awk '{print $1, $2}')
+    [ "$at" = "x:$1 y:$2" ] || xdotool mousemove --sync "$1" "$2"
+}
+
 # Clicks at a point of a window's client area, as a person would: move there, then click.
 click_in() { # title x y
     local ox oy
     read -r ox oy < <(client_origin "$1")
-    xdotool mousemove --sync $((ox + $2)) $((oy + $3))
+    move_pointer $((ox + $2)) $((oy + $3))
     sleep 0.05
     xdotool click 1
     sleep 0.15
