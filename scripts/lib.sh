@@ -36,10 +36,12 @@ install_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Configures once, then builds incrementally.
-build_project() {
-    if [ ! -f "$QUORVANE_BUILD/CMakeCache.txt" ]; then
-        cmake -S "$QUORVANE_ROOT" -B "$QUORVANE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
+# Configures a build folder once, then builds it incrementally. Default: the Release build.
+build_project() { # [folder [cmake options...]]
+    local folder=${1:-$QUORVANE_BUILD}
+    [ $# -gt 0 ] && shift
+    if [ ! -f "$folder/CMakeCache.txt" ]; then
+        cmake -S "$QUORVANE_ROOT" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
     fi
-    cmake --build "$QUORVANE_BUILD"
+    cmake --build "$folder"
 }

@@ -14,14 +14,14 @@ namespace {
 constexpr qsizetype LongestLine = 9;
 
 // Every magnitude's digits followed by " \r\n" fit in 8 bytes, so a line is its sign and
-// one 8-byte copy from a table made at compile time. The copy may run past the line into
-// room the next line overwrites.
+// one 8-byte copy from a table, made once at the first save. The copy may run past the line
+// into room the next line overwrites.
 struct LineTable {
     uint64_t tail[32769]; // digits, blank, CR, LF; the first byte lowest
     uint8_t length[32769];
 };
 
-constexpr LineTable makeLineTable()
+LineTable makeLineTable()
 {
     LineTable table{};
     for (unsigned magnitude = 0; magnitude <= 32768; ++magnitude) {
@@ -33,23 +33,27 @@ constexpr LineTable makeLineTable()
         int at = 0;
         while (count > 0)
             tail |= uint64_t(uint8_t(digits[--count])) << (8 * at++);
-        for (char c : {' ', '\r', '\n'})
-            tail |= uint64_t(uint8_t(c)) << (8 * at++);
+        tail |= uint64_t(0x0a0d20) << (8 * at);
+        at += 3;
         table.tail[magnitude] = tail;
         table.length[magnitude] = uint8_t(at);
     }
     return table;
 }
 
-constexpr LineTable Lines = makeLineTable();
+const LineTable &lineTable()
+{
+    static const LineTable table = makeLineTable();
+    return table;
+}
 
-char *putLine(char *out, int value)
+char *putLine(const LineTable &lines, char *out, int value)
 {
     *out++ = value < 0 ? '-' : ' ';
     const unsigned magnitude = unsigned(std::abs(value));
-    const uint64_t tail = qToLittleEndian(Lines.tail[magnitude]);
+    const uint64_t tail = qToLittleEndian(lines.tail[magnitude]);
     std::memcpy(out, &tail, sizeof tail);
-    return out + Lines.length[magnitude];
+    return out + lines.length[magnitude];
 }
 
 // Formats the file into one small buffer, handing it on whenever it is nearly full: a save
@@ -57,17 +61,18 @@ char *putLine(char *out, int value)
 template <typename Emit>
 void formatCollisionFile(const std::vector<Vertex> &vertices, int16_t lastVertex, Emit &&handOn)
 {
+    const LineTable &lines = lineTable();
     char buffer[256 * 1024];
     // Room for a vertex's two lines and the last store's overrun.
     char *const full = buffer + sizeof buffer - 2 * LongestLine;
-    char *out = putLine(buffer, lastVertex);
+    char *out = putLine(lines, buffer, lastVertex);
     for (int k = 0; k <= lastVertex; ++k) {
         if (out > full) {
             handOn(buffer, out - buffer);
             out = buffer;
         }
-        out = putLine(out, vertices[k].X);
-        out = putLine(out, vertices[k].Y);
+        out = putLine(lines, out, vertices[k].X);
+        out = putLine(lines, out, vertices[k].Y);
     }
     handOn(buffer, out - buffer);
 }
