@@ -8,7 +8,6 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyleOptionSlider>
 
 using namespace PolygonColVar;
 
@@ -64,21 +63,6 @@ SeenMessage clickAddExpectingRefusal(RunningProgram &program)
     ModalAnswer close = closeNextMessage(seen);
     QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
     return seen;
-}
-
-void clickScrollBarArrow(VScrollBar *bar, QStyle::SubControl arrow)
-{
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = Qt::Vertical;
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
-    option.subControls = QStyle::SC_All;
-    const QRect rect = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar);
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, rect.center());
 }
 
 } // namespace
@@ -170,20 +154,20 @@ private slots:
         select(program, 0);
         VScrollBar *bar = program.tools().sclVerticeNum;
 
-        clickScrollBarArrow(bar, QStyle::SC_ScrollBarAddLine); // the lower arrow
+        clickScrollBarArrow(bar, true); // the lower arrow
         QCOMPARE(selection(program), (Selection{1, 1, 2, QStringLiteral("1")}));
         bar->setFocus();
         QTest::keyClick(bar, Qt::Key_Down);
         QCOMPARE(selection(program), (Selection{2, 2, 2, QStringLiteral("2")}));
         QTest::keyClick(bar, Qt::Key_Down); // at the end: nothing
-        clickScrollBarArrow(bar, QStyle::SC_ScrollBarAddLine);
+        clickScrollBarArrow(bar, true);
         QCOMPARE(selection(program), (Selection{2, 2, 2, QStringLiteral("2")}));
 
-        clickScrollBarArrow(bar, QStyle::SC_ScrollBarSubLine); // the upper arrow
+        clickScrollBarArrow(bar, false); // the upper arrow
         QTest::keyClick(bar, Qt::Key_Up);
         QCOMPARE(selection(program), (Selection{0, 0, 2, QStringLiteral("0")}));
         QTest::keyClick(bar, Qt::Key_Up);
-        clickScrollBarArrow(bar, QStyle::SC_ScrollBarSubLine);
+        clickScrollBarArrow(bar, false);
         QCOMPARE(selection(program), (Selection{0, 0, 2, QStringLiteral("0")}));
     }
 

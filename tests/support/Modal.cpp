@@ -7,16 +7,17 @@
 #include <QTest>
 
 ModalAnswer::ModalAnswer(const QMetaObject &kind, std::function<void(QWidget *)> answer,
-                         int timeoutMs)
+                         std::function<bool(QWidget *)> takes, int timeoutMs)
     : answered_(std::make_shared<bool>(false)), timer_(new QTimer(qApp))
 {
     QTimer *timer = timer_;
     timer->setInterval(5);
     auto remaining = std::make_shared<int>(timeoutMs / 5);
     QObject::connect(timer, &QTimer::timeout, timer,
-                     [timer, &kind, remaining, answer = std::move(answer), answered = answered_] {
+                     [timer, &kind, remaining, answer = std::move(answer),
+                      takes = std::move(takes), answered = answered_] {
                          QWidget *modal = QApplication::activeModalWidget();
-                         if (modal && modal->isVisible() && kind.cast(modal)) {
+                         if (modal && modal->isVisible() && kind.cast(modal) && (!takes || takes(modal))) {
                              timer->stop();
                              timer->deleteLater();
                              *answered = true;
@@ -42,6 +43,9 @@ ModalAnswer closeNextMessage(SeenMessage &seen)
 
 ModalAnswer pressOnNextMessage(QMessageBox::StandardButton button, SeenMessage &seen)
 {
+    const auto hasButton = [button](QWidget *modal) {
+        return static_cast<QMessageBox *>(modal)->button(button) != nullptr;
+    };
     return ModalAnswer(QMessageBox::staticMetaObject, [button, &seen](QWidget *modal) {
         auto *box = static_cast<QMessageBox *>(modal);
         seen.title = box->windowTitle();
@@ -49,11 +53,8 @@ ModalAnswer pressOnNextMessage(QMessageBox::StandardButton button, SeenMessage &
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
         seen.seen = true;
-        if (QAbstractButton *press = box->button(button))
-            press->click();
-        else
-            box->close();
-    });
+        box->button(button)->click();
+    }, hasButton);
 }
 
 ModalAnswer answerFileDialog(const QString &path)

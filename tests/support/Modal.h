@@ -14,12 +14,13 @@ class QWidget;
 
 // Answers the next modal window of a kind once it is open: queue the answer, then do what
 // opens it. The answer runs inside the modal window's own event loop. An answer still
-// waiting when this goes out of scope is dropped.
+// waiting when this goes out of scope is dropped. A further test can narrow which windows of
+// the kind it takes, so that several answers can wait side by side.
 class ModalAnswer
 {
 public:
     ModalAnswer(const QMetaObject &kind, std::function<void(QWidget *)> answer,
-                int timeoutMs = 10000);
+                std::function<bool(QWidget *)> takes = {}, int timeoutMs = 10000);
     ModalAnswer(const ModalAnswer &) = delete;
     ModalAnswer &operator=(const ModalAnswer &) = delete;
     ~ModalAnswer();
@@ -41,10 +42,10 @@ struct SeenMessage {
     bool seen = false;
 };
 
-// Records the next message box and presses its OK button.
+// Records the next message box that has an OK button and presses it.
 ModalAnswer closeNextMessage(SeenMessage &seen);
 
-// Records the next message box and presses the given button, such as Yes to a question.
+// Records the next message box that has the given button, such as Yes, and presses it.
 ModalAnswer pressOnNextMessage(QMessageBox::StandardButton button, SeenMessage &seen);
 
 // Answers the next file dialog: types the path into its name field and accepts, so that the

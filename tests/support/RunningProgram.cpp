@@ -2,9 +2,11 @@
 
 #include "model/PolygonColVar.h"
 #include "platform/PictureBox.h"
+#include "platform/VScrollBar.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 void resetVertexState()
@@ -34,4 +36,20 @@ void RunningProgram::clickCanvasAt(QPoint pixel)
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(canvas, &move);
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, pixel);
+}
+
+void clickScrollBarArrow(VScrollBar *bar, bool lower)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.subControls = QStyle::SC_All;
+    const QRect rect = bar->style()->subControlRect(
+        QStyle::CC_ScrollBar, &option, lower ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine, bar);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, rect.center());
 }

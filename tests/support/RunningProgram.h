@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class VScrollBar;
+
 // The program as main() starts it: the main window shown, its Form_Load having shown the tool
 // window, and a fresh vertex state. Destroying it destroys both windows.
 class RunningProgram
@@ -28,6 +30,9 @@ private:
     std::unique_ptr<frmMain> main_;
     QSignalSpy endRequests_;
 };
+
+// Clicks the scroll bar's lower arrow (to the next vertex) or its upper arrow.
+void clickScrollBarArrow(VScrollBar *bar, bool lower);
 
 // Back to the state before start-up: no elements, both counters 0.
 void resetVertexState();

@@ -1,0 +1,413 @@
+// Seeded random sequences of user actions on the real widgets, each checked against a small
+// reference model of the program: the vertex list, the selection, the selector's text, the
+// tracked pointer, which boxes appear, and every saved file's bytes.
+//
+// QUORVANE_SEED=S replays one sequence, printing its actions; QUORVANE_SOAK_SECONDS=N runs
+// sequences until N seconds have passed and counts the violations instead of stopping.
+#include "model/PolygonColVar.h"
+#include "platform/Application.h"
+#include "platform/PictureBox.h"
+#include "platform/VScrollBar.h"
+#include "support/Modal.h"
+#include "support/ReferenceNumbers.h"
+#include "support/RunningProgram.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <optional>
+#include <random>
+
+using namespace PolygonColVar;
+
+namespace {
+
+constexpr int CiSequences = 30;
+constexpr int ActionsPerSequence = 200;
+
+struct Totals {
+    long sequences = 0;
+    long actions = 0;
+    long violations = 0;
+} totals;
+
+// What the program should be, by the rules, written without the program's code.
+struct Model {
+    std::vector<std::pair<int, int>> vertices{{0, 0}};
+    int last = 0;
+    int current = 0;
+    int mouseX = 0;
+    int mouseY = 0;
+    QString text = QStringLiteral("0");
+
+    bool unset(int i) const { return vertices[i] == std::pair(0, 0); }
+
+    // The selector after its text has become `typed` by a user edit.
+    void textEdited(const QString &typed)
+    {
+        if (typed == text)
+            return; // no change, no notification
+        text = typed;
+        if (typed.isEmpty())
+            return;
+        const qint64 number = referenceLenientFloor(typed);
+        const int index = int(std::clamp<qint64>(number, 0, last));
+        if (index != current || number != index)
+            text = QString::number(index);
+        current = index;
+    }
+
+    void select(int index)
+    {
+        if (index != current)
+            text = QString::number(index);
+        current = index;
+    }
+
+    QByteArray fileBytes() const
+    {
+        QByteArray bytes;
+        const auto line = [&bytes](int v) {
+            bytes += (v < 0 ? "-" : " ") + QByteArray::number(std::abs(v)) + " \r\n";
+        };
+        line(last);
+        for (auto [x, y] : vertices) {
+            line(x);
+            line(y);
+        }
+        return bytes;
+    }
+};
+
+class Sequence
+{
+public:
+    Sequence(quint32 seed, bool verbose) : random_(seed), verbose_(verbose) {}
+
+    // The first violation, if any.
+    std::optional<QString> run(int actions)
+    {
+        RunningProgram program;
+        program_ = &program;
+        for (action_ = 0; action_ < actions; ++action_) {
+            step();
+            ++totals.actions;
+            if (auto violation = check())
+                return QStringLiteral("action %1 (%2): %3").arg(action_).arg(last_, *violation);
+        }
+        return std::nullopt;
+    }
+
+private:
+    int pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random_); }
+    bool chance(int percent) { return pick(100) < percent; }
+
+    void log(const QString &what)
+    {
+        last_ = what;
+        if (verbose_)
+            std::printf("%4d %s\n", action_, qPrintable(what));
+    }
+
+    QString randomText()
+    {
+        static const QStringList garbage{"abc", "-", "+", ".", "-.", " ", "\t", "1e3", "0x10",
+                                         "1 2", "2.9", "-0.5", "04", "12abc", "99999999999",
+                                         "-99999999999", "32768", "65539", "\u0663", "\uff11",
+                                         "\u0661\u0662", "1.2.3", "--1", "+-2", "\u00e9"};
+        switch (pick(4)) {
+        case 0:
+            return QString::number(pick(model_.last + 3));
+        case 1:
+            return QString::number(pick(model_.last + 2)) + "." + QString::number(pick(1000));
+        case 2:
+            return garbage[pick(int(garbage.size()))];
+        default: {
+            QString text;
+            for (int n = pick(6); n > 0; --n)
+                text += QChar(char16_t(chance(70) ? u"0123456789.- +x"[pick(15)] : otherCharacter()));
+            return text;
+        }
+        }
+    }
+
+    // Latin letters and signs, and the digits of other scripts, which are no digits here.
+    char16_t otherCharacter()
+    {
+        switch (pick(3)) {
+        case 0: return char16_t(0x660 + pick(10)); // Arabic-Indic
+        case 1: return char16_t(0xff10 + pick(10)); // fullwidth
+        default: return char16_t(chance(50) ? 0x21 + pick(0x5e) : 0xa1 + pick(0x1ae)); // printable
+        }
+    }
+
+    // Typed keys carrying text, as a keyboard layout delivers them; QTest's own key clicks
+    // take ASCII only.
+    static void type(QWidget *box, const QString &text)
+    {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+            QApplication::sendEvent(box, &release);
+        }
+    }
+
+    // What a box said during the action, against what the model expects.
+    void expectMessage(const SeenMessage &seen, const QString &expected)
+    {
+        if (seen.seen != !expected.isEmpty() || (seen.seen && seen.text != expected))
+            messageViolation_ = QStringLiteral("box \"%1\", expected \"%2\"").arg(seen.seen ? seen.text : "none", expected);
+    }
+
+    void step()
+    {
+        frmTools &tools = program_->tools();
+        PictureBox *canvas = program_->main().picMain;
+        QLineEdit *box = tools.txtVertices;
+        SeenMessage seen;
+        QString expected;
+        {
+            ModalAnswer anyBox = closeNextMessage(seen);
+            const int roll = pick(100);
+            if (roll < 25) {
+                const double x = pickCoordinate(canvas->width()), y = pickCoordinate(canvas->height());
+                log(QStringLiteral("move to %1, %2").arg(x).arg(y));
+                QMouseEvent move(QEvent::MouseMove, QPointF(x, y), canvas->mapToGlobal(QPointF(x, y)),
+                                 Qt::NoButton, chance(20) ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(canvas, &move);
+                model_.mouseX = referenceTrackedCoordinate(float(x));
+                model_.mouseY = referenceTrackedCoordinate(float(y));
+            } else if (roll < 45) {
+                const bool quickPair = chance(15);
+                log(quickPair ? QStringLiteral("quick pair of clicks") : QStringLiteral("click"));
+                const QPoint at(1 + pick(canvas->width() - 2), 1 + pick(canvas->height() - 2));
+                QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+                if (quickPair) {
+                    QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+                    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, at);
+                }
+                model_.vertices[model_.current] = {model_.mouseX, model_.mouseY};
+            } else if (roll < 58) {
+                log(QStringLiteral("Add New Vertex"));
+                if (model_.unset(model_.last)) {
+                    expected = QStringLiteral("Please set current vertex by clicking on the image before adding a new one.");
+                } else {
+                    model_.vertices.emplace_back(0, 0);
+                    model_.last = model_.current = int(model_.vertices.size()) - 1;
+                    model_.text = QString::number(model_.last);
+                }
+                QTest::mouseClick(tools.cmdAddVertex, Qt::LeftButton);
+            } else if (roll < 70) {
+                const QString text = randomText();
+                log(QStringLiteral("paste \"%1\"").arg(text));
+                QApplication::clipboard()->setText(text);
+                box->selectAll();
+                QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                model_.textEdited(text.isEmpty() ? QString() : text);
+            } else if (roll < 78) {
+                QString typed = randomText().left(1);
+                if (!typed.isEmpty() && !typed[0].isPrint())
+                    typed = QStringLiteral("x"); // a key types printable text only
+                log(QStringLiteral("type \"%1\" at the end").arg(typed));
+                QTest::keyClick(box, Qt::Key_End);
+                type(box, typed);
+                model_.textEdited(model_.text + typed);
+            } else if (roll < 84) {
+                const bool all = chance(30);
+                log(all ? QStringLiteral("delete the whole text") : QStringLiteral("backspace at the end"));
+                if (all) {
+                    box->selectAll();
+                    QTest::keyClick(box, Qt::Key_Delete);
+                } else {
+                    QTest::keyClick(box, Qt::Key_End);
+                    QTest::keyClick(box, Qt::Key_Backspace);
+                }
+                model_.textEdited(all ? QString() : model_.text.left(model_.text.size() - 1));
+            } else if (roll < 96) {
+                scrollBarStep(tools.sclVerticeNum);
+            } else {
+                save(seen, expected);
+            }
+        }
+        expectMessage(seen, expected);
+    }
+
+    double pickCoordinate(int extent)
+    {
+        const double fractions[] = {0, 0.25, 0.5, 0.75};
+        switch (pick(8)) {
+        case 0: return 0;
+        case 1: return extent - 1;
+        case 2: return -pick(50) - fractions[pick(4)];
+        case 3: return 40000.5 - pick(20000);
+        default: return pick(extent) + fractions[pick(4)];
+        }
+    }
+
+    void scrollBarStep(VScrollBar *bar)
+    {
+        const struct {
+            Qt::Key key;
+            const char *name;
+        } keys[] = {{Qt::Key_Down, "Down"}, {Qt::Key_Up, "Up"}, {Qt::Key_PageDown, "PageDown"},
+                    {Qt::Key_PageUp, "PageUp"}, {Qt::Key_Home, "Home"}, {Qt::Key_End, "End"}};
+        const bool arrow = chance(30);
+        if (arrow) {
+            const bool lower = chance(50);
+            log(lower ? QStringLiteral("lower arrow") : QStringLiteral("upper arrow"));
+            clickScrollBarArrow(bar, lower);
+            model_.select(std::clamp(model_.current + (lower ? 1 : -1), 0, model_.last));
+            return;
+        }
+        const auto &k = keys[pick(6)];
+        log(QStringLiteral("scroll bar key %1").arg(k.name));
+        QTest::keyClick(bar, k.key);
+        switch (k.key) {
+        case Qt::Key_Down: case Qt::Key_PageDown: model_.select(std::min(model_.current + 1, model_.last)); break;
+        case Qt::Key_Up: case Qt::Key_PageUp: model_.select(std::max(model_.current - 1, 0)); break;
+        case Qt::Key_Home: model_.select(0); break;
+        default: model_.select(model_.last); break;
+        }
+    }
+
+    void save(SeenMessage &, QString &expected)
+    {
+        const bool cancel = chance(25);
+        const bool overwrite = !cancel && savedFiles_ > 0 && chance(30);
+        const QString path = folder_.filePath(overwrite ? QStringLiteral("save-0.txt")
+                                                        : QStringLiteral("save-%1.txt").arg(savedFiles_));
+        log(cancel ? QStringLiteral("Save, cancelled") : QStringLiteral("Save as %1").arg(path));
+        const QByteArray before = QFile::exists(path) ? readAll(path) : QByteArray("<none>");
+        SeenMessage question;
+        ModalAnswer yes = pressOnNextMessage(QMessageBox::Yes, question);
+        ModalAnswer dialog = answerFileDialog(cancel ? QString() : path);
+        QTest::mouseClick(program_->tools().cmdSave, Qt::LeftButton);
+
+        if (model_.unset(0)) {
+            expected = QStringLiteral("No vertices have been set. Can't save.");
+            if (dialog.answered())
+                messageViolation_ = QStringLiteral("the save dialog opened although vertex 0 is unset");
+            return;
+        }
+        if (!dialog.answered()) {
+            messageViolation_ = QStringLiteral("no save dialog");
+            return;
+        }
+        const QByteArray after = QFile::exists(path) ? readAll(path) : QByteArray("<none>");
+        if (cancel && after != before)
+            messageViolation_ = QStringLiteral("a cancelled save changed %1").arg(path);
+        if (!cancel && after != model_.fileBytes())
+            messageViolation_ = QStringLiteral("%1 does not hold the outline").arg(path);
+        if (!cancel && !overwrite)
+            ++savedFiles_;
+    }
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    std::optional<QString> check()
+    {
+        if (messageViolation_)
+            return std::exchange(messageViolation_, std::nullopt);
+        frmTools &tools = program_->tools();
+        const auto compare = [](const char *what, auto actual, auto expected) -> std::optional<QString> {
+            if (actual == expected)
+                return std::nullopt;
+            QString text;
+            QDebug(&text) << what << "is" << actual << "but should be" << expected;
+            return text;
+        };
+        // The invariants, whatever the model says.
+        if (Vertices.size() != size_t(LastVertex) + 1 || LastVertex < 0
+            || CurrentVertex < 0 || CurrentVertex > LastVertex)
+            return QStringLiteral("the invariants are broken: %1 vertices, LastVertex %2, CurrentVertex %3")
+                .arg(Vertices.size()).arg(LastVertex).arg(CurrentVertex);
+        if (auto v = compare("Max", tools.sclVerticeNum->Max(), int(LastVertex))) return v;
+        if (auto v = compare("Value", tools.sclVerticeNum->Value(), int(CurrentVertex))) return v;
+        if (auto v = compare("LastVertex", int(LastVertex), model_.last)) return v;
+        if (auto v = compare("CurrentVertex", int(CurrentVertex), model_.current)) return v;
+        if (auto v = compare("the text", tools.txtVertices->text(), model_.text)) return v;
+        if (auto v = compare("MouseX", int(program_->main().MouseX), model_.mouseX)) return v;
+        if (auto v = compare("MouseY", int(program_->main().MouseY), model_.mouseY)) return v;
+        for (int i = 0; i <= LastVertex; ++i)
+            if (std::pair<int, int>(Vertices[i].X, Vertices[i].Y) != model_.vertices[i])
+                return QStringLiteral("vertex %1 is (%2, %3) but should be (%4, %5)").arg(i).arg(Vertices[i].X)
+                    .arg(Vertices[i].Y).arg(model_.vertices[i].first).arg(model_.vertices[i].second);
+        if (QApplication::activeModalWidget())
+            return QStringLiteral("a modal window was left open");
+        return std::nullopt;
+    }
+
+    std::mt19937 random_;
+    bool verbose_;
+    RunningProgram *program_ = nullptr;
+    Model model_;
+    QTemporaryDir folder_;
+    int savedFiles_ = 0;
+    int action_ = 0;
+    QString last_;
+    std::optional<QString> messageViolation_;
+};
+
+} // namespace
+
+class ModelBasedTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void randomSequencesFollowTheModel()
+    {
+        const QByteArray replay = qgetenv("QUORVANE_SEED");
+        const int soakSeconds = qEnvironmentVariableIntValue("QUORVANE_SOAK_SECONDS");
+        QElapsedTimer clock;
+        clock.start();
+        for (quint32 seed = replay.isEmpty() ? 1 : replay.toUInt();; ++seed) {
+            Sequence sequence(seed, !replay.isEmpty());
+            const std::optional<QString> violation = sequence.run(ActionsPerSequence);
+            ++totals.sequences;
+            if (violation) {
+                ++totals.violations;
+                std::printf("seed %u violated the model at %s (replay: QUORVANE_SEED=%u)\n", seed,
+                            qPrintable(*violation), seed);
+                if (!soakSeconds)
+                    QFAIL(qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(*violation)));
+            }
+            if (!replay.isEmpty())
+                break;
+            if (soakSeconds ? clock.elapsed() >= soakSeconds * 1000LL : totals.sequences >= CiSequences)
+                break;
+        }
+        QCOMPARE(totals.violations, 0L);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    setUpApplication();
+    QStandardPaths::setTestModeEnabled(true);
+    installModalWatchdog();
+    ModelBasedTest test;
+    const int status = QTest::qExec(&test, argc, argv);
+    std::printf("%ld sequences, %ld actions, %ld violations\n", totals.sequences, totals.actions,
+                totals.violations);
+    return status;
+}
+
+#include "test_model_based.moc"
