@@ -83,6 +83,7 @@ private slots:
         QTest::newRow("24 bits") << BitmapKind::Rgb24 << QSize(640, 480);
         QTest::newRow("24 bits top-down") << BitmapKind::Rgb24TopDown << QSize(37, 23);
         QTest::newRow("32 bits") << BitmapKind::Rgb32 << QSize(37, 23);
+        QTest::newRow("32 bits V4 with alpha") << BitmapKind::Argb32V4 << QSize(37, 23);
         QTest::newRow("32 bits V5 with alpha") << BitmapKind::Argb32V5 << QSize(37, 23);
         QTest::newRow("OS/2") << BitmapKind::Os2Rgb24 << QSize(37, 23);
         QTest::newRow("one pixel") << BitmapKind::Rgb24 << QSize(1, 1);

@@ -48,7 +48,8 @@ int main(int argc, char *argv[])
                  {"rle8", BitmapKind::Rle8},         {"rgb555", BitmapKind::Rgb555},
                  {"rgb565", BitmapKind::Rgb565},     {"rgb24", BitmapKind::Rgb24},
                  {"rgb24-top-down", BitmapKind::Rgb24TopDown}, {"rgb32", BitmapKind::Rgb32},
-                 {"argb32-v5", BitmapKind::Argb32V5}, {"os2-rgb24", BitmapKind::Os2Rgb24}};
+                 {"argb32-v4", BitmapKind::Argb32V4}, {"argb32-v5", BitmapKind::Argb32V5},
+                 {"os2-rgb24", BitmapKind::Os2Rgb24}};
     for (const auto &k : kinds)
         write(pictures + "/" + k.name + ".bmp", bitmapFile(k.kind, {7, 5}));
     write(pictures + "/claims-huge.bmp", bitmapHeaderClaiming({60000, 60000}, 24, 0));

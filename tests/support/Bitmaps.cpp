@@ -47,7 +47,7 @@ int bitsPerPixel(BitmapKind kind)
     case BitmapKind::Palette8: case BitmapKind::Rle8: return 8;
     case BitmapKind::Rgb555: case BitmapKind::Rgb565: return 16;
     case BitmapKind::Rgb24: case BitmapKind::Rgb24TopDown: case BitmapKind::Os2Rgb24: return 24;
-    case BitmapKind::Rgb32: case BitmapKind::Argb32V5: return 32;
+    case BitmapKind::Rgb32: case BitmapKind::Argb32V4: case BitmapKind::Argb32V5: return 32;
     }
     return 24;
 }
@@ -133,13 +133,14 @@ QByteArray bitmapFile(BitmapKind kind, QSize size)
     const int bpp = bitsPerPixel(kind);
     const bool os2 = kind == BitmapKind::Os2Rgb24;
     const bool v5 = kind == BitmapKind::Argb32V5;
+    const bool v4 = kind == BitmapKind::Argb32V4;
     const bool topDown = kind == BitmapKind::Rgb24TopDown;
     int compression = 0; // BI_RGB
     if (kind == BitmapKind::Rle8)
         compression = 1;
     else if (kind == BitmapKind::Rle4)
         compression = 2;
-    else if (kind == BitmapKind::Rgb565 || v5)
+    else if (kind == BitmapKind::Rgb565 || v4 || v5)
         compression = 3; // BI_BITFIELDS
 
     QByteArray pixels;
@@ -157,7 +158,7 @@ QByteArray bitmapFile(BitmapKind kind, QSize size)
         put16(info, 1);
         put16(info, bpp);
     } else {
-        put32(info, v5 ? 124 : 40);
+        put32(info, v5 ? 124 : v4 ? 108 : 40);
         put32(info, size.width());
         put32(info, topDown ? -size.height() : size.height());
         put16(info, 1);
@@ -168,7 +169,7 @@ QByteArray bitmapFile(BitmapKind kind, QSize size)
         put32(info, 2835);
         put32(info, paletteEntries);
         put32(info, 0);
-        if (v5) {
+        if (v4 || v5) {
             put32(info, 0x00ff0000);
             put32(info, 0x0000ff00);
             put32(info, 0x000000ff);
@@ -178,6 +179,8 @@ QByteArray bitmapFile(BitmapKind kind, QSize size)
             put32(info, 0);
             put32(info, 0);
             put32(info, 0); // gamma
+        }
+        if (v5) {
             put32(info, 4); // intent
             put32(info, 0);
             put32(info, 0);

@@ -19,6 +19,7 @@ enum class BitmapKind {
     Rgb24,
     Rgb24TopDown,
     Rgb32,
+    Argb32V4, // BITMAPV4HEADER with an alpha mask, fully opaque
     Argb32V5, // BITMAPV5HEADER with an alpha mask, fully opaque
     Os2Rgb24, // the 12-byte BITMAPCOREHEADER
 };
