@@ -39,14 +39,20 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     setUpApplication();
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/quorvane-%1.png").arg(size));
-    QApplication::setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quorvane.quorvane"));
     QObject::connect(&ProgramEnd::notifier(), &ProgramEnd::requested, &app, &QCoreApplication::quit);
 
     frmMain mainWindow;
     mainWindow.Show();
+    // Once the windows are up: decoding and sending the icon would delay them by 10 ms.
+    QMetaObject::invokeMethod(
+        &app,
+        [] {
+            QIcon icon;
+            for (int size : {16, 32, 48, 64, 128})
+                icon.addFile(QStringLiteral(":/icons/quorvane-%1.png").arg(size));
+            QApplication::setWindowIcon(icon);
+        },
+        Qt::QueuedConnection);
     return app.exec();
 }
