@@ -49,16 +49,6 @@ void Form::Show()
     activateWindow();
 }
 
-double Form::outerWidthTwips() const
-{
-    return pixelsToTwips(frameGeometry().width());
-}
-
-double Form::outerHeightTwips() const
-{
-    return pixelsToTwips(frameGeometry().height());
-}
-
 void Form::setOuterWidthTwips(double twips)
 {
     const int frame = frameGeometry().width() - width();

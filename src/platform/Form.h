@@ -22,9 +22,7 @@ public:
     // task bar and independent of the other windows.
     void Show();
 
-    // The outer size, frame and caption included.
-    double outerWidthTwips() const;
-    double outerHeightTwips() const;
+    // Sets the outer size, frame and caption included.
     void setOuterWidthTwips(double twips);
     void setOuterHeightTwips(double twips);
 
