@@ -186,8 +186,9 @@ QByteArray checkText(const QString &fileName, const OutlineReport &report, const
                  .arg(report.bottomRight.x - report.topLeft.x + 1)
                  .arg(report.bottomRight.y - report.topLeft.y + 1);
     const size_t count = report.problems();
-    lines << (count == 0 ? QStringLiteral("no problems found")
-                         : QStringLiteral("%1 found").arg(plural(count, "problem", "problems")));
+    lines << (count == 0                    ? QStringLiteral("no problems found")
+              : report.contacts.complete ? QStringLiteral("%1 found").arg(plural(count, "problem", "problems"))
+                                         : QStringLiteral("at least %1 found").arg(plural(count, "problem", "problems")));
     return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
 }
 

@@ -289,9 +289,15 @@ int main(int argc, char *argv[])
     }
 
     // Pictures go through the program's own loader and canvas, which need an application;
-    // without a display of its own the tool draws offscreen.
+    // without a display of its own the tool draws offscreen. What the tool has to say it says
+    // itself: Qt's notes (a missing runtime folder, a platform without windows) would only
+    // clutter a script's log.
     std::unique_ptr<QApplication> application;
     if (needsPictures(arguments)) {
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type == QtFatalMsg || type == QtCriticalMsg)
+                std::fprintf(stderr, "quorvane-outline: %s\n", qPrintable(message));
+        });
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         static int qtArgc = 1;
