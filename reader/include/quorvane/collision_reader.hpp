@@ -164,6 +164,25 @@ public:
     const char *feed(const char *p, const char *end, bool at_end)
     {
         while (!error && line_ <= lines_) {
+            // Whole vertices while the piece surely holds both lines: no bookkeeping per line.
+            if (line_ % 2 == 0) {
+                Vertex *v = vertices_.data() + (line_ - 2) / 2;
+                Vertex *const last = vertices_.data() + vertices_.size();
+                while (v != last && end - p >= 2 * longest_line) {
+                    int x_length = 0, y_length = 0;
+                    const int x = fast_line(p, x_length);
+                    if (x == no_value)
+                        break;
+                    const int y = fast_line(p + x_length, y_length);
+                    if (y == no_value)
+                        break;
+                    *v++ = Vertex{std::int16_t(x), std::int16_t(y)};
+                    p += x_length + y_length;
+                }
+                line_ = 2 + 2 * std::size_t(v - vertices_.data());
+                if (line_ > lines_)
+                    break;
+            }
             int length = 0;
             int value = end - p >= longest_line ? fast_line(p, length) : no_value;
             // A negative first line is the slow path's to explain.
