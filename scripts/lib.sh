@@ -13,6 +13,8 @@ QUORVANE_PACKAGES=(
     xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
     # checks of what `cmake --install` puts in place
     desktop-file-utils appstream
+    # reads back the SVG that quorvane-outline exports
+    libxml2-utils
 )
 
 # What scripts/bench needs beyond the build: an X server for the start-up figures, and the
