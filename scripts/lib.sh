@@ -13,7 +13,12 @@ QUORVANE_PACKAGES=(
     xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
     # checks of what `cmake --install` puts in place
     desktop-file-utils appstream
+    # Qt's own texts in the user's language, and the locales the translation test runs under
+    qt6-translations-l10n locales
 )
+
+# The locales the translation test runs under, as a user's system would have them.
+QUORVANE_TEST_LOCALES=(de_DE.UTF-8 he_IL.UTF-8)
 
 # What scripts/bench needs beyond the build: an X server for the start-up figures, and the
 # tools that turn the results into a report and a plot.
@@ -34,6 +39,18 @@ install_packages() {
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Generates whichever of the locales (such as de_DE.UTF-8) the system lacks.
+generate_locales() {
+    local locale sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    for locale in "$@"; do
+        # `locale -a` spells the codeset "utf8".
+        locale -a | grep -qx "${locale%%.*}.utf8" && continue
+        echo "Generating the locale $locale"
+        "${sudo[@]}" localedef -i "${locale%%.*}" -c -f UTF-8 "$locale"
+    done
 }
 
 # Configures a build folder once, then builds it incrementally. Default: the Release build.
