@@ -4,15 +4,19 @@
 QUORVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QUORVANE_BUILD="$QUORVANE_ROOT/build"
 
+# What the distribution build (scripts/package) needs: the compiler, CMake, Qt, and the tools
+# CPack's Debian generator calls.
+QUORVANE_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev dpkg-dev file)
+
 QUORVANE_PACKAGES=(
-    # build
-    g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev libbenchmark-dev
+    # build, with the tests and benchmarks
+    "${QUORVANE_BUILD_PACKAGES[@]}" libbenchmark-dev
     # the tool window's narrow fonts, so its captions fit at a readable size
     fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
     # the end-to-end tests: an X server, a window manager, and tools that work it from outside
     xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
-    # checks of what `cmake --install` puts in place
-    desktop-file-utils appstream
+    # checks of what `cmake --install` and the Debian package put in place
+    desktop-file-utils appstream lintian
     # Qt's own texts in the user's language, and the locales the translation test runs under
     qt6-translations-l10n locales
 )
