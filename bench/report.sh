@@ -3,6 +3,8 @@
 # and written as performance.md beside them) and a plot of redraw time against vertex count.
 # Usage: bench/report.sh RESULTS_DIR [--docs]; --docs copies both into docs/.
 set -euo pipefail
+# Numbers are read and written with a decimal point, whatever the user's locale.
+export LC_NUMERIC=C
 out=$1
 docs=${2:-}
 root=$(cd "$(dirname "$0")/.." && pwd)

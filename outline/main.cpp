@@ -8,6 +8,7 @@
 #include "files/PictureLoader.h"
 #include "platform/Application.h"
 #include "platform/ToolkitError.h"
+#include "Version.h"
 
 #include <quorvane/collision_reader.hpp>
 
@@ -284,7 +285,7 @@ int main(int argc, char *argv[])
         return Success;
     }
     if (arguments.value(1) == QLatin1String("--version")) {
-        std::printf("quorvane-outline %s\n", QUORVANE_READER_VERSION);
+        std::printf("quorvane-outline %s\n", QuorvaneVersion);
         return Success;
     }
 
