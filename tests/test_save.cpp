@@ -572,13 +572,13 @@ private slots:
             QTest::mouseClick(program.tools().cmdSave, Qt::LeftButton);
             QVERIFY(record.answered());
         }
+        QVERIFY(!question.seen);
+        QCOMPARE(readAll(sprite), artwork);
+        QVERIFY(start.openAfterEnter);
         QCOMPARE(start.name, QString());
         QCOMPARE(start.folder, QDir(pictures.path()).canonicalPath());
         QCOMPARE(start.filters, (QStringList{"Text Files (*.txt)", "All Files (*)"}));
         QCOMPARE(start.suffix, QStringLiteral("txt"));
-        QVERIFY(start.openAfterEnter);
-        QVERIFY(!question.seen);
-        QCOMPARE(readAll(sprite), artwork);
 
         // Saved elsewhere, then another picture loaded: the save dialog offers the saved file.
         const QString outline = outlines.filePath(QStringLiteral("outline.txt"));

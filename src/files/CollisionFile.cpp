@@ -10,10 +10,12 @@ namespace {
 // The longest line: "-32768 \r\n".
 constexpr qsizetype LongestLine = 9;
 
+// The sign position is a blank for a value of 0 or more; std::to_chars writes the "-".
 char *putLine(char *out, int value)
 {
-    *out++ = value < 0 ? '-' : ' ';
-    out = std::to_chars(out, out + 5, value < 0 ? -value : value).ptr;
+    if (value >= 0)
+        *out++ = ' ';
+    out = std::to_chars(out, out + 6, value).ptr;
     std::memcpy(out, " \r\n", 3);
     return out + 3;
 }
