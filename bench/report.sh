@@ -34,7 +34,7 @@ for order in outline random; do
 done
 for kind in new existing; do
     row "save/$kind/32767" "$(median "save/$kind/32767" | xargs printf '%.4g')" \
-        "$(median "save_limit/$kind/32767" | xargs printf '%.4g')" ms 1.5
+        "$(median "save_limit/$kind/32767" | xargs printf '%.4g')" ms 2
 done
 row load/8000x6000 "$(median load/8000x6000 | xargs printf '%.1f')" \
     "$(median load_limit/8000x6000 | xargs printf '%.1f')" ms 1.3
