@@ -111,7 +111,7 @@ private slots:
         QFETCH(QLine, line);
         DrawingLayer layer;
         layer.resize({40, 30});
-        layer.drawLine(line.x1(), line.y1(), line.x2(), line.y2(), Black);
+        layer.drawLine(line.x1(), line.y1(), line.x2(), line.y2());
         QCOMPARE(drawnPixels(layer), idealLine(line.x1(), line.y1(), line.x2(), line.y2(), 40, 30));
     }
 
@@ -129,7 +129,7 @@ private slots:
         QFETCH(QPoint, centre);
         DrawingLayer layer;
         layer.resize({130, 100});
-        layer.drawCircle(centre.x(), centre.y(), 3, Red);
+        layer.drawMarker(centre.x(), centre.y());
         Pixels ring;
         for (auto [dx, dy] : {std::pair{3, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 3}})
             for (int sx : {-1, 1})

@@ -13,7 +13,8 @@ frmMain::frmMain() : Form(Qt::Window), picMain(new PictureBox(this)), CommonDial
     setWindowTitle(QStringLiteral("Quorvane Program"));
     layOutInTwips(60, 345, 4590, 2940, {{picMain, 0, 0, 4575, 2895}});
     picMain->AutoSize = true;
-    picMain->ForeColor = RGB(255, 0, 0);
+    // Red markers (radius 3) and black edges.
+    picMain->SetColors(RGB(255, 0, 0), RGB(0, 0, 0));
     picMain->setAccessibleName(QStringLiteral("Image"));
 
     connect(picMain, &PictureBox::MouseMove, this, &frmMain::picMain_MouseMove);
