@@ -3,6 +3,7 @@
 #include "platform/WorkerPool.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -19,36 +20,49 @@ struct RingPoint {
     int dx, dy;
 };
 
+struct Ring {
+    RingPoint points[8 * (DrawingLayer::MarkerRadius + 1)];
+    int count = 0;
+};
+
 // The distinct offsets of the marker's pixels from its centre, by the midpoint algorithm.
-const std::vector<RingPoint> &ring()
+constexpr Ring markerRing()
 {
-    static const std::vector<RingPoint> points = [] {
-        std::vector<RingPoint> found;
-        const auto add = [&found](int dx, int dy) {
-            if (std::none_of(found.begin(), found.end(),
-                             [&](RingPoint p) { return p.dx == dx && p.dy == dy; }))
-                found.push_back({dx, dy});
-        };
-        int x = 0, y = DrawingLayer::MarkerRadius;
-        int decision = 1 - DrawingLayer::MarkerRadius;
-        while (x <= y) {
-            for (int sx : {-1, 1})
-                for (int sy : {-1, 1}) {
-                    add(sx * x, sy * y);
-                    add(sx * y, sy * x);
-                }
-            if (decision < 0) {
-                decision += 2 * x + 3;
-            } else {
-                decision += 2 * (x - y) + 5;
-                --y;
+    Ring ring{};
+    const auto add = [&ring](int dx, int dy) {
+        for (int i = 0; i < ring.count; ++i)
+            if (ring.points[i].dx == dx && ring.points[i].dy == dy)
+                return;
+        ring.points[ring.count++] = {dx, dy};
+    };
+    int x = 0, y = DrawingLayer::MarkerRadius;
+    int decision = 1 - DrawingLayer::MarkerRadius;
+    while (x <= y) {
+        for (int sx : {-1, 1})
+            for (int sy : {-1, 1}) {
+                add(sx * x, sy * y);
+                add(sx * y, sy * x);
             }
-            ++x;
+        if (decision < 0) {
+            decision += 2 * x + 3;
+        } else {
+            decision += 2 * (x - y) + 5;
+            --y;
         }
-        return found;
-    }();
-    return points;
+        ++x;
+    }
+    return ring;
 }
+
+constexpr Ring MarkerRing = markerRing();
+
+// The same, as offsets in a tile's bytes.
+constexpr auto MarkerOffsets = [] {
+    std::array<int, MarkerRing.count> offsets{};
+    for (int i = 0; i < MarkerRing.count; ++i)
+        offsets[i] = MarkerRing.points[i].dy * DrawingLayer::TileSize + MarkerRing.points[i].dx;
+    return offsets;
+}();
 
 int offsetInTile(int x, int y)
 {
@@ -178,10 +192,8 @@ void DrawingLayer::erase(Frame &frame)
     frame.inked.clear();
 }
 
-uint8_t *DrawingLayer::inkedTile(Frame &frame, int tile, std::vector<int> &inked)
+uint8_t *DrawingLayer::newInkedTile(Frame &frame, int tile, std::vector<int> &inked)
 {
-    if (frame.hasInk[tile])
-        return frame.tiles[tile].get();
     if (!frame.tiles[tile])
         frame.tiles[tile] = std::make_unique<uint8_t[]>(TileBytes);
     frame.hasInk[tile] = 1;
@@ -208,7 +220,7 @@ void DrawingLayer::drawMarker(int centreX, int centreY)
     noteDrawn(centreX - r, centreY - r, centreX + r, centreY + r);
     if (batching_) {
         requests_.push_back({centreX, centreY, 0, 0, true});
-        requestedPixels_ += int64_t(ring().size());
+        requestedPixels_ += MarkerRing.count;
         return;
     }
     markerIn(current(), {0, 0, size_.width() - 1, size_.height() - 1, &current().inked}, centreX, centreY);
@@ -236,11 +248,12 @@ void DrawingLayer::markerIn(Frame &frame, const Clip &clip, int centreX, int cen
         && left >> TileShift == right >> TileShift && top >> TileShift == bottom >> TileShift) {
         uint8_t *centre = inkedTile(frame, (top >> TileShift) * tilesWide_ + (left >> TileShift), *clip.inked)
                           + offsetInTile(centreX, centreY);
-        for (RingPoint p : ring())
-            centre[p.dy * TileSize + p.dx] = 1;
+        for (int offset : MarkerOffsets)
+            centre[offset] = 1;
         return;
     }
-    for (RingPoint p : ring()) {
+    for (int i = 0; i < MarkerRing.count; ++i) {
+        const RingPoint p = MarkerRing.points[i];
         const int x = centreX + p.dx, y = centreY + p.dy;
         if (x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom)
             inkedTile(frame, (y >> TileShift) * tilesWide_ + (x >> TileShift), *clip.inked)[offsetInTile(x, y)] = 1;
@@ -329,26 +342,67 @@ void DrawingLayer::endBatch()
     drawBatch();
 }
 
-// Each thread draws every request, in order, clipped to its own band of tile rows: no two
-// threads write one tile, and where drawings cross the later one still lies on top.
+// Each band of tile rows is drawn by one thread, from the requests that reach it, in their
+// order: no two threads write one tile, and where drawings cross the later one lies on top.
 void DrawingLayer::drawBatch()
 {
     if (requests_.empty())
         return;
     Frame &frame = current();
     WorkerPool &pool = WorkerPool::shared();
-    const int bands = requestedPixels_ < ParallelPixels ? 1 : std::min(tilesHigh_, pool.threads() * 2);
-    std::vector<std::vector<int>> inked(size_t(std::max(bands, 1)));
-    pool.run(bands, [&](int band) {
-        const int top = tilesHigh_ * band / bands * TileSize;
-        const int bottom = std::min(size_.height(), tilesHigh_ * (band + 1) / bands * TileSize) - 1;
-        const Clip clip{0, top, size_.width() - 1, bottom, &inked[band]};
+    // Short requests (an outline's markers and edges) cost more to sort into bands than to draw.
+    const bool parallel = requestedPixels_ >= ParallelPixels && requestedPixels_ >= 32 * int64_t(requests_.size());
+    const int bands = parallel ? std::min(tilesHigh_, pool.threads() * 2) : 1;
+    if (bands <= 1) {
+        const Clip whole{0, 0, size_.width() - 1, size_.height() - 1, &frame.inked};
         for (const Request &r : requests_) {
-            if (r.marker) {
+            if (r.marker)
+                markerIn(frame, whole, r.x1, r.y1);
+            else
+                lineIn(frame, whole, r.x1, r.y1, r.x2, r.y2);
+        }
+        requests_.clear();
+        requestedPixels_ = 0;
+        return;
+    }
+    const auto bandTop = [&](int band) { return tilesHigh_ * band / bands * TileSize; };
+    const auto bandBottom = [&](int band) { return std::min(size_.height(), bandTop(band + 1)) - 1; };
+
+    // Which requests reach each band, by a counting sort on their rows.
+    std::vector<int> bandOfRow(static_cast<size_t>(tilesHigh_));
+    for (int band = 0; band < bands; ++band)
+        for (int row = bandTop(band) / TileSize; row * TileSize <= bandBottom(band); ++row)
+            bandOfRow[row] = band;
+    std::vector<std::pair<int, int>> reach(requests_.size(), {0, -1});
+    std::vector<int> start(static_cast<size_t>(bands) + 1, 0);
+    for (size_t i = 0; i < requests_.size(); ++i) {
+        const Request &r = requests_[i];
+        const int margin = r.marker ? MarkerRadius : 0;
+        const int top = std::min(r.y1, r.marker ? r.y1 : r.y2) - margin;
+        const int bottom = std::max(r.y1, r.marker ? r.y1 : r.y2) + margin;
+        if (bottom < 0 || top >= size_.height())
+            continue;
+        reach[i] = {bandOfRow[std::max(top, 0) >> TileShift], bandOfRow[std::min(bottom, size_.height() - 1) >> TileShift]};
+        for (int band = reach[i].first; band <= reach[i].second; ++band)
+            ++start[band + 1];
+    }
+    for (int band = 0; band < bands; ++band)
+        start[band + 1] += start[band];
+    std::vector<int> order(static_cast<size_t>(start[bands]));
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < requests_.size(); ++i)
+        for (int band = reach[i].first; band <= reach[i].second; ++band)
+            order[fill[band]++] = int(i);
+
+    std::vector<std::vector<int>> inked(static_cast<size_t>(bands));
+    pool.run(bands, [&](int band) {
+        const Clip clip{0, bandTop(band), size_.width() - 1, bandBottom(band), &inked[band]};
+        for (int k = start[band]; k < start[band + 1]; ++k) {
+            const Request &r = requests_[order[k]];
+            if (r.marker)
                 markerIn(frame, clip, r.x1, r.y1);
-            } else if (std::max(r.y1, r.y2) >= top && std::min(r.y1, r.y2) <= bottom) {
+            else
                 lineIn(frame, clip, r.x1, r.y1, r.x2, r.y2);
-            }
         }
     });
     for (const std::vector<int> &tiles : inked)

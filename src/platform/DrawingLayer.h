@@ -87,7 +87,11 @@ private:
     Frame &current() { return frames_[current_]; }
     const Frame &current() const { return frames_[current_]; }
     void erase(Frame &frame);
-    uint8_t *inkedTile(Frame &frame, int tile, std::vector<int> &inked);
+    uint8_t *inkedTile(Frame &frame, int tile, std::vector<int> &inked)
+    {
+        return frame.hasInk[tile] ? frame.tiles[tile].get() : newInkedTile(frame, tile, inked);
+    }
+    uint8_t *newInkedTile(Frame &frame, int tile, std::vector<int> &inked);
     void markerIn(Frame &frame, const Clip &clip, int centreX, int centreY);
     void lineIn(Frame &frame, const Clip &clip, int x1, int y1, int x2, int y2);
     void noteDrawn(int left, int top, int right, int bottom);
