@@ -28,7 +28,7 @@ QUORVANE_TEST_LOCALES=(de_DE.UTF-8 he_IL.UTF-8)
 
 # What scripts/bench needs beyond the build: an X server for the start-up figures, and the
 # tools that turn the results into a report and a plot.
-QUORVANE_BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils jq gnuplot-nox)
+QUORVANE_BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils jq gnuplot-nox util-linux)
 
 # Installs whichever of the packages are missing; a no-op when none is.
 install_packages() {
