@@ -1,5 +1,5 @@
-// Saving 32768 vertices and loading an 8000 x 6000 bitmap, each against the bare file system
-// doing the same transfer.
+// Saving 32768 vertices and loading 8000 x 6000 pictures: saving against the bare file system
+// doing the same transfer, loading against Qt's own readers and against reading the bytes.
 #include "Outlines.h"
 
 #include "files/CollisionFile.h"
@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 
 #include <benchmark/benchmark.h>
@@ -70,34 +71,62 @@ void saveLimit(benchmark::State &state, bool existing)
     }
 }
 
-QString bitmapPath()
+// The pictures that loads are measured on: 8000 x 6000, in each kind the program reads.
+struct PictureKind {
+    const char *name;
+    const char *format;
+    QImage::Format pixels;
+};
+constexpr PictureKind PictureKinds[] = {
+    {"bmp24", "bmp", QImage::Format_RGB32},
+    {"bmp8", "bmp", QImage::Format_Indexed8},
+    {"png", "png", QImage::Format_RGB32},
+    {"jpeg", "jpeg", QImage::Format_RGB32},
+};
+
+QString picturePath(const PictureKind &kind)
 {
-    const QString path = workFolder() + "/8000x6000.bmp";
+    const QString path = workFolder() + "/8000x6000-" + kind.name + "." + kind.format;
     if (!QFile::exists(path)) {
-        QImage image(8000, 6000, QImage::Format_RGB888);
+        QImage image(8000, 6000, QImage::Format_RGB32);
         for (int y = 0; y < image.height(); ++y) {
-            uchar *line = image.scanLine(y);
-            for (int x = 0; x < image.width() * 3; ++x)
-                line[x] = uchar(x * 7 + y * 13);
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = qRgb(x * 7 + y * 13, x * 3 - y, (x ^ y) * 5);
         }
-        QImageWriter(path, "bmp").write(image);
+        QImageWriter(path, kind.format).write(image.convertToFormat(kind.pixels));
     }
     return path;
 }
 
-void load(benchmark::State &state)
+// Load Image's work after its dialog: the file decoded and set as the canvas's picture.
+void load(benchmark::State &state, const PictureKind &kind)
 {
-    const QString path = bitmapPath();
+    const QString path = picturePath(kind);
     frmMain main;
     for (auto _ : state) {
+        main.picMain->SetPicture(QImage());
         main.picMain->SetPicture(LoadPicture(path));
         benchmark::DoNotOptimize(main.picMain->Picture().constBits());
     }
 }
 
-void loadLimit(benchmark::State &state)
+// The same with Qt's own reader, as it comes: no checks of ours, nothing held once.
+void loadQt(benchmark::State &state, const PictureKind &kind)
 {
-    const QByteArray path = QFile::encodeName(bitmapPath());
+    const QString path = picturePath(kind);
+    frmMain main;
+    for (auto _ : state) {
+        main.picMain->SetPicture(QImage());
+        main.picMain->SetPicture(QImageReader(path, kind.format).read());
+        benchmark::DoNotOptimize(main.picMain->Picture().constBits());
+    }
+}
+
+// Reading the file's bytes into memory.
+void loadLimit(benchmark::State &state, const PictureKind &kind)
+{
+    const QByteArray path = QFile::encodeName(picturePath(kind));
     for (auto _ : state) {
         QByteArray bytes;
         const int fd = ::open(path.constData(), O_RDONLY);
@@ -117,8 +146,12 @@ const bool registered = [] {
         benchmark::RegisterBenchmark(("save_limit/" + kind + "/32767").c_str(), saveLimit, existing)
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("load/8000x6000", load)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("load_limit/8000x6000", loadLimit)->Unit(benchmark::kMillisecond);
+    for (const PictureKind &kind : PictureKinds) {
+        const std::string name = std::string(kind.name) + "/8000x6000";
+        benchmark::RegisterBenchmark(("load/" + name).c_str(), load, kind)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("load_qt/" + name).c_str(), loadQt, kind)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("load_limit/" + name).c_str(), loadLimit, kind)->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 
