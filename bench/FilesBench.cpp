@@ -1,6 +1,7 @@
 // Saving 32768 vertices and loading 8000 x 6000 pictures: saving against the bare file system
 // doing the same transfer, loading against Qt's own readers and against reading the bytes.
 #include "Outlines.h"
+#include "Pictures.h"
 
 #include "files/CollisionFile.h"
 #include "files/PictureLoader.h"
@@ -71,32 +72,9 @@ void saveLimit(benchmark::State &state, bool existing)
     }
 }
 
-// The pictures that loads are measured on: 8000 x 6000, in each kind the program reads.
-struct PictureKind {
-    const char *name;
-    const char *format;
-    QImage::Format pixels;
-};
-constexpr PictureKind PictureKinds[] = {
-    {"bmp24", "bmp", QImage::Format_RGB32},
-    {"bmp8", "bmp", QImage::Format_Indexed8},
-    {"png", "png", QImage::Format_RGB32},
-    {"jpeg", "jpeg", QImage::Format_RGB32},
-};
-
 QString picturePath(const PictureKind &kind)
 {
-    const QString path = workFolder() + "/8000x6000-" + kind.name + "." + kind.format;
-    if (!QFile::exists(path)) {
-        QImage image(8000, 6000, QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                line[x] = qRgb(x * 7 + y * 13, x * 3 - y, (x ^ y) * 5);
-        }
-        QImageWriter(path, kind.format).write(image.convertToFormat(kind.pixels));
-    }
-    return path;
+    return largePicturePath(workFolder(), kind);
 }
 
 // Load Image's work after its dialog: the file decoded and set as the canvas's picture.
@@ -146,7 +124,7 @@ const bool registered = [] {
         benchmark::RegisterBenchmark(("save_limit/" + kind + "/32767").c_str(), saveLimit, existing)
             ->Unit(benchmark::kMillisecond);
     }
-    for (const PictureKind &kind : PictureKinds) {
+    for (const PictureKind &kind : LargePictureKinds) {
         const std::string name = std::string(kind.name) + "/8000x6000";
         benchmark::RegisterBenchmark(("load/" + name).c_str(), load, kind)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("load_qt/" + name).c_str(), loadQt, kind)->Unit(benchmark::kMillisecond);

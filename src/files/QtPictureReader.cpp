@@ -8,9 +8,11 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -45,6 +47,58 @@ void widenInPlace(const QImage &narrow, QImage &picture)
     }
     picture.reinterpretAsFormat(target);
 }
+
+// The JPEG decoder does not fail on data that is missing or damaged: it makes up the pixels and
+// says so only in a warning, which Qt logs. While it decodes, its warnings are let through
+// whatever the logging rules say, and caught here instead of shown.
+class JpegDamage
+{
+public:
+    JpegDamage()
+    {
+        seen_ = false;
+        previousHandler_ = qInstallMessageHandler(&JpegDamage::handle);
+        previousFilter_ = QLoggingCategory::installFilter(&JpegDamage::filter);
+    }
+    ~JpegDamage()
+    {
+        QLoggingCategory::installFilter(previousFilter_);
+        qInstallMessageHandler(previousHandler_);
+    }
+    JpegDamage(const JpegDamage &) = delete;
+    JpegDamage &operator=(const JpegDamage &) = delete;
+
+    bool seen() const { return seen_; }
+
+private:
+    static bool isJpeg(const char *category) { return qstrcmp(category, "qt.gui.imageio.jpeg") == 0; }
+
+    static void filter(QLoggingCategory *category)
+    {
+        if (previousFilter_)
+            previousFilter_(category);
+        if (isJpeg(category->categoryName()))
+            category->setEnabled(QtWarningMsg, true);
+    }
+
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (!isJpeg(context.category)) {
+            if (previousHandler_)
+                previousHandler_(type, context, text);
+            return;
+        }
+        // Stray bytes between segments, or a damaged colour profile, leave every pixel whole.
+        if (text.contains(QLatin1String("Premature end"))
+            || (text.contains(QLatin1String("Corrupt JPEG data"))
+                && !text.contains(QLatin1String("extraneous bytes")) && !text.contains(QLatin1String("ICC"))))
+            seen_ = true;
+    }
+
+    static inline bool seen_ = false;
+    static inline QtMessageHandler previousHandler_ = nullptr;
+    static inline QLoggingCategory::CategoryFilter previousFilter_ = nullptr;
+};
 
 QImage decode(QImageReader &reader, QSize size)
 {
@@ -94,7 +148,12 @@ QImage readWithQt(QFile &file, const QByteArray &format)
     needs.besides += qint64(std::max(0, decodedBytes - 4)) * needs.size.width() * needs.size.height();
     requireWithinBudget(needs.size, needs.besides);
 
+    std::optional<JpegDamage> damage;
+    if (format == "jpeg")
+        damage.emplace();
     QImage picture = decode(reader, needs.size);
+    if (damage && damage->seen())
+        refuse("the picture's data is damaged or ends early");
     if (picture.size() != needs.size)
         refuse("the picture is not the size its header gives");
     return picture;
