@@ -128,7 +128,7 @@ QRgb bitmapColor(BitmapKind kind, QSize size, int x, int y)
     return Quadrants[quadrant(size, x, y)];
 }
 
-QByteArray bitmapFile(BitmapKind kind, QSize size)
+QByteArray bitmapFile(BitmapKind kind, QSize size, bool shortPalette)
 {
     const int bpp = bitsPerPixel(kind);
     const bool os2 = kind == BitmapKind::Os2Rgb24;
@@ -150,7 +150,7 @@ QByteArray bitmapFile(BitmapKind kind, QSize size)
         pixels.append('\0').append('\1');
 
     QByteArray info;
-    const int paletteEntries = bpp <= 8 ? 1 << bpp : 0;
+    const int paletteEntries = bpp > 8 ? 0 : shortPalette && bpp > 2 ? 4 : 1 << bpp;
     if (os2) {
         put32(info, 12);
         put16(info, size.width());

@@ -24,7 +24,8 @@ enum class BitmapKind {
     Os2Rgb24, // the 12-byte BITMAPCOREHEADER
 };
 
-QByteArray bitmapFile(BitmapKind kind, QSize size);
+// With a short palette, a palette kind's palette has only the colours it uses.
+QByteArray bitmapFile(BitmapKind kind, QSize size, bool shortPalette = false);
 
 // Every kind, and a short name for each (for test rows and file names).
 inline constexpr BitmapKind AllBitmapKinds[] = {
