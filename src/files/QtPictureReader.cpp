@@ -141,8 +141,13 @@ QImage readWithQt(QFile &file, const QByteArray &format)
 
     QImageReader reader(&file, format);
     reader.setAutoDetectImageFormat(false);
+    // Qt's JPEG decoder gives an undefined format for a header it could not read: it is asked
+    // only once the header has given a size.
+    const QSize headerSize = reader.size();
+    if (!headerSize.isValid())
+        refuse("cannot read the header");
     if (format == "png")
-        needs.size = reader.size();
+        needs.size = headerSize;
     // Decoded wider than the canvas's 4 bytes a pixel, it is narrowed afterwards in place.
     const int decodedBytes = bitsPerPixel(reader.imageFormat()) / 8;
     needs.besides += qint64(std::max(0, decodedBytes - 4)) * needs.size.width() * needs.size.height();
