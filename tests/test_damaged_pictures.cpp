@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(refusal(writeFile(dir_, QStringLiteral("damaged.bmp"), bytes)), ToolkitErrorNumber::InvalidPicture);
     }
 
-    void refusesDamagedGifsAndJpegs_data()
+    void refusesDamagedPngsGifsAndJpegs_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         for (const NamedFile &file : damagedGifsAndJpegs())
@@ -99,6 +99,10 @@ private slots:
         const QByteArray gif = gifFile(noisePicture({5, 4}).convertToFormat(QImage::Format_Indexed8));
         for (qsizetype cut = 0; cut < gif.size() - 1; ++cut)
             QTest::addRow("GIF cut to %d of %d bytes", int(cut), int(gif.size())) << gif.left(cut);
+        // A PNG without its end chunk (the last 12 bytes) still holds every pixel.
+        const QByteArray png = encodedPicture(noisePicture({9, 7}), "png");
+        for (qsizetype cut = 0; cut < png.size() - 12; ++cut)
+            QTest::addRow("PNG cut to %d of %d bytes", int(cut), int(png.size())) << png.left(cut);
         const QByteArray jpeg = encodedPicture(noisePicture({64, 48}), "jpeg");
         const QByteArray progressive = encodedPicture(noisePicture({64, 48}), "jpeg", true);
         for (const QByteArray *file : {&jpeg, &progressive})
@@ -107,7 +111,7 @@ private slots:
                               int(file->size()))
                     << file->left(cut);
     }
-    void refusesDamagedGifsAndJpegs()
+    void refusesDamagedPngsGifsAndJpegs()
     {
         QFETCH(QByteArray, bytes);
         QCOMPARE(refusal(writeFile(dir_, QStringLiteral("damaged"), bytes)), ToolkitErrorNumber::InvalidPicture);

@@ -137,6 +137,13 @@ private slots:
         transparent.transparent = 3;
         QTest::newRow("GIF with a transparent colour")
             << gifFile(noise.convertToFormat(QImage::Format_Indexed8), transparent) << Clear;
+        // The picture is the whole screen: the first frame over the background colour.
+        GifLayout screen;
+        screen.screen = {37, 23};
+        screen.at = {4, 3};
+        screen.background = 5;
+        QTest::newRow("GIF of a smaller first picture on its screen")
+            << gifFile(noise.copy(0, 0, 30, 17).convertToFormat(QImage::Format_Indexed8), screen) << Opaque;
     }
     void holdsEveryFormatAt32BitsWithItsDecodersPixels()
     {
