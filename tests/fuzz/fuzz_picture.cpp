@@ -59,7 +59,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     if (input < 0)
         std::abort();
     inputPath = QStringLiteral("/proc/self/fd/%1").arg(input);
-    __sanitizer_install_malloc_and_free_hooks(fillNewMemory, nullptr);
+    // Both hooks or none: the sanitizer refuses a missing one and installs nothing.
+    if (!__sanitizer_install_malloc_and_free_hooks(fillNewMemory, [](const volatile void *) {}))
+        std::abort();
     return 0;
 }
 
