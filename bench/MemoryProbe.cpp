@@ -2,7 +2,8 @@
 // Prints a JSON object: idle_kib, the peak of the program shown without a picture; load_kib,
 // the peak once the file is decoded and set as the canvas's picture (or refused), before the
 // window is fitted to it; shown_kib, the peak once the window is fitted, repainted and an
-// outline of 1000 vertices drawn; picture_kib, the picture's 32-bit size; refused.
+// outline of 1000 vertices drawn; picture_kib, the picture's 32-bit size; budget_kib, what one
+// load may take (files/PictureBudget.h); refused.
 #include "files/PictureLoader.h"
 #include "model/PolygonColVar.h"
 #include "platform/Application.h"
@@ -74,7 +75,7 @@ int main(int argc, char *argv[])
     const long shown = statusKilobytes("VmHWM:");
     const long picture = refused ? 0 : long(size.width()) * size.height() * 4 / 1024;
     std::printf("{\"idle_kib\": %ld, \"load_kib\": %ld, \"shown_kib\": %ld, \"picture_kib\": %ld, "
-                "\"refused\": %s}\n",
-                idle, loaded, shown, picture, refused ? "true" : "false");
+                "\"budget_kib\": %lld, \"refused\": %s}\n",
+                idle, loaded, shown, picture, (long long)(LoadByteLimit >> 10), refused ? "true" : "false");
     return 0;
 }
