@@ -6,6 +6,7 @@
 #include "files/CollisionFile.h"
 #include "files/PictureLoader.h"
 #include "platform/PictureBox.h"
+#include "platform/PictureMemory.h"
 #include "ui/frmMain.h"
 
 #include <QDir>
@@ -101,10 +102,13 @@ void loadQt(benchmark::State &state, const PictureKind &kind)
     }
 }
 
-// Reading the file's bytes into memory.
+// Reading the file's bytes into memory and, for a bitmap, writing every pixel of a 32-bit
+// picture of its size once: the least any reader of it must do.
 void loadLimit(benchmark::State &state, const PictureKind &kind)
 {
     const QByteArray path = QFile::encodeName(picturePath(kind));
+    const QSize size = QImageReader(QFile::decodeName(path)).size();
+    const bool bitmap = qstrcmp(kind.format, "bmp") == 0;
     for (auto _ : state) {
         QByteArray bytes;
         const int fd = ::open(path.constData(), O_RDONLY);
@@ -113,6 +117,11 @@ void loadLimit(benchmark::State &state, const PictureKind &kind)
             state.SkipWithError("the plain read failed");
         ::close(fd);
         benchmark::DoNotOptimize(bytes.constData());
+        if (bitmap) {
+            QImage picture = newPicture(size, QImage::Format_RGB32); // memory taken as ours is
+            picture.fill(0xff000000u | uint(bytes[bytes.size() / 2]));
+            benchmark::DoNotOptimize(picture.constBits());
+        }
     }
 }
 
