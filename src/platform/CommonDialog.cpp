@@ -3,6 +3,7 @@
 #include "platform/ToolkitError.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 QStringList CommonDialog::nameFilters(const QString &filter)
 {
@@ -44,8 +45,12 @@ void CommonDialog::show(bool save)
     const QStringList filters = nameFilters(Filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
-    if (!FileName.isEmpty())
-        dialog.selectFile(FileName);
+    QString &last = save ? lastSaved_ : lastOpened_;
+    const QString &other = save ? lastOpened_ : lastSaved_;
+    if (!last.isEmpty())
+        dialog.selectFile(last);
+    else if (!other.isEmpty())
+        dialog.setDirectory(QFileInfo(other).absolutePath());
 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         if (CancelError)
@@ -53,4 +58,5 @@ void CommonDialog::show(bool save)
         return;
     }
     FileName = dialog.selectedFiles().constFirst();
+    last = FileName;
 }

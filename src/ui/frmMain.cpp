@@ -3,16 +3,10 @@
 #include "model/PolygonColVar.h"
 #include "platform/NumberConversion.h"
 #include "platform/PictureBox.h"
+#include "ui/OutlineOverlay.h"
 #include "ui/frmTools.h"
 
 using namespace PolygonColVar;
-
-namespace {
-
-constexpr float MarkerRadius = 3.0f;
-constexpr ColorValue EdgeColor = 0;
-
-} // namespace
 
 frmMain::frmMain() : Form(Qt::Window), picMain(new PictureBox(this)), CommonDialog1(this)
 {
@@ -50,10 +44,5 @@ void frmMain::picMain_Click()
         Vertices[CurrentVertex].X = MouseX;
         Vertices[CurrentVertex].Y = MouseY;
     }
-    for (int i = 0; i <= LastVertex; ++i) {
-        const Vertex &from = Vertices[i];
-        const Vertex &to = Vertices[i < LastVertex ? i + 1 : 0];
-        picMain->Circle(from.X, from.Y, MarkerRadius);
-        picMain->Line(from.X, from.Y, to.X, to.Y, EdgeColor);
-    }
+    drawOutlineOverlay(*picMain, Vertices, LastVertex);
 }
