@@ -157,16 +157,16 @@ private slots:
         clickScrollBarArrow(bar, true); // the lower arrow
         QCOMPARE(selection(program), (Selection{1, 1, 2, QStringLiteral("1")}));
         bar->setFocus();
-        QTest::keyClick(bar, Qt::Key_Down);
+        QTest::keyClick(bar->focusProxy(), Qt::Key_Down);
         QCOMPARE(selection(program), (Selection{2, 2, 2, QStringLiteral("2")}));
-        QTest::keyClick(bar, Qt::Key_Down); // at the end: nothing
+        QTest::keyClick(bar->focusProxy(), Qt::Key_Down); // at the end: nothing
         clickScrollBarArrow(bar, true);
         QCOMPARE(selection(program), (Selection{2, 2, 2, QStringLiteral("2")}));
 
         clickScrollBarArrow(bar, false); // the upper arrow
-        QTest::keyClick(bar, Qt::Key_Up);
+        QTest::keyClick(bar->focusProxy(), Qt::Key_Up);
         QCOMPARE(selection(program), (Selection{0, 0, 2, QStringLiteral("0")}));
-        QTest::keyClick(bar, Qt::Key_Up);
+        QTest::keyClick(bar->focusProxy(), Qt::Key_Up);
         clickScrollBarArrow(bar, false);
         QCOMPARE(selection(program), (Selection{0, 0, 2, QStringLiteral("0")}));
     }
@@ -203,12 +203,8 @@ private slots:
         const int16_t lastBefore = LastVertex;
 
         const SeenMessage seen = clickAddExpectingRefusal(program);
-        QVERIFY(seen.seen);
-        QCOMPARE(seen.text, QStringLiteral("Please set current vertex by clicking on the image "
-                                           "before adding a new one."));
-        QCOMPARE(seen.title, QStringLiteral("Quorvane"));
-        QCOMPARE(seen.icon, QMessageBox::NoIcon);
-        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(seen, refusalBox(QStringLiteral("Please set current vertex by clicking on the "
+                                              "image before adding a new one.")));
         QCOMPARE(LastVertex, lastBefore);
         QCOMPARE(Vertices.size(), size_t(lastBefore) + 1);
         QCOMPARE(selection(program), before);
@@ -257,11 +253,8 @@ private slots:
         QCOMPARE(before, (Selection{32767, 32767, 32767, QStringLiteral("32767")}));
 
         const SeenMessage seen = clickAddExpectingRefusal(program);
-        QVERIFY(seen.seen);
-        QCOMPARE(seen.text, QStringLiteral("The outline already has the largest number of "
-                                           "vertices, 32768."));
-        QCOMPARE(seen.title, QStringLiteral("Quorvane"));
-        QCOMPARE(seen.icon, QMessageBox::NoIcon);
+        QCOMPARE(seen, refusalBox(QStringLiteral("The outline already has the largest number of "
+                                              "vertices, 32768.")));
         QCOMPARE(LastVertex, int16_t(32767));
         QCOMPARE(Vertices.size(), size_t(32768));
         QCOMPARE(selection(program), before);

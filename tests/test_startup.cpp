@@ -139,7 +139,7 @@ private slots:
         tools.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&tools));
         tools.cmdLoad->setFocus();
-        const QList<QWidget *> expected{tools.cmdSave, tools.sclVerticeNum, tools.txtVertices,
+        const QList<QWidget *> expected{tools.cmdSave, tools.sclVerticeNum->focusProxy(), tools.txtVertices,
                                         tools.cmdExit, tools.cmdAddVertex, tools.cmdLoad};
         for (QWidget *next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -203,7 +203,7 @@ private slots:
         RunningProgram program;
         program.tools().txtVertices->setText(QString());
         closeWindow(program.tools());
-        program.tools().Show();
+        program.tools().show();
         QVERIFY(program.tools().txtVertices->text().isEmpty());
         QCOMPARE(Vertices.size(), size_t(1));
     }

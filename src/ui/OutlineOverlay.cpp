@@ -5,7 +5,7 @@
 namespace {
 
 constexpr float MarkerRadius = 3.0f;
-constexpr ColorValue EdgeColor = 0;
+constexpr QRgb EdgeColor = qRgb(0, 0, 0);
 
 } // namespace
 

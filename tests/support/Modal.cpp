@@ -36,6 +36,34 @@ ModalAnswer::~ModalAnswer()
         delete timer_.data();
 }
 
+SeenMessage refusalBox(const QString &text)
+{
+    return {.title = QStringLiteral("Quorvane"), .text = text, .icon = QMessageBox::NoIcon,
+            .buttons = QMessageBox::Ok, .seen = true};
+}
+
+SeenMessage failureBox(const QString &text)
+{
+    return {.title = QStringLiteral("Error"), .text = text, .icon = QMessageBox::Critical,
+            .buttons = QMessageBox::Ok, .seen = true};
+}
+
+bool operator==(const SeenMessage &a, const SeenMessage &b)
+{
+    return a.seen == b.seen && a.title == b.title && a.text == b.text && a.icon == b.icon
+           && a.buttons == b.buttons;
+}
+
+char *toString(const SeenMessage &message)
+{
+    if (!message.seen)
+        return qstrdup("no message box");
+    return qstrdup(qPrintable(QStringLiteral("\"%1\" titled \"%2\", icon %3, buttons 0x%4")
+                                  .arg(message.text, message.title)
+                                  .arg(int(message.icon))
+                                  .arg(int(message.buttons), 0, 16)));
+}
+
 ModalAnswer closeNextMessage(SeenMessage &seen)
 {
     return pressOnNextMessage(QMessageBox::Ok, seen);
