@@ -138,6 +138,29 @@ private slots:
         QCOMPARE(selection(program), (Selection{1, 1, 3, QStringLiteral("1")}));
     }
 
+    // The tool window goes on working alone: the selector needs nothing of the main window.
+    void typingIntoTheSelectorWithTheMainWindowClosed()
+    {
+        RunningProgram program;
+        drawOutline(program, 3);
+        QVERIFY(program.main().close());
+        QVERIFY(!program.ended());
+        QLineEdit *box = program.tools().txtVertices;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, "1");
+        QCOMPARE(selection(program), (Selection{1, 1, 2, QStringLiteral("1")}));
+        QTest::keyClicks(box, "7");
+        QCOMPARE(selection(program), (Selection{2, 2, 2, QStringLiteral("2")}));
+        clickScrollBarArrow(program.tools().sclVerticeNum, false);
+        QCOMPARE(selection(program), (Selection{1, 1, 2, QStringLiteral("1")}));
+        QVERIFY(!program.ended());
+        QVERIFY(!program.main().isVisible());
+        // The vertices are as they were, ready for the window's return.
+        QCOMPARE(Vertices.size(), size_t(3));
+        QCOMPARE(Vertices[1].X, int16_t(20));
+    }
+
     void clearedTextStillLetsAddNewVertexMoveTheSelection()
     {
         RunningProgram program;
