@@ -4,6 +4,7 @@
 #include "support/Bitmaps.h"
 #include "support/Modal.h"
 #include "support/RunningProgram.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QBuffer>
@@ -20,15 +21,6 @@ using namespace PolygonColVar;
 Q_DECLARE_METATYPE(BitmapKind)
 
 namespace {
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
 
 SeenMessage load(RunningProgram &program, const QString &path, bool *dialogShown = nullptr)
 {
@@ -279,11 +271,7 @@ private slots:
         const Look before = look(program);
 
         const SeenMessage seen = load(program, writeFile(dir, name, bytes));
-        QVERIFY(seen.seen);
-        QCOMPARE(seen.text, QStringLiteral("Error opening File"));
-        QCOMPARE(seen.title, QStringLiteral("Error"));
-        QCOMPARE(seen.icon, QMessageBox::Critical);
-        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(seen, failureBox(QStringLiteral("Error opening File")));
         QVERIFY(look(program) == before);
         QCOMPARE(program.main().picMain->layer().pixel(13, 10), qRgb(255, 0, 0));
     }

@@ -36,16 +36,29 @@ ModalAnswer::~ModalAnswer()
         delete timer_.data();
 }
 
+namespace {
+
+SeenMessage okBox(const QString &title, const QString &text, QMessageBox::Icon icon)
+{
+    SeenMessage box;
+    box.title = title;
+    box.text = text;
+    box.icon = icon;
+    box.buttons = QMessageBox::Ok;
+    box.seen = true;
+    return box;
+}
+
+} // namespace
+
 SeenMessage refusalBox(const QString &text)
 {
-    return {.title = QStringLiteral("Quorvane"), .text = text, .icon = QMessageBox::NoIcon,
-            .buttons = QMessageBox::Ok, .seen = true};
+    return okBox(QStringLiteral("Quorvane"), text, QMessageBox::NoIcon);
 }
 
 SeenMessage failureBox(const QString &text)
 {
-    return {.title = QStringLiteral("Error"), .text = text, .icon = QMessageBox::Critical,
-            .buttons = QMessageBox::Ok, .seen = true};
+    return okBox(QStringLiteral("Error"), text, QMessageBox::Critical);
 }
 
 bool operator==(const SeenMessage &a, const SeenMessage &b)
@@ -80,6 +93,7 @@ ModalAnswer pressOnNextMessage(QMessageBox::StandardButton button, SeenMessage &
         seen.text = box->text();
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
+        seen.pressedText = box->button(button)->text();
         seen.seen = true;
         box->button(button)->click();
     }, hasButton);

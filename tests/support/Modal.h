@@ -39,6 +39,7 @@ struct SeenMessage {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    QString pressedText; // the caption of the button pressed, in the user's language
     bool seen = false;
 };
 
