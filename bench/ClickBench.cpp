@@ -85,7 +85,7 @@ void click(benchmark::State &state, VertexOrder order, QSize canvasSize)
     frmMain main;
     main.picMain->SetPicture(picture(canvasSize));
     main.resize(canvasSize);
-    main.Show();
+    main.show();
     if (!QTest::qWaitForWindowExposed(&main)) {
         state.SkipWithError("the window was not exposed");
         return;

@@ -49,7 +49,7 @@ void redrawOneByOne(benchmark::State &state, VertexOrder order, int lastVertex, 
 {
     PictureBox canvas;
     canvas.AutoSize = true;
-    canvas.SetColors(0xff, 0);
+    canvas.SetColors(qRgb(255, 0, 0), qRgb(0, 0, 0));
     canvas.SetPicture(QImage(canvasSize, QImage::Format_RGB32));
     const std::vector<Vertex> vertices = makeOutline(order, lastVertex + 1, canvasSize);
     for (auto _ : state) {
@@ -138,9 +138,10 @@ struct DrawnCanvas {
     explicit DrawnCanvas(VertexOrder order, QSize size)
     {
         canvas.AutoSize = true;
-        canvas.SetColors(0xff, 0);
+        canvas.SetColors(qRgb(255, 0, 0), qRgb(0, 0, 0));
         canvas.SetPicture(gradient(size));
         const std::vector<Vertex> vertices = makeOutline(order, 32768, size);
+        const PictureBox::DrawingBatch batch(canvas);
         drawOutlineOverlay(canvas, vertices, 32767);
     }
     PictureBox canvas;

@@ -25,6 +25,6 @@ void frmTools::cmdLoad_Click()
         mainForm.setOuterHeightTwips(mainForm.picMain->heightTwips() + 200);
         // A main window the user closed comes back as it was, with the new picture.
         if (!mainForm.isVisible())
-            mainForm.Show();
+            mainForm.show();
     });
 }

@@ -11,18 +11,6 @@
 
 namespace {
 
-int buttonState(Qt::MouseButtons buttons)
-{
-    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
-           | (buttons & Qt::MiddleButton ? 4 : 0);
-}
-
-int shiftState(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-           | (modifiers & Qt::AltModifier ? 4 : 0);
-}
-
 // Drawing coordinates are whole numbers in practice: they skip the call to lrint.
 int toPixel(float coordinate)
 {
@@ -54,12 +42,12 @@ PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    SetColors(0, 0);
+    SetColors(qRgb(0, 0, 0), qRgb(0, 0, 0));
 }
 
-void PictureBox::SetColors(ColorValue foreColor, ColorValue lineColor)
+void PictureBox::SetColors(QRgb foreColor, QRgb lineColor)
 {
-    layer_.setColors(toQRgb(foreColor), toQRgb(lineColor));
+    layer_.setColors(foreColor, lineColor);
     repaintChangedSoon();
 }
 
@@ -181,11 +169,10 @@ void PictureBox::resizeEvent(QResizeEvent *)
 
 void PictureBox::mouseMoveEvent(QMouseEvent *event)
 {
-    emit MouseMove(buttonState(event->buttons()), shiftState(event->modifiers()),
-                   float(event->position().x()), float(event->position().y()));
+    emit MouseMove(float(event->position().x()), float(event->position().y()));
 }
 
-// The instructions ask for a left click; the other buttons place nothing.
+// The tool window's label asks for a left click; the other buttons place nothing.
 void PictureBox::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/ColorValue.h"
 #include "platform/DrawingLayer.h"
 
 #include <QImage>
@@ -17,7 +16,7 @@ public:
 
     // The drawing layer's two colours, for circles (ForeColor) and for lines; part of the
     // window's design, set before anything is drawn.
-    void SetColors(ColorValue foreColor, ColorValue lineColor);
+    void SetColors(QRgb foreColor, QRgb lineColor);
     // The canvas takes the size of each picture it is given.
     bool AutoSize = false;
 
@@ -52,8 +51,7 @@ public:
     const DrawingLayer &layer() const { return layer_; }
 
 signals:
-    // Button: 1 left, 2 right, 4 middle. Shift: 1 shift, 2 control, 4 alt.
-    void MouseMove(int Button, int Shift, float x, float y);
+    void MouseMove(float x, float y);
     void Click();
 
 protected:

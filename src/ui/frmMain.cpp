@@ -14,7 +14,7 @@ frmMain::frmMain() : Form(Qt::Window), picMain(new PictureBox(this)), CommonDial
     layOutInTwips(60, 345, 4590, 2940, {{picMain, 0, 0, 4575, 2895}});
     picMain->AutoSize = true;
     // Red markers (radius 3) and black edges.
-    picMain->SetColors(RGB(255, 0, 0), RGB(0, 0, 0));
+    picMain->SetColors(qRgb(255, 0, 0), qRgb(0, 0, 0));
     picMain->setAccessibleName(QStringLiteral("Image"));
 
     connect(picMain, &PictureBox::MouseMove, this, &frmMain::picMain_MouseMove);
@@ -27,11 +27,11 @@ void frmMain::Form_Load()
 {
     if (!toolWindow_)
         toolWindow_ = std::make_unique<frmTools>(*this);
-    toolWindow_->Show();
+    toolWindow_->show();
     Vertices.assign(size_t(LastVertex) + 1, Vertex{});
 }
 
-void frmMain::picMain_MouseMove(int, int, float x, float y)
+void frmMain::picMain_MouseMove(float x, float y)
 {
     MouseX = roundToInt16(x);
     MouseY = roundToInt16(y);
@@ -45,5 +45,6 @@ void frmMain::picMain_Click()
         Vertices[CurrentVertex].X = MouseX;
         Vertices[CurrentVertex].Y = MouseY;
     }
+    const PictureBox::DrawingBatch batch(*picMain);
     drawOutlineOverlay(*picMain, Vertices, LastVertex);
 }
