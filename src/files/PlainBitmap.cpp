@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
+#ifdef Q_OS_UNIX
 #include <sys/uio.h>
+#endif
 
 namespace {
 
@@ -26,6 +28,42 @@ T field(const uchar *header, qint64 at)
 } // namespace
 
 namespace {
+
+#ifdef Q_OS_UNIX
+constexpr bool ReadsThroughHandle = true;
+#else
+constexpr bool ReadsThroughHandle = false;
+#endif
+
+// Reads the pixel rows at `offset` into the picture's rows, the rows of a bottom-up bitmap in
+// reverse. Throws ToolkitError when any is short.
+void readRows(QFile &file, QImage &picture, qint64 offset, qint64 stride, bool bottomUp)
+{
+    const qint64 rows = picture.height();
+    const auto lineOf = [&](qint64 row) { return picture.scanLine(int(bottomUp ? rows - 1 - row : row)); };
+#ifdef Q_OS_UNIX
+    // The kernel copies each row to its place, IOV_MAX rows a call.
+    std::vector<iovec> destinations;
+    for (qint64 first = 0; first < rows;) {
+        const qint64 count = std::min<qint64>(rows - first, IOV_MAX);
+        destinations.resize(size_t(count));
+        for (qint64 i = 0; i < count; ++i)
+            destinations[size_t(i)] = {lineOf(first + i), size_t(stride)};
+        const qint64 expected = count * stride;
+        if (::preadv(file.handle(), destinations.data(), int(count), off_t(offset + first * stride)) != expected)
+            throw ToolkitError(ToolkitErrorNumber::FileAccess, "cannot read the picture");
+        first += count;
+    }
+#else
+    // Without preadv (Windows): a read a row, still straight into the picture.
+    if (!file.seek(offset))
+        throw ToolkitError(ToolkitErrorNumber::FileAccess, "cannot read the picture");
+    for (qint64 row = 0; row < rows; ++row) {
+        if (file.read(reinterpret_cast<char *>(lineOf(row)), stride) != stride)
+            throw ToolkitError(ToolkitErrorNumber::FileAccess, "cannot read the picture");
+    }
+#endif
+}
 
 QImage readPlainBitmapAt(QFile &file);
 
@@ -73,24 +111,9 @@ QImage readPlainBitmapAt(QFile &file)
     QImage picture(width, int(rows), QImage::Format_BGR888);
     if (picture.isNull())
         throw ToolkitError(ToolkitErrorNumber::InvalidPicture, "no memory for the picture");
-    if (picture.bytesPerLine() != stride || file.handle() < 0)
+    if (picture.bytesPerLine() != stride || (ReadsThroughHandle && file.handle() < 0))
         return {};
-    // The kernel copies each row to its place, the rows of a bottom-up bitmap in reverse.
-    std::vector<iovec> destinations;
-    for (qint64 first = 0; first < rows;) {
-        const qint64 count = std::min<qint64>(rows - first, IOV_MAX);
-        destinations.resize(size_t(count));
-        for (qint64 i = 0; i < count; ++i) {
-            const qint64 row = first + i;
-            destinations[size_t(i)] = {picture.scanLine(int(height > 0 ? rows - 1 - row : row)),
-                                       size_t(stride)};
-        }
-        const qint64 expected = count * stride;
-        const off_t offset = off_t(pixelOffset + first * stride);
-        if (::preadv(file.handle(), destinations.data(), int(count), offset) != expected)
-            throw ToolkitError(ToolkitErrorNumber::FileAccess, "cannot read the picture");
-        first += count;
-    }
+    readRows(file, picture, pixelOffset, stride, height > 0);
     return picture;
 }
 
