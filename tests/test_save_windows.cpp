@@ -266,6 +266,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("outline.txt"));
         writeFile(path, QByteArray(5000, 'x'));
         QVERIFY(SetFileAttributesW(native(path).c_str(), DWORD(attributes)));
+        QVERIFY(GetFileAttributesW(native(path).c_str()) & FILE_ATTRIBUTE_HIDDEN);
         RunningProgram program;
         program.clickCanvasAt({5, 6});
         QVERIFY(!saveThroughTheProgram(program, path).seen);

@@ -154,14 +154,17 @@ void flush(HANDLE file)
         fail("cannot flush the file");
 }
 
-// ".outline.txt.quorvane-save-k3J9aQ", within the 255 letters a name may have.
+// ".outline.txt.quorvane-save-k3J9aQ": hidden by its dot on the tools that go by it, saying
+// what it is, and short whatever the target's name: enough of that name to tell whose it is,
+// and within what any file system behind the folder allows (Wine's on Linux counts the 255
+// bytes of a name in UTF-8, where a letter may take three).
 std::wstring siblingName(const Target &target, const char *what)
 {
     static constexpr char Alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString suffix = QStringLiteral(".quorvane-%1-").arg(QLatin1String(what));
     for (int i = 0; i < 6; ++i)
         suffix += QLatin1Char(Alphabet[QRandomGenerator::global()->bounded(int(sizeof Alphabet - 1))]);
-    qsizetype keep = qMin(target.name.size(), 255 - 1 - suffix.size());
+    qsizetype keep = qMin(target.name.size(), qsizetype(64));
     // Never half a surrogate pair.
     if (keep > 0 && target.name[keep - 1].isHighSurrogate())
         --keep;
@@ -251,14 +254,21 @@ Outcome replace(const Target &target, QByteArrayView bytes)
     writeAll(file.handle(), bytes);
     flush(file.handle());
     file.close();
-    if (target.exists)
-        return replaceExisting(target, file);
-    if (!MoveFileExW(file.path().c_str(), target.path.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        // Someone made a file of that name meanwhile; it is theirs, and left alone.
-        fail("cannot give the file its name");
+    if (!target.exists) {
+        if (!MoveFileExW(file.path().c_str(), target.path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            // Someone made a file of that name meanwhile; it is theirs, and left alone.
+            fail("cannot give the file its name");
+        }
+        file.release();
+        return Outcome::Replaced;
     }
-    file.release();
-    return Outcome::Replaced;
+    // ReplaceFileW carries the attributes over itself; not every implementation of it does
+    // (Wine's does not), so they are on the new file before it.
+    constexpr DWORD Carried = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
+        | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (target.attributes & Carried)
+        SetFileAttributesW(file.path().c_str(), target.attributes & Carried);
+    return replaceExisting(target, file);
 }
 
 void putContents(HANDLE file, QByteArrayView bytes)
@@ -296,25 +306,41 @@ QByteArray readOldBytes(HANDLE file)
     return bytes;
 }
 
-void writeInPlace(const Target &target, QByteArrayView bytes)
+Handle openInPlace(const Target &target)
 {
     Handle file(CreateFileW(target.path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK)
         fail("cannot open the file to write it in place");
+    return file;
+}
+
+// Best effort: the save has failed already, and this is all that can be done for the file.
+void putBack(const Target &target, Handle &file, const QByteArray &old)
+{
+    try {
+        if (!file.valid())
+            file = openInPlace(target);
+        putContents(file.get(), old);
+        file.close();
+    } catch (const ToolkitError &) {
+    }
+}
+
+void writeInPlace(const Target &target, QByteArrayView bytes)
+{
+    Handle file = openInPlace(target);
     const QByteArray old = readOldBytes(file.get());
     try {
         putContents(file.get(), bytes);
     } catch (const ToolkitError &) {
-        // Best effort: the save has failed already, and this is all that can be done for it.
-        try {
-            putContents(file.get(), old);
-        } catch (const ToolkitError &) {
-        }
+        putBack(target, file, old);
         throw;
     }
-    if (!file.close())
+    if (!file.close()) {
+        putBack(target, file, old);
         fail("cannot close the file");
+    }
 }
 
 } // namespace
