@@ -35,5 +35,16 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_STRIP_FILES ON)
 # The programs only; the reader's header is for game projects.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
+# A 64-bit installer for a 64-bit program, installing into the 64-bit Program Files: CPack's
+# own NSIS script with the target named after its first line (which holds its byte order mark).
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in nsis_template)
+string(FIND "${nsis_template}" "\n" first_line_end)
+math(EXPR first_line_end "${first_line_end} + 1")
+string(SUBSTRING "${nsis_template}" 0 ${first_line_end} nsis_first_line)
+string(SUBSTRING "${nsis_template}" ${first_line_end} -1 nsis_rest)
+file(WRITE ${PROJECT_BINARY_DIR}/nsis/NSIS.template.in
+     "${nsis_first_line}Target amd64-unicode\n${nsis_rest}")
+list(PREPEND CMAKE_MODULE_PATH ${PROJECT_BINARY_DIR}/nsis)
 set(CPACK_GENERATOR ZIP NSIS)
 include(CPack)
