@@ -3,6 +3,7 @@
 #include "platform/ToolkitError.h"
 #include "support/Modal.h"
 #include "support/RunningProgram.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -28,19 +29,6 @@
 using namespace PolygonColVar;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Reads a collision file as game code would, checking every line's form on the way.
 std::vector<int> readCollisionFile(const QByteArray &bytes)
@@ -80,14 +68,6 @@ SeenMessage saveOver(RunningProgram &program, const QString &path)
 }
 
 #ifdef QUORVANE_POSIX_SAVE_TESTS
-void verifyErrorSavingFile(const SeenMessage &seen)
-{
-    QVERIFY(seen.seen);
-    QCOMPARE(seen.text, QStringLiteral("Error Saving File"));
-    QCOMPARE(seen.title, QStringLiteral("Error"));
-    QCOMPARE(seen.icon, QMessageBox::Critical);
-}
-
 struct stat statusOf(const QString &path)
 {
     struct stat status = {};
@@ -213,7 +193,7 @@ private slots:
         QCOMPARE(suffix, QStringLiteral("txt"));
         QVERIFY(confirmsOverwrite);
         QVERIFY(!seen.seen); // success is silent
-        const QByteArray bytes = readAll(dir.filePath(QStringLiteral("outline.txt")));
+        const QByteArray bytes = readFile(dir.filePath(QStringLiteral("outline.txt")));
         QCOMPARE(bytes.size(), 30);
         QCOMPARE(bytes, QByteArray(" 1 \r\n 120 \r\n 45 \r\n 7 \r\n 300 \r\n"));
         QCOMPARE(program.main().CommonDialog1.FileName, dir.filePath(QStringLiteral("outline.txt")));
@@ -233,7 +213,7 @@ private slots:
         const SeenMessage seen = saveAs(program, path);
         QVERIFY(!seen.seen);
 
-        const std::vector<int> values = readCollisionFile(readAll(path));
+        const std::vector<int> values = readCollisionFile(readFile(path));
         QCOMPARE(values.size(), size_t(2 * 32767 + 3));
         QCOMPARE(values[0], 32767);
         for (int k = 0; k < 32768; ++k) {
@@ -257,11 +237,7 @@ private slots:
         setOutline(vertices);
         bool dialogShown = true;
         const SeenMessage seen = saveAs(program, dir.filePath(QStringLiteral("x.txt")), &dialogShown);
-        QVERIFY(seen.seen);
-        QCOMPARE(seen.text, QStringLiteral("No vertices have been set. Can't save."));
-        QCOMPARE(seen.title, QStringLiteral("Quorvane"));
-        QCOMPARE(seen.icon, QMessageBox::NoIcon);
-        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(seen, refusalBox(QStringLiteral("No vertices have been set. Can't save.")));
         QVERIFY(!dialogShown);
         QVERIFY(QDir(dir.path()).isEmpty());
     }
@@ -280,7 +256,7 @@ private slots:
         setOutline({first, {0, 0}});
         const QString path = dir.filePath(QStringLiteral("edge.txt"));
         QVERIFY(!saveAs(program, path).seen);
-        QCOMPARE(readCollisionFile(readAll(path)), (std::vector<int>{1, first.X, first.Y, 0, 0}));
+        QCOMPARE(readCollisionFile(readFile(path)), (std::vector<int>{1, first.X, first.Y, 0, 0}));
     }
 
     void cancelLeavesAnExistingFileAlone()
@@ -296,7 +272,7 @@ private slots:
         const SeenMessage seen = saveAs(program, QString(), &dialogShown);
         QVERIFY(dialogShown);
         QVERIFY(!seen.seen);
-        QCOMPARE(readAll(path), QByteArray("old contents\r\n"));
+        QCOMPARE(readFile(path), QByteArray("old contents\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.txt"});
     }
 
@@ -313,7 +289,7 @@ private slots:
         const SeenMessage seen = saveAs(program, path);
         QVERIFY(question.seen); // the dialog asked before replacing it
         QVERIFY(!seen.seen);
-        QCOMPARE(readAll(path), QByteArray(" 0 \r\n 3 \r\n 4 \r\n"));
+        QCOMPARE(readFile(path), QByteArray(" 0 \r\n 3 \r\n 4 \r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.txt"});
     }
 
@@ -349,12 +325,8 @@ private slots:
         ModalAnswer yes = pressOnNextMessage(QMessageBox::Yes, question);
         const SeenMessage seen = saveAs(program, path);
 
-        QVERIFY(seen.seen);
-        QCOMPARE(seen.text, QStringLiteral("Error Saving File"));
-        QCOMPARE(seen.title, QStringLiteral("Error"));
-        QCOMPARE(seen.icon, QMessageBox::Critical);
-        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(readAll(path), old);
+        QCOMPARE(seen, failureBox(QStringLiteral("Error Saving File")));
+        QCOMPARE(readFile(path), old);
         QCOMPARE(disk.entries(), QStringList{"outline.txt"});
         QCOMPARE(Vertices.size(), before.size());
         QCOMPARE(Vertices.back().X, int16_t(-123));
@@ -417,7 +389,7 @@ private slots:
 
         QVERIFY(!saveOver(program, path).seen);
         const struct stat after = statusOf(path);
-        QCOMPARE(readAll(path), QByteArray(" 0 \r\n 5 \r\n 6 \r\n"));
+        QCOMPARE(readFile(path), QByteArray(" 0 \r\n 5 \r\n 6 \r\n"));
         QVERIFY(after.st_ino != before.st_ino); // replaced, not written in place
         QCOMPARE(after.st_uid, uid);
         QCOMPARE(after.st_gid, gid);
@@ -477,7 +449,7 @@ private slots:
         program.clickCanvasAt({5, 6});
 
         // Opening a FIFO for writing would wait for a reader for ever: this must come back.
-        verifyErrorSavingFile(saveOver(program, throughALink ? link : node));
+        QCOMPARE(saveOver(program, throughALink ? link : node), failureBox(QStringLiteral("Error Saving File")));
         const struct stat after = statusOf(node);
         QCOMPARE(after.st_mode, before.st_mode);
         QCOMPARE(after.st_rdev, before.st_rdev);
@@ -522,7 +494,7 @@ private slots:
         program.clickCanvasAt({5, 6});
 
         QVERIFY(!saveOver(program, saved).seen);
-        QCOMPARE(readAll(dir.filePath(file)), QByteArray(" 0 \r\n 5 \r\n 6 \r\n"));
+        QCOMPARE(readFile(dir.filePath(file)), QByteArray(" 0 \r\n 5 \r\n 6 \r\n"));
         QVERIFY(S_ISREG(statusOf(dir.filePath(file)).st_mode));
         for (const QString &link : links) {
             const QStringList parts = link.split(u'>');
@@ -571,7 +543,7 @@ private slots:
         program.clickCanvasAt({7, 8});
         QVERIFY(!saveOver(program, path).seen);
         QVERIFY(!saveOver(program, path).seen);
-        QCOMPARE(readAll(path), QByteArray(" 0 \r\n 7 \r\n 8 \r\n"));
+        QCOMPARE(readFile(path), QByteArray(" 0 \r\n 7 \r\n 8 \r\n"));
         QCOMPARE(entries(dir.path()), QStringList{name});
     }
 
@@ -581,7 +553,7 @@ private slots:
         QTemporaryDir outlines;
         QTemporaryDir morePictures;
         const QString sprite = writePicture(pictures.filePath(QStringLiteral("sprite.png")));
-        const QByteArray artwork = readAll(sprite);
+        const QByteArray artwork = readFile(sprite);
         RunningProgram program;
         QVERIFY(!clickAnsweringFileDialog(program.tools().cmdLoad, sprite).seen);
         program.clickCanvasAt({5, 6});
@@ -596,7 +568,7 @@ private slots:
             QVERIFY(record.answered());
         }
         QVERIFY(!question.seen);
-        QCOMPARE(readAll(sprite), artwork);
+        QCOMPARE(readFile(sprite), artwork);
         QVERIFY(start.openAfterEnter);
         QCOMPARE(start.name, QString());
         QCOMPARE(start.folder, QDir(pictures.path()).canonicalPath());
@@ -627,8 +599,8 @@ private slots:
         QCOMPARE(start.folder, QDir(morePictures.path()).canonicalPath());
         QCOMPARE(start.filters, (QStringList{"Image Files (*.bmp)", "All Files (*)"}));
         QCOMPARE(start.suffix, QStringLiteral("bmp"));
-        QCOMPARE(readAll(sprite), artwork);
-        QCOMPARE(readCollisionFile(readAll(outline)), (std::vector<int>{0, 5, 6}));
+        QCOMPARE(readFile(sprite), artwork);
+        QCOMPARE(readCollisionFile(readFile(outline)), (std::vector<int>{0, 5, 6}));
     }
 
     void theOpenDialogStartsInTheFolderOfTheLastSave()
@@ -653,7 +625,7 @@ private slots:
         QVERIFY(program.main().close());
         const QString path = dir.filePath(QStringLiteral("closed.txt"));
         QVERIFY(!saveAs(program, path).seen);
-        QCOMPARE(readAll(path), QByteArray(" 0 \r\n 8 \r\n 9 \r\n"));
+        QCOMPARE(readFile(path), QByteArray(" 0 \r\n 8 \r\n 9 \r\n"));
         QVERIFY(!program.main().isVisible());
     }
 };

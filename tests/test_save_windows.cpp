@@ -8,6 +8,7 @@
 #include "support/FaultInjectionWindows.h"
 #include "support/Modal.h"
 #include "support/RunningProgram.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -24,19 +25,6 @@ Q_DECLARE_METATYPE(WindowsCall)
 namespace {
 
 const QByteArray OldBytes = " 0 \r\n 1 \r\n 2 \r\n";
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QStringList entries(const QString &folder)
 {
@@ -77,14 +65,6 @@ SeenMessage saveThroughTheProgram(RunningProgram &program, const QString &path)
     SeenMessage question;
     ModalAnswer yes = pressOnNextMessage(QMessageBox::Yes, question);
     return clickAnsweringFileDialog(program.tools().cmdSave, path);
-}
-
-void verifyErrorSavingFile(const SeenMessage &seen)
-{
-    QVERIFY(seen.seen);
-    QCOMPARE(seen.text, QStringLiteral("Error Saving File"));
-    QCOMPARE(seen.title, QStringLiteral("Error"));
-    QCOMPARE(seen.icon, QMessageBox::Critical);
 }
 
 } // namespace
@@ -138,14 +118,14 @@ private slots:
             seen = saveThroughTheProgram(program, path);
         }
 
-        verifyErrorSavingFile(seen);
-        QCOMPARE(readAll(path), OldBytes);
+        QCOMPARE(seen, failureBox(QStringLiteral("Error Saving File")));
+        QCOMPARE(readFile(path), OldBytes);
         QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
         QCOMPARE(Vertices.size(), size_t(vertexCount));
 
         // With the fault gone, the same save succeeds.
         QVERIFY(!saveThroughTheProgram(program, path).seen);
-        QCOMPARE(readAll(path), newBytes);
+        QCOMPARE(readFile(path), newBytes);
         QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
     }
 
@@ -169,10 +149,10 @@ private slots:
             ScopedWindowsFault fault({call});
             seen = saveThroughTheProgram(program, path);
         }
-        verifyErrorSavingFile(seen);
+        QCOMPARE(seen, failureBox(QStringLiteral("Error Saving File")));
         QCOMPARE(entries(dir.path()), QStringList());
         QVERIFY(!saveThroughTheProgram(program, path).seen);
-        QCOMPARE(readAll(path), QByteArray(" 0 \r\n 7 \r\n 8 \r\n"));
+        QCOMPARE(readFile(path), QByteArray(" 0 \r\n 7 \r\n 8 \r\n"));
     }
 
     // A folder that refuses new files (its ACL lets the user write the file but not create
@@ -214,8 +194,8 @@ private slots:
         if (saved)
             QVERIFY(!seen.seen);
         else
-            verifyErrorSavingFile(seen);
-        QCOMPARE(readAll(path), saved ? QByteArray(" 1 \r\n 12 \r\n 34 \r\n-5 \r\n 6 \r\n") : old);
+            QCOMPARE(seen, failureBox(QStringLiteral("Error Saving File")));
+        QCOMPARE(readFile(path), saved ? QByteArray(" 1 \r\n 12 \r\n 34 \r\n-5 \r\n 6 \r\n") : old);
         QCOMPARE(fileIndex(path), before); // the same file, written in place
         QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
     }
@@ -230,8 +210,8 @@ private slots:
         program.clickCanvasAt({7, 8});
         const SeenMessage seen = saveThroughTheProgram(program, path);
         SetFileAttributesW(native(path).c_str(), FILE_ATTRIBUTE_NORMAL);
-        verifyErrorSavingFile(seen);
-        QCOMPARE(readAll(path), OldBytes);
+        QCOMPARE(seen, failureBox(QStringLiteral("Error Saving File")));
+        QCOMPARE(readFile(path), OldBytes);
         QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
     }
 
@@ -270,7 +250,7 @@ private slots:
         RunningProgram program;
         program.clickCanvasAt({5, 6});
         QVERIFY(!saveThroughTheProgram(program, path).seen);
-        QCOMPARE(readAll(path), QByteArray(" 0 \r\n 5 \r\n 6 \r\n"));
+        QCOMPARE(readFile(path), QByteArray(" 0 \r\n 5 \r\n 6 \r\n"));
         const DWORD after = GetFileAttributesW(native(path).c_str());
         QCOMPARE(int(after & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM)),
                  attributes & FILE_ATTRIBUTE_HIDDEN);

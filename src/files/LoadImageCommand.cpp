@@ -3,6 +3,7 @@
 #include "ui/frmTools.h"
 
 #include "files/PictureLoader.h"
+#include "platform/BusyCursor.h"
 #include "platform/ErrorTrap.h"
 #include "platform/PictureBox.h"
 #include "ui/frmMain.h"
@@ -16,11 +17,14 @@ void frmTools::cmdLoad_Click()
         dialog.DefaultExt = QStringLiteral("bmp");
         dialog.Filter = QStringLiteral("Image Files|*.bmp|All Files|*.*|");
         dialog.ShowOpen();
-        mainForm.picMain->SetPicture(LoadPicture(dialog.FileName));
+        {
+            const BusyCursor busy; // a large picture takes seconds
+            mainForm.picMain->SetPicture(LoadPicture(dialog.FileName));
+        }
         mainForm.setOuterWidthTwips(mainForm.picMain->widthTwips() + 100);
         mainForm.setOuterHeightTwips(mainForm.picMain->heightTwips() + 200);
         // A main window the user closed comes back as it was, with the new picture.
         if (!mainForm.isVisible())
-            mainForm.Show();
+            mainForm.show();
     });
 }

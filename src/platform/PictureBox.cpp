@@ -10,18 +10,6 @@
 
 namespace {
 
-int buttonState(Qt::MouseButtons buttons)
-{
-    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
-           | (buttons & Qt::MiddleButton ? 4 : 0);
-}
-
-int shiftState(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-           | (modifiers & Qt::AltModifier ? 4 : 0);
-}
-
 // Drawing coordinates are whole numbers in practice: they skip the call to lrint.
 int toPixel(float coordinate)
 {
@@ -42,6 +30,18 @@ void PictureBox::SetPicture(QImage picture)
 {
     // One image pixel is one canvas pixel, whatever the file says about its resolution.
     picture.setDevicePixelRatio(1.0);
+    // Held once, opaque and 32-bit, which Qt paints fastest: what is transparent shows the
+    // canvas's own background, laid under it in place.
+    if (picture.hasAlphaChannel()) {
+        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+        QPainter under(&picture);
+        under.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        under.fillRect(picture.rect(), palette().window());
+        under.end();
+        picture.reinterpretAsFormat(QImage::Format_RGB32);
+    } else {
+        picture.convertTo(QImage::Format_RGB32);
+    }
     picture_ = std::move(picture);
     if (AutoSize)
         resize(picture_.size());
@@ -67,13 +67,13 @@ void PictureBox::Cls()
 
 void PictureBox::Circle(float x, float y, float radius)
 {
-    layer_.drawCircle(toPixel(x), toPixel(y), toPixel(radius), toQRgb(ForeColor));
+    layer_.drawCircle(toPixel(x), toPixel(y), toPixel(radius), ForeColor);
     repaintChangedSoon();
 }
 
-void PictureBox::Line(float x1, float y1, float x2, float y2, ColorValue color)
+void PictureBox::Line(float x1, float y1, float x2, float y2, QRgb color)
 {
-    layer_.drawLine(toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2), toQRgb(color));
+    layer_.drawLine(toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2), color);
     repaintChangedSoon();
 }
 
@@ -114,11 +114,10 @@ void PictureBox::resizeEvent(QResizeEvent *)
 
 void PictureBox::mouseMoveEvent(QMouseEvent *event)
 {
-    emit MouseMove(buttonState(event->buttons()), shiftState(event->modifiers()),
-                   float(event->position().x()), float(event->position().y()));
+    emit MouseMove(float(event->position().x()), float(event->position().y()));
 }
 
-// The instructions ask for a left click; the other buttons place nothing.
+// The tool window's label asks for a left click; the other buttons place nothing.
 void PictureBox::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)

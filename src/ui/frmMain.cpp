@@ -13,7 +13,7 @@ frmMain::frmMain() : Form(Qt::Window), picMain(new PictureBox(this)), CommonDial
     setWindowTitle(QStringLiteral("Quorvane Program"));
     layOutInTwips(60, 345, 4590, 2940, {{picMain, 0, 0, 4575, 2895}});
     picMain->AutoSize = true;
-    picMain->ForeColor = RGB(255, 0, 0);
+    picMain->ForeColor = qRgb(255, 0, 0);
     picMain->setAccessibleName(QStringLiteral("Image"));
 
     connect(picMain, &PictureBox::MouseMove, this, &frmMain::picMain_MouseMove);
@@ -26,11 +26,11 @@ void frmMain::Form_Load()
 {
     if (!toolWindow_)
         toolWindow_ = std::make_unique<frmTools>(*this);
-    toolWindow_->Show();
+    toolWindow_->show();
     Vertices.assign(size_t(LastVertex) + 1, Vertex{});
 }
 
-void frmMain::picMain_MouseMove(int, int, float x, float y)
+void frmMain::picMain_MouseMove(float x, float y)
 {
     MouseX = roundToInt16(x);
     MouseY = roundToInt16(y);

@@ -33,7 +33,7 @@ protected:
     void Form_Load() override;
 
 private:
-    void picMain_MouseMove(int Button, int Shift, float x, float y);
+    void picMain_MouseMove(float x, float y);
     void picMain_Click();
 
     std::unique_ptr<frmTools> toolWindow_;
