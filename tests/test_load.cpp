@@ -278,7 +278,13 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
+#ifdef Q_OS_WIN
+        // Windows keeps a folder that a file dialog watched from being removed for a moment
+        // after the dialog; the test's own folder is then left to the system's temporary files.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support|QTemporaryDir: Unable to remove).*")));
+#else
         QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support).*")));
+#endif
         QTemporaryDir dir;
         RunningProgram program;
         QVERIFY(!load(program, writeFile(dir, QStringLiteral("first.bmp"), bitmapFile(BitmapKind::Rgb24, {80, 60}))).seen);
