@@ -9,7 +9,11 @@ out=$1
 docs=${2:-}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-median() { jq -r --arg name "$1_median" '.benchmarks[] | select(.name == $name) | .real_time' "$out/results.json"; }
+# Rows timed by the wall clock carry Google Benchmark's "/real_time" suffix.
+median() {
+    jq -r --arg name "$1" '.benchmarks[] | select(.name == $name + "_median" or .name == $name + "/real_time_median") | .real_time' \
+        "${2:-$out/results.json}"
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { print (r <= t ? "met" : "NOT met") }'; }
 
@@ -20,17 +24,37 @@ row() { # name figure baseline unit target
     rows+=("| \`$1\` | $2 $4 | $3 $4 | $r | ≤ $5 | $(verdict "$r" "$5") |")
 }
 for order in outline random; do
+    for canvas in 4096x3072 8000x6000; do
+        row "click/$order/32767/$canvas" "$(median "click/$order/32767/$canvas" | xargs printf '%.4g')" \
+            "$(median "click_limit/$order/32767/$canvas" | xargs printf '%.4g')" ms 1.3
+    done
+done
+for order in outline random; do
     for canvas in 1024x768 4096x3072; do
         for last in 0 999 9999 32767; do
             target=-
             [ "$canvas" = 4096x3072 ] && [ "$last" = 32767 ] && target=1.5
             name="redraw/$order/$last/$canvas"
-            r=$(ratio "$(median "$name")" "$(median "redraw_limit/$order/$last/$canvas")")
+            r=$(ratio "$(median "$name")" "$(median "draw_limit/$order/$last/$canvas")")
             mark=""
             [ "$target" != - ] && mark=$(verdict "$r" "$target")
-            rows+=("| \`$name\` | $(median "$name" | xargs printf '%.4g') ms | $(median "redraw_limit/$order/$last/$canvas" | xargs printf '%.4g') ms | $r | ${target/#1.5/≤ 1.5} | $mark |")
+            rows+=("| \`$name\` against \`draw_limit\` | $(median "$name" | xargs printf '%.4g') ms | $(median "draw_limit/$order/$last/$canvas" | xargs printf '%.4g') ms | $r | ${target/#1.5/≤ 1.5} | $mark |")
         done
     done
+done
+for cores in all 2; do
+    file="$out/results.json"
+    [ "$cores" = 2 ] && file="$out/results-2-cores.json"
+    target=0.25
+    [ "$cores" = 2 ] && target=1
+    batched=$(median redraw/random/32767/4096x3072 "$file")
+    single=$(median redraw_one_by_one/random/32767/4096x3072 "$file")
+    r=$(ratio "$batched" "$single")
+    rows+=("| \`redraw/random/32767/4096x3072\` on $cores cores against one by one | $(printf '%.4g' "$batched") ms | $(printf '%.4g' "$single") ms | $r | ≤ $target | $(verdict "$r" "$target") |")
+done
+for order in outline random; do
+    row "composite/$order/32767/4096x3072" "$(median "composite/$order/32767/4096x3072" | xargs printf '%.4g')" \
+        "$(median "composite_qpainter/$order/32767/4096x3072" | xargs printf '%.4g')" ms 1
 done
 for kind in new existing; do
     row "save/$kind/32767" "$(median "save/$kind/32767" | xargs printf '%.4g')" \
@@ -94,7 +118,7 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
 
 # The plot: redraw time against vertex count on the large canvas.
 for order in outline random; do
-    for kind in redraw redraw_limit; do
+    for kind in redraw draw_limit; do
         for last in 0 999 9999 32767; do
             echo "$((last + 1)) $(median "$kind/$order/$last/4096x3072")"
         done > "$out/plot-$kind-$order.dat"
@@ -110,9 +134,9 @@ set logscale xy
 set key top left
 set grid
 plot "$out/plot-redraw-outline.dat" with linespoints lw 2 title "ours, outline order", \
-     "$out/plot-redraw_limit-outline.dat" with linespoints dt 2 title "plain loops, outline order", \
+     "$out/plot-draw_limit-outline.dat" with linespoints dt 2 title "plain loops, outline order", \
      "$out/plot-redraw-random.dat" with linespoints lw 2 title "ours, random order", \
-     "$out/plot-redraw_limit-random.dat" with linespoints dt 2 title "plain loops, random order"
+     "$out/plot-draw_limit-random.dat" with linespoints dt 2 title "plain loops, random order"
 PLOT
 
 cat "$out/table.md"

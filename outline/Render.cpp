@@ -12,7 +12,10 @@ QImage renderOutline(const QImage &picture, const std::vector<Vertex> &vertices)
     frmMain window;
     PictureBox &canvas = *window.picMain;
     canvas.SetPicture(picture);
-    drawOutlineOverlay(canvas, vertices, int16_t(vertices.size() - 1));
+    {
+        const PictureBox::DrawingBatch batch(canvas);
+        drawOutlineOverlay(canvas, vertices, int16_t(vertices.size() - 1));
+    }
     return canvas.grab().toImage();
 }
 

@@ -28,7 +28,7 @@ QUORVANE_TEST_LOCALES=(de_DE.UTF-8 he_IL.UTF-8)
 
 # What scripts/bench needs beyond the build: an X server for the start-up figures, and the
 # tools that turn the results into a report and a plot.
-QUORVANE_BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils jq gnuplot-nox)
+QUORVANE_BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils jq gnuplot-nox util-linux)
 
 # The Windows build (scripts/build-windows): the mingw-w64 cross compiler, Wine to run what it
 # builds, and makensis for the installer. Installed only where the Windows Qt is there to use.

@@ -80,10 +80,10 @@ QImage paper(int width, int height)
 // a line of no length.
 struct RecordingCanvas {
     QStringList requests;
-    void Circle(float x, float y, float radius) { requests << QStringLiteral("circle %1,%2 r%3").arg(x).arg(y).arg(radius); }
-    void Line(float x1, float y1, float x2, float y2, QRgb color)
+    void Circle(float x, float y) { requests << QStringLiteral("circle %1,%2").arg(x).arg(y); }
+    void Line(float x1, float y1, float x2, float y2)
     {
-        requests << QStringLiteral("line %1,%2 %3,%4 #%5").arg(x1).arg(y1).arg(x2).arg(y2).arg(color, 8, 16, QLatin1Char('0'));
+        requests << QStringLiteral("line %1,%2 %3,%4").arg(x1).arg(y1).arg(x2).arg(y2);
     }
 };
 
@@ -125,7 +125,7 @@ private slots:
         QFETCH(QLine, line);
         DrawingLayer layer;
         layer.resize({40, 30});
-        layer.drawLine(line.x1(), line.y1(), line.x2(), line.y2(), Black);
+        layer.drawLine(line.x1(), line.y1(), line.x2(), line.y2());
         QCOMPARE(drawnPixels(layer), idealLine(line.x1(), line.y1(), line.x2(), line.y2(), 40, 30));
     }
 
@@ -143,7 +143,7 @@ private slots:
         QFETCH(QPoint, centre);
         DrawingLayer layer;
         layer.resize({130, 100});
-        layer.drawCircle(centre.x(), centre.y(), 3, Red);
+        layer.drawMarker(centre.x(), centre.y());
         Pixels ring;
         for (auto [dx, dy] : {std::pair{3, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 3}})
             for (int sx : {-1, 1})
@@ -163,16 +163,16 @@ private slots:
         QTest::addColumn<QStringList>("requests");
         QTest::newRow("one vertex: a closing edge of no length")
             << std::vector<Vertex>{{50, 50}}
-            << QStringList{"circle 50,50 r3", "line 50,50 50,50 #ff000000"};
+            << QStringList{"circle 50,50", "line 50,50 50,50"};
         QTest::newRow("two vertices: their segment twice, there and back")
             << std::vector<Vertex>{{20, 20}, {60, 30}}
-            << QStringList{"circle 20,20 r3", "line 20,20 60,30 #ff000000",
-                           "circle 60,30 r3", "line 60,30 20,20 #ff000000"};
+            << QStringList{"circle 20,20", "line 20,20 60,30",
+                           "circle 60,30", "line 60,30 20,20"};
         QTest::newRow("three vertices, one unset")
             << std::vector<Vertex>{{20, 20}, {0, 0}, {-5, 32767}}
-            << QStringList{"circle 20,20 r3", "line 20,20 0,0 #ff000000",
-                           "circle 0,0 r3", "line 0,0 -5,32767 #ff000000",
-                           "circle -5,32767 r3", "line -5,32767 20,20 #ff000000"};
+            << QStringList{"circle 20,20", "line 20,20 0,0",
+                           "circle 0,0", "line 0,0 -5,32767",
+                           "circle -5,32767", "line -5,32767 20,20"};
     }
     void overlayRequestsMarkerThenEdgeForEveryVertex()
     {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QList>
-#include <QPoint>
+#include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QRgb>
 #include <QSize>
 
@@ -10,37 +10,53 @@
 #include <memory>
 #include <vector>
 
-class QPainter;
-
-// The persistent drawing above a canvas's picture: 1-pixel lines and circles, kept until
-// cleared. Pixels live in 64 x 64 tiles of palette indices that are allocated where something
-// is drawn, so a layer the size of a large image costs memory and clearing time in proportion
-// to what is drawn on it, not to its size. (Qt's painter takes several times as long for the
-// outline; bench/RedrawBench.cpp measures both.)
+// The persistent drawing above a canvas's picture: markers (circles of one radius) in one
+// colour and 1-pixel lines in another, kept until cleared. Pixels live in 64 x 64 tiles of
+// ink bytes that are allocated where something is drawn, so a layer the size of a large
+// image costs memory and clearing time in proportion to what is drawn on it.
+//
+// The layer remembers what the screen last showed of it (the frame before the last clear) so
+// that takeChangedRegion() gives where the look differs, not where ink was drawn again.
 class DrawingLayer
 {
 public:
     static constexpr int TileShift = 6;
     static constexpr int TileSize = 1 << TileShift;
+    static constexpr int MarkerRadius = 3;
+
+    DrawingLayer();
+    ~DrawingLayer();
+
+    void setColors(QRgb marker, QRgb line);
 
     void resize(QSize size); // and clear
     QSize size() const { return size_; }
 
     void clear();
-    // A whole circle: the midpoint rasterisation of the given integer radius.
-    void drawCircle(int centreX, int centreY, int radius, QRgb color);
+    // A whole circle of MarkerRadius: the midpoint rasterisation.
+    void drawMarker(int centreX, int centreY);
     // Every pixel from one end to the other, both ends included, one per step along the
     // longer axis.
-    void drawLine(int x1, int y1, int x2, int y2, QRgb color);
+    void drawLine(int x1, int y1, int x2, int y2);
+
+    // Between these, drawing requests are gathered; endBatch draws them all, on several
+    // threads when they are many, with the same pixels as drawing them one by one.
+    void beginBatch();
+    void endBatch();
 
     // Transparent (0) where nothing is drawn.
     QRgb pixel(int x, int y) const;
-    // The area whose look has changed since the last call.
-    QRect takeChangedArea();
-    void paint(QPainter &painter, const QRect &area) const;
+    // Where the look has changed since the last call: a clear and a redraw count only where
+    // the new drawing differs from the old one.
+    QRegion takeChangedRegion();
+
+    // Writes area (in canvas pixels) of the picture, with background beyond it and under its
+    // transparent parts, and this layer over it, as opaque 32-bit pixels: the one for canvas
+    // pixel (x, y) at target + (y - area.top()) * stride bytes, x - area.left() pixels.
+    void composite(const QImage &picture, QRgb background, const QRect &area, uchar *target,
+                   qsizetype stride) const;
 
 private:
-    // Bounds of drawn pixels, kept as plain integers because every drawing call extends them.
     struct Bounds {
         int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
         void add(int l, int t, int r, int b)
@@ -50,51 +66,50 @@ private:
             right = std::max(right, r);
             bottom = std::max(bottom, b);
         }
-        void add(const Bounds &other) { add(other.left, other.top, other.right, other.bottom); }
         QRect rect() const { return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom)); }
     };
+    // The drawing of one frame.
+    struct Frame {
+        std::vector<std::unique_ptr<uint8_t[]>> tiles; // kept allocated once used
+        std::vector<char> hasInk;
+        std::vector<int> inked;
+    };
+    struct Request {
+        int x1, y1, x2, y2;
+        bool marker;
+    };
+    // Where one thread's drawing may go, and the tiles it began to ink there.
+    struct Clip {
+        int left, top, right, bottom;
+        std::vector<int> *inked;
+    };
 
-    uint8_t paletteIndex(QRgb color)
+    Frame &current() { return frames_[current_]; }
+    const Frame &current() const { return frames_[current_]; }
+    void erase(Frame &frame);
+    uint8_t *inkedTile(Frame &frame, int tile, std::vector<int> &inked)
     {
-        return color == lastColor_ && lastIndex_ != 0 ? lastIndex_ : newPaletteIndex(color);
+        return frame.hasInk[tile] ? frame.tiles[tile].get() : newInkedTile(frame, tile, inked);
     }
-    uint8_t newPaletteIndex(QRgb color);
-    uint8_t *newInkedTile(int tile);
-    uint8_t *inkedTile(int tile)
-    {
-        return tileHasInk_[tile] ? tiles_[tile].get() : newInkedTile(tile);
-    }
-    void plot(int x, int y, uint8_t index)
-    {
-        if (unsigned(x) >= unsigned(size_.width()) || unsigned(y) >= unsigned(size_.height()))
-            return;
-        inkedTile((y >> TileShift) * tilesWide_ + (x >> TileShift))[offsetInTile(x, y)] = index;
-    }
-    static int offsetInTile(int x, int y) { return (y & (TileSize - 1)) << TileShift | (x & (TileSize - 1)); }
-    void markDrawn(int left, int top, int right, int bottom)
-    {
-        left = std::max(left, 0);
-        top = std::max(top, 0);
-        right = std::min(right, size_.width() - 1);
-        bottom = std::min(bottom, size_.height() - 1);
-        if (left > right || top > bottom)
-            return;
-        ink_.add(left, top, right, bottom);
-        changed_.add(left, top, right, bottom);
-    }
-    const std::vector<QPoint> &ring(int radius);
+    uint8_t *newInkedTile(Frame &frame, int tile, std::vector<int> &inked);
+    void markerIn(Frame &frame, const Clip &clip, int centreX, int centreY);
+    void lineIn(Frame &frame, const Clip &clip, int x1, int y1, int x2, int y2);
+    void noteDrawn(int left, int top, int right, int bottom);
+    void drawBatch();
+    void differences(const Frame &before, const Frame &after, int tileRow, std::vector<QRect> &rects) const;
 
     QSize size_;
     int tilesWide_ = 0;
-    std::vector<std::unique_ptr<uint8_t[]>> tiles_;
-    std::vector<char> tileHasInk_;
-    std::vector<int> inkedTiles_;
-    QList<QRgb> palette_{0};
-    QRgb lastColor_ = 0;
-    uint8_t lastIndex_ = 0;
-    int ringRadius_ = -1;
-    std::vector<QPoint> ring_;
-    std::vector<int> ringOffsets_; // the same, as offsets in a tile's bytes
-    Bounds ink_;
-    Bounds changed_;
+    int tilesHigh_ = 0;
+    Frame frames_[2];
+    int current_ = 0;
+    // The frame the screen last showed; current_ too while nothing has been cleared since.
+    int shown_ = 0;
+    QRgb inks_[3] = {0, 0xff000000, 0xff000000};
+    bool batching_ = false;
+    std::vector<Request> requests_;
+    int64_t requestedPixels_ = 0;
+    // Drawn since the last takeChangedRegion; also what a resize or new colours touched.
+    Bounds drawn_;
+    QRect wholeChanged_;
 };

@@ -3,6 +3,7 @@
 #include "platform/Twips.h"
 
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -18,12 +19,36 @@ int toPixel(float coordinate)
     return float(whole) == clamped ? whole : static_cast<int>(std::lrint(clamped));
 }
 
+// Where Qt paints this widget into a plain 32-bit image one to one (the window's backing store
+// on the raster engine), that image, so the picture and the overlay go straight into it.
+QImage *directTarget(QPainter &painter)
+{
+    QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
+        || engine->paintDevice()->devType() != QInternal::Image
+        || painter.deviceTransform().type() > QTransform::TxTranslate)
+        return nullptr;
+    auto *image = static_cast<QImage *>(engine->paintDevice());
+    const QImage::Format format = image->format();
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ? image : nullptr;
+}
+
+// Rows composed at a time where the picture cannot be written straight to its target.
+constexpr int StripRows = 32;
+
 } // namespace
 
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    SetColors(qRgb(0, 0, 0), qRgb(0, 0, 0));
+}
+
+void PictureBox::SetColors(QRgb foreColor, QRgb lineColor)
+{
+    layer_.setColors(foreColor, lineColor);
+    repaintChangedSoon();
 }
 
 void PictureBox::SetPicture(QImage picture)
@@ -65,16 +90,26 @@ void PictureBox::Cls()
     repaintChangedSoon();
 }
 
-void PictureBox::Circle(float x, float y, float radius)
+void PictureBox::Circle(float x, float y)
 {
-    layer_.drawCircle(toPixel(x), toPixel(y), toPixel(radius), ForeColor);
+    layer_.drawMarker(toPixel(x), toPixel(y));
     repaintChangedSoon();
 }
 
-void PictureBox::Line(float x1, float y1, float x2, float y2, QRgb color)
+void PictureBox::Line(float x1, float y1, float x2, float y2)
 {
-    layer_.drawLine(toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2), color);
+    layer_.drawLine(toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2));
     repaintChangedSoon();
+}
+
+PictureBox::DrawingBatch::DrawingBatch(PictureBox &canvas) : canvas_(canvas)
+{
+    canvas_.layer_.beginBatch();
+}
+
+PictureBox::DrawingBatch::~DrawingBatch()
+{
+    canvas_.layer_.endBatch();
 }
 
 // Drawing calls come in the tens of thousands per redraw: the changed area is gathered and
@@ -88,22 +123,42 @@ void PictureBox::repaintChangedSoon()
         this,
         [this] {
             repaintPosted_ = false;
-            update(layer_.takeChangedArea());
+            update(layer_.takeChangedRegion() & visibleRegion());
         },
         Qt::QueuedConnection);
 }
 
+// Every pixel of the region is written, also under a translucent picture: the widget is opaque,
+// so Qt leaves there whatever the backing store held before.
 void PictureBox::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    const QRect area = event->rect();
-    const QRect pictureArea = area & picture_.rect();
-    if (!pictureArea.isEmpty())
-        painter.drawImage(pictureArea.topLeft(), picture_, pictureArea);
-    const QRegion background = QRegion(area) - QRegion(pictureArea);
-    for (const QRect &rect : background)
-        painter.fillRect(rect, palette().window());
-    layer_.paint(painter, area);
+    const QRgb background = palette().window().color().rgb();
+    if (QImage *target = directTarget(painter)) {
+        const QPoint offset = painter.deviceTransform().map(QPoint(0, 0));
+        const QRect reachable = target->rect().translated(-offset) & rect();
+        uchar *bits = target->bits();
+        for (const QRect &dirty : event->region()) {
+            const QRect area = dirty & reachable;
+            if (!area.isEmpty())
+                layer_.composite(picture_, background, area,
+                                 bits + (area.top() + offset.y()) * target->bytesPerLine()
+                                     + (area.left() + offset.x()) * 4,
+                                 target->bytesPerLine());
+        }
+        return;
+    }
+    QImage strip;
+    for (const QRect &dirty : event->region()) {
+        const QRect area = dirty & rect();
+        for (int top = area.top(); top <= area.bottom(); top += StripRows) {
+            const QRect part(area.left(), top, area.width(), std::min(StripRows, area.bottom() + 1 - top));
+            if (strip.width() < part.width())
+                strip = QImage(part.width(), StripRows, QImage::Format_RGB32);
+            layer_.composite(picture_, background, part, strip.bits(), strip.bytesPerLine());
+            painter.drawImage(part.topLeft(), strip, QRect(QPoint(0, 0), part.size()));
+        }
+    }
 }
 
 void PictureBox::resizeEvent(QResizeEvent *)

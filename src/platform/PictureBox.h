@@ -14,8 +14,9 @@ class PictureBox : public QWidget
 public:
     explicit PictureBox(QWidget *parent = nullptr);
 
-    // The colour that Circle draws in.
-    QRgb ForeColor = qRgb(0, 0, 0);
+    // The drawing layer's two colours, for circles (ForeColor) and for lines; part of the
+    // window's design, set before anything is drawn.
+    void SetColors(QRgb foreColor, QRgb lineColor);
     // The canvas takes the size of each picture it is given.
     bool AutoSize = false;
 
@@ -29,8 +30,23 @@ public:
 
     // Clears the drawing layer, leaving the picture.
     void Cls();
-    void Circle(float x, float y, float radius);
-    void Line(float x1, float y1, float x2, float y2, QRgb color);
+    // A circle of the layer's one radius, DrawingLayer::MarkerRadius.
+    void Circle(float x, float y);
+    void Line(float x1, float y1, float x2, float y2);
+
+    // The drawing asked for while one lives is done together when it ends, on several cores
+    // when there is much of it; it is all on the layer before the destructor returns.
+    class DrawingBatch
+    {
+    public:
+        explicit DrawingBatch(PictureBox &canvas);
+        ~DrawingBatch();
+        DrawingBatch(const DrawingBatch &) = delete;
+        DrawingBatch &operator=(const DrawingBatch &) = delete;
+
+    private:
+        PictureBox &canvas_;
+    };
 
     const DrawingLayer &layer() const { return layer_; }
 

@@ -13,7 +13,8 @@ frmMain::frmMain() : Form(Qt::Window), picMain(new PictureBox(this)), CommonDial
     setWindowTitle(QStringLiteral("Quorvane Program"));
     layOutInTwips(60, 345, 4590, 2940, {{picMain, 0, 0, 4575, 2895}});
     picMain->AutoSize = true;
-    picMain->ForeColor = qRgb(255, 0, 0);
+    // Red markers (radius 3) and black edges.
+    picMain->SetColors(qRgb(255, 0, 0), qRgb(0, 0, 0));
     picMain->setAccessibleName(QStringLiteral("Image"));
 
     connect(picMain, &PictureBox::MouseMove, this, &frmMain::picMain_MouseMove);
@@ -44,5 +45,6 @@ void frmMain::picMain_Click()
         Vertices[CurrentVertex].X = MouseX;
         Vertices[CurrentVertex].Y = MouseY;
     }
+    const PictureBox::DrawingBatch batch(*picMain);
     drawOutlineOverlay(*picMain, Vertices, LastVertex);
 }

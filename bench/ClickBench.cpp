@@ -1,0 +1,222 @@
+// A click as the user waits for it: from the mouse events reaching the canvas of the real
+// frmMain to the window's backing store flushed with the new overlay. Against it, a bare
+// canvas with the same drawing layer that is told by the benchmark which bands changed (the
+// old and the new edges of the moved vertex, and its markers) and repaints only those.
+#include "Outlines.h"
+
+#include "model/PolygonColVar.h"
+#include "platform/DrawingLayer.h"
+#include "platform/PictureBox.h"
+#include "ui/frmMain.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr QSize CanvasCases[] = {{4096, 3072}, {8000, 6000}};
+constexpr int LastVertex = 32767;
+constexpr int MovedVertex = 16384;
+// Rows of one band of the baseline's update region.
+constexpr int BandRows = 16;
+
+std::string rowName(const char *kind, VertexOrder order, QSize canvas)
+{
+    return std::string(kind) + "/" + orderName(order) + "/" + std::to_string(LastVertex) + "/"
+           + std::to_string(canvas.width()) + "x" + std::to_string(canvas.height());
+}
+
+QImage picture(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = qRgb(x * 255 / size.width(), y * 255 / size.height(), (x ^ y) & 0xff);
+    }
+    return image;
+}
+
+struct PaintSeen : QObject {
+    bool seen = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            seen = true;
+        return false;
+    }
+};
+
+void sendClick(QWidget *canvas, QPoint at)
+{
+    const QPointF local(at), global(canvas->mapToGlobal(local));
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &release);
+}
+
+// Runs the event loop until the canvas has been painted: Qt flushes the backing store in the
+// same pass, before processEvents returns.
+void untilPainted(PaintSeen &watch)
+{
+    watch.seen = false;
+    while (!watch.seen)
+        QCoreApplication::processEvents();
+}
+
+// The vertex moves back and forth by a few pixels, so every click changes the picture.
+QPoint place(const std::vector<Vertex> &outline, int64_t iteration)
+{
+    const Vertex v = outline[MovedVertex];
+    return iteration % 2 ? QPoint(v.X + 7, v.Y + 5) : QPoint(v.X, v.Y);
+}
+
+void click(benchmark::State &state, VertexOrder order, QSize canvasSize)
+{
+    using namespace PolygonColVar;
+    frmMain main;
+    main.picMain->SetPicture(picture(canvasSize));
+    main.resize(canvasSize);
+    main.show();
+    if (!QTest::qWaitForWindowExposed(&main)) {
+        state.SkipWithError("the window was not exposed");
+        return;
+    }
+    const std::vector<Vertex> outline = makeOutline(order, LastVertex + 1, canvasSize);
+    Vertices = outline;
+    PolygonColVar::LastVertex = int16_t(LastVertex);
+    CurrentVertex = int16_t(MovedVertex);
+    PaintSeen watch;
+    main.picMain->installEventFilter(&watch);
+    sendClick(main.picMain, place(outline, 1));
+    untilPainted(watch);
+    int64_t iteration = 0;
+    for (auto _ : state) {
+        sendClick(main.picMain, place(outline, iteration++));
+        untilPainted(watch);
+    }
+    main.picMain->removeEventFilter(&watch);
+}
+
+// Bands of rows along a segment, each as wide as the segment is within it, widened by the
+// marker's radius: what a canvas that knew which segment changed would repaint.
+void addBands(QRegion &region, QPoint a, QPoint b, QSize canvas)
+{
+    constexpr int r = DrawingLayer::MarkerRadius;
+    const int top = std::max(0, std::min(a.y(), b.y()) - r);
+    const int bottom = std::min(canvas.height() - 1, std::max(a.y(), b.y()) + r);
+    for (int bandTop = top; bandTop <= bottom; bandTop += BandRows) {
+        const int bandBottom = std::min(bottom, bandTop + BandRows - 1);
+        int left = std::min(a.x(), b.x()), right = std::max(a.x(), b.x());
+        if (a.y() != b.y()) {
+            const auto xAt = [&](int y) {
+                const double t = std::clamp(double(y - a.y()) / (b.y() - a.y()), 0.0, 1.0);
+                return a.x() + t * (b.x() - a.x());
+            };
+            const double x1 = xAt(bandTop - r), x2 = xAt(bandBottom + r);
+            left = int(std::floor(std::min(x1, x2)));
+            right = int(std::ceil(std::max(x1, x2)));
+        }
+        region += QRect(QPoint(left - r, bandTop), QPoint(right + r, bandBottom)) & QRect(QPoint(0, 0), canvas);
+    }
+}
+
+class BandCanvas : public QWidget
+{
+public:
+    BandCanvas(QImage picture, std::vector<Vertex> outline)
+        : picture_(std::move(picture)), outline_(std::move(outline))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(picture_.size());
+        layer_.resize(picture_.size());
+        layer_.setColors(qRgb(255, 0, 0), qRgb(0, 0, 0));
+    }
+
+    void clickAt(QPoint at)
+    {
+        const auto edges = [this](QRegion &region) {
+            const int n = int(outline_.size());
+            for (int i : {(MovedVertex + n - 1) % n, MovedVertex}) {
+                const Vertex a = outline_[i], b = outline_[(i + 1) % n];
+                addBands(region, {a.X, a.Y}, {b.X, b.Y}, size());
+            }
+        };
+        QRegion changed;
+        edges(changed);
+        outline_[MovedVertex] = {int16_t(at.x()), int16_t(at.y())};
+        edges(changed);
+        layer_.clear();
+        layer_.beginBatch();
+        for (size_t i = 0; i < outline_.size(); ++i) {
+            const Vertex a = outline_[i], b = outline_[i + 1 < outline_.size() ? i + 1 : 0];
+            layer_.drawMarker(a.X, a.Y);
+            layer_.drawLine(a.X, a.Y, b.X, b.Y);
+        }
+        layer_.endBatch();
+        layer_.takeChangedRegion();
+        update(changed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        for (const QRect &area : event->region()) {
+            if (strip_.width() < area.width() || strip_.height() < area.height())
+                strip_ = QImage(std::max(strip_.width(), area.width()), std::max(strip_.height(), area.height()),
+                                QImage::Format_RGB32);
+            layer_.composite(picture_, 0, area, strip_.bits(), strip_.bytesPerLine());
+            painter.drawImage(area.topLeft(), strip_, QRect(QPoint(0, 0), area.size()));
+        }
+    }
+
+private:
+    QImage picture_;
+    std::vector<Vertex> outline_;
+    DrawingLayer layer_;
+    QImage strip_;
+};
+
+void clickLimit(benchmark::State &state, VertexOrder order, QSize canvasSize)
+{
+    const std::vector<Vertex> outline = makeOutline(order, LastVertex + 1, canvasSize);
+    BandCanvas canvas(picture(canvasSize), outline);
+    canvas.show();
+    if (!QTest::qWaitForWindowExposed(&canvas)) {
+        state.SkipWithError("the window was not exposed");
+        return;
+    }
+    PaintSeen watch;
+    canvas.installEventFilter(&watch);
+    canvas.clickAt(place(outline, 1));
+    untilPainted(watch);
+    int64_t iteration = 0;
+    for (auto _ : state) {
+        canvas.clickAt(place(outline, iteration++));
+        untilPainted(watch);
+    }
+}
+
+const bool registered = [] {
+    for (VertexOrder order : {VertexOrder::Outline, VertexOrder::Random})
+        for (QSize canvas : CanvasCases) {
+            benchmark::RegisterBenchmark(rowName("click", order, canvas).c_str(), click, order, canvas)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark(rowName("click_limit", order, canvas).c_str(), clickLimit, order, canvas)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    return true;
+}();
+
+} // namespace
