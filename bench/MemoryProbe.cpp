@@ -46,8 +46,9 @@ int main(int argc, char *argv[])
 
     // What Load Image does after its dialog, then a repaint and an outline drawn over it.
     main.picMain->SetPicture(LoadPicture(QString::fromLocal8Bit(argv[1])));
-    main.setOuterWidthTwips(main.picMain->widthTwips() + 100);
-    main.setOuterHeightTwips(main.picMain->heightTwips() + 200);
+    const QSize client = main.clientSizeShowingCanvas();
+    main.setClientWidth(client.width());
+    main.setClientHeight(client.height());
     QTest::qWait(100);
     main.repaint();
     using namespace PolygonColVar;

@@ -10,8 +10,13 @@
 
 void DrawingLayer::resize(QSize size)
 {
+    if (size == size_)
+        return;
     changed_.add(0, 0, std::max(size_.width(), size.width()) - 1,
                  std::max(size_.height(), size.height()) - 1);
+    const int oldTilesWide = tilesWide_;
+    std::vector<std::unique_ptr<uint8_t[]>> oldTiles = std::move(tiles_);
+    const std::vector<int> oldInkedTiles = std::move(inkedTiles_);
     size_ = size;
     tilesWide_ = (size.width() + TileSize - 1) / TileSize;
     const int tilesHigh = (size.height() + TileSize - 1) / TileSize;
@@ -19,7 +24,28 @@ void DrawingLayer::resize(QSize size)
     tiles_.resize(size_t(tilesWide_) * tilesHigh);
     tileHasInk_.assign(tiles_.size(), 0);
     inkedTiles_.clear();
-    ink_ = {};
+
+    for (int old : oldInkedTiles) {
+        const int column = old % oldTilesWide, row = old / oldTilesWide;
+        if (column >= tilesWide_ || row >= tilesHigh)
+            continue;
+        const int tile = row * tilesWide_ + column;
+        tiles_[tile] = std::move(oldTiles[old]);
+        tileHasInk_[tile] = 1;
+        inkedTiles_.push_back(tile);
+        // What lies past the new edges goes: it would come back if the layer grew again.
+        uint8_t *pixels = tiles_[tile].get();
+        const int keptColumns = std::min(TileSize, size.width() - column * TileSize);
+        const int keptRows = std::min(TileSize, size.height() - row * TileSize);
+        for (int y = 0; y < TileSize; ++y) {
+            const int from = y < keptRows ? keptColumns : 0;
+            std::memset(pixels + y * TileSize + from, 0, size_t(TileSize - from));
+        }
+    }
+    ink_.right = std::min(ink_.right, size.width() - 1);
+    ink_.bottom = std::min(ink_.bottom, size.height() - 1);
+    if (ink_.rect().isEmpty())
+        ink_ = {};
 }
 
 void DrawingLayer::clear()

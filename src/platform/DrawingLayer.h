@@ -23,7 +23,8 @@ public:
     static constexpr int TileShift = 6;
     static constexpr int TileSize = 1 << TileShift;
 
-    void resize(QSize size); // and clear
+    // Keeps what is drawn within the new size.
+    void resize(QSize size);
     QSize size() const { return size_; }
 
     void clear();

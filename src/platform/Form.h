@@ -18,13 +18,14 @@ public:
     explicit Form(Qt::WindowFlags flags);
     ~Form() override;
 
-    // Shows the window modeless and makes it the active one. A tool window is kept off the
-    // task bar and independent of the other windows.
+    // Shows the window modeless, on the screen, and makes it the active one. A tool window is
+    // kept off the task bar and independent of the other windows.
     void Show();
 
-    // Sets the outer size, frame and caption included.
-    void setOuterWidthTwips(double twips);
-    void setOuterHeightTwips(double twips);
+    // Sets the size of the client area, as far as the screen has room for it with the frame;
+    // the window is then moved as far as it takes to keep it on the screen.
+    void setClientWidth(int pixels);
+    void setClientHeight(int pixels);
 
     static void EndProgram();
 

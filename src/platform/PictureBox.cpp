@@ -1,7 +1,5 @@
 #include "platform/PictureBox.h"
 
-#include "platform/Twips.h"
-
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -30,6 +28,18 @@ int toPixel(float coordinate)
     return float(whole) == clamped ? whole : static_cast<int>(std::lrint(clamped));
 }
 
+// Qt hands a widget the pointer's position rounded to whole pixels (QWidgetWindow maps it as
+// a QPoint), which at a scale factor of 2 turns 100.5 into 101. The position in the window
+// still carries the fraction that the rounding dropped.
+QPointF exactPosition(const QMouseEvent *event)
+{
+    const QPointF position = event->position();
+    if (position != QPointF(position.toPoint()))
+        return position;
+    const QPointF inWindow = event->scenePosition();
+    return position + (inWindow - QPointF(inWindow.toPoint()));
+}
+
 } // namespace
 
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
@@ -47,16 +57,6 @@ void PictureBox::SetPicture(QImage picture)
         resize(picture_.size());
     layer_.resize(size());
     update();
-}
-
-double PictureBox::widthTwips() const
-{
-    return pixelsToTwips(width());
-}
-
-double PictureBox::heightTwips() const
-{
-    return pixelsToTwips(height());
 }
 
 void PictureBox::Cls()
@@ -114,8 +114,9 @@ void PictureBox::resizeEvent(QResizeEvent *)
 
 void PictureBox::mouseMoveEvent(QMouseEvent *event)
 {
-    emit MouseMove(buttonState(event->buttons()), shiftState(event->modifiers()),
-                   float(event->position().x()), float(event->position().y()));
+    const QPointF at = exactPosition(event);
+    emit MouseMove(buttonState(event->buttons()), shiftState(event->modifiers()), float(at.x()),
+                   float(at.y()));
 }
 
 // The instructions ask for a left click; the other buttons place nothing.

@@ -20,12 +20,9 @@ public:
     // The canvas takes the size of each picture it is given.
     bool AutoSize = false;
 
-    // Shows a new picture under a cleared drawing layer.
+    // Shows a new picture under the drawing layer, which keeps what lies within the new size.
     void SetPicture(QImage picture);
     const QImage &Picture() const { return picture_; }
-
-    double widthTwips() const;
-    double heightTwips() const;
 
     // Clears the drawing layer, leaving the picture.
     void Cls();

@@ -3,20 +3,32 @@
 #include "model/PolygonColVar.h"
 #include "platform/NumberConversion.h"
 #include "platform/PictureBox.h"
+#include "platform/ScreenFit.h"
+#include "platform/ScrollView.h"
+#include "platform/WindowStacking.h"
 #include "ui/frmTools.h"
+
+#include <QVBoxLayout>
 
 using namespace PolygonColVar;
 
 namespace {
 
 constexpr float MarkerRadius = 3.0f;
-constexpr ColorValue EdgeColor = 0;
+constexpr ColorValue EdgeColor = RGB(255, 0, 0); // as the markers: black vanishes on dark pictures
 
 } // namespace
 
-frmMain::frmMain() : Form(Qt::Window), picMain(new PictureBox(this)), CommonDialog1(this)
+frmMain::frmMain()
+    : Form(Qt::Window), picMain(new PictureBox), CommonDialog1(this),
+      canvasView_(new ScrollView(picMain, this))
 {
     setWindowTitle(QStringLiteral("Quorvane Program"));
+    // The canvas keeps its place and size in the client area; a picture larger than the
+    // window scrolls inside it.
+    auto *client = new QVBoxLayout(this);
+    client->setContentsMargins(QMargins());
+    client->addWidget(canvasView_);
     layOutInTwips(60, 345, 4590, 2940, {{picMain, 0, 0, 4575, 2895}});
     picMain->AutoSize = true;
     picMain->ForeColor = RGB(255, 0, 0);
@@ -30,10 +42,17 @@ frmMain::~frmMain() = default;
 
 void frmMain::Form_Load()
 {
-    if (!toolWindow_)
+    if (!toolWindow_) {
         toolWindow_ = std::make_unique<frmTools>(*this);
+        keepAbove(toolWindow_.get(), this);
+    }
     toolWindow_->Show();
     Vertices.assign(size_t(LastVertex) + 1, Vertex{});
+}
+
+QSize frmMain::clientSizeShowingCanvas() const
+{
+    return canvasView_->sizeShowingAll(largestClientSize(this));
 }
 
 void frmMain::picMain_MouseMove(int, int, float x, float y)

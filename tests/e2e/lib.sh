@@ -45,22 +45,41 @@ wait_until() {
     done
 }
 
-# A display of our own, and openbox on it.
+# The desktop each test runs on: the window manager (openbox or fluxbox), the screen's size in
+# device pixels, and Qt's scale factor for the program.
+E2E_WM=${E2E_WM:-openbox}
+E2E_SCREEN=${E2E_SCREEN:-1024x768}
+E2E_SCALE=${E2E_SCALE:-1}
+echo "desktop: $E2E_WM, ${E2E_SCREEN}, scale $E2E_SCALE"
+
+# A display of our own, and the window manager on it.
 start_desktop() {
     local displayfile="$WORK/display"
-    Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$displayfile" >/dev/null 2>&1 &
+    Xvfb -displayfd 4 -screen 0 "${E2E_SCREEN}x24" -nolisten tcp 4>"$displayfile" >/dev/null 2>&1 &
     PIDS+=($!)
     wait_until 10 test -s "$displayfile" || fail "Xvfb did not start"
     export DISPLAY=":$(cat "$displayfile")"
-    openbox --sm-disable >/dev/null 2>&1 &
+    # Each window manager keeps its settings under a home of its own, away from the user's.
+    mkdir -p "$WORK/.wm-home"
+    case $E2E_WM in
+    openbox) HOME="$WORK/.wm-home" openbox --sm-disable >/dev/null 2>&1 & ;;
+    fluxbox)
+        # Its style would set a wallpaper through a helper that is not installed.
+        mkdir -p "$WORK/.wm-home/.fluxbox"
+        echo "background: none" >"$WORK/.wm-home/.fluxbox/overlay"
+        HOME="$WORK/.wm-home" fluxbox >/dev/null 2>&1 &
+        ;;
+    *) fail "no window manager $E2E_WM" ;;
+    esac
     PIDS+=($!)
-    wait_until 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
-    wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+    wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "$E2E_WM did not start"
+    # fluxbox draws its tool bar a moment after it says it runs.
+    sleep 0.5
 }
 
 # Starts the program in the work folder, so that the file dialogs open there.
 start_program() {
-    (cd "$WORK" && HOME="$WORK" XDG_RUNTIME_DIR="$WORK" exec "$QUORVANE") >"$WORK/program.log" 2>&1 &
+    (cd "$WORK" && HOME="$WORK" XDG_RUNTIME_DIR="$WORK" QT_SCALE_FACTOR="$E2E_SCALE" exec "$QUORVANE") >"$WORK/program.log" 2>&1 &
     PROGRAM=$!
     PIDS+=("$PROGRAM")
     wait_until 10 window_id "Quorvane Program" || fail "the main window did not appear"
@@ -197,4 +216,26 @@ collision_lines() {
     for v in "$@"; do
         if [ "$v" -lt 0 ]; then printf '%s \r\n' "$v"; else printf ' %s \r\n' "$v"; fi
     done
+}
+
+# The window manager's frame around a window: its ancestor that is a child of the root.
+frame_of() { # window id
+    local id=$1 parent
+    while :; do
+        parent=$(xwininfo -tree -id "$id" | awk '/Parent window id:/ {print $4}')
+        [ -n "$parent" ] || return 1
+        [ "$(xwininfo -tree -id "$parent" | awk '/Parent window id:/ {print $4}')" != 0x0 ] || break
+        id=$parent
+    done
+    printf '0x%x\n' "$id"
+}
+
+# Whether the first window is stacked above the second, as the X server stacks their frames
+# (xwininfo lists the topmost first).
+stacked_above() { # title title
+    local upper lower
+    upper=$(frame_of "$(window_id "$1")") && lower=$(frame_of "$(window_id "$2")") || return 1
+    xwininfo -root -children | awk -v u="$upper" -v l="$lower" '
+        $1 == u { pu = NR } $1 == l { pl = NR }
+        END { exit !(pu && pl && pu < pl) }'
 }
