@@ -9,8 +9,12 @@ QUORVANE_PACKAGES=(
     g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev libbenchmark-dev
     # the tool window's narrow fonts, so its captions fit at a readable size
     fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
-    # the end-to-end tests: an X server, a window manager, and tools that work it from outside
-    xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
+    # the end-to-end tests: an X server, two window managers that frame, stack and focus
+    # differently, and tools that work them from outside
+    xvfb xauth openbox fluxbox xdotool x11-utils wmctrl xclip imagemagick
+    # the tests that open real windows, again natively on Wayland: a headless compositor and
+    # Qt's Wayland platform
+    weston qt6-wayland
     # checks of what `cmake --install` puts in place
     desktop-file-utils appstream
 )

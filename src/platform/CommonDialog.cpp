@@ -1,5 +1,6 @@
 #include "platform/CommonDialog.h"
 
+#include "platform/ScreenFit.h"
 #include "platform/ToolkitError.h"
 
 #include <QFileDialog>
@@ -46,6 +47,9 @@ void CommonDialog::show(bool save)
         dialog.setNameFilters(filters);
     if (!FileName.isEmpty())
         dialog.selectFile(FileName);
+    // Its usual size is taller than a small screen at a scale factor of 2.
+    dialog.resize(dialog.sizeHint());
+    keepOnScreen(&dialog);
 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         if (CancelError)

@@ -70,10 +70,8 @@ void detachFromOtherWindows(QWidget *window)
 void raiseAbove(QWidget *window, QWidget *sibling)
 {
     xcb_connection_t *connection = x11Connection();
-    if (!connection) {
-        window->raise();
+    if (!connection)
         return;
-    }
     const xcb_window_t upper = xcb_window_t(window->winId());
     const xcb_window_t lower = xcb_window_t(sibling->winId());
     // Asked twice: the window directly above the sibling, then the sibling directly below the

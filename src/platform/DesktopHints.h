@@ -11,6 +11,7 @@ void keepOffTaskBar(QWidget *window);
 // leave to minimize or stack it with the main window. Call after each show.
 void detachFromOtherWindows(QWidget *window);
 
-// Stacks a window directly above another one without giving it the focus. (On X11 window
-// managers may refuse a program's own request to raise a window that has no focus.)
+// Stacks a window directly above another one without giving it the focus. (X11 window
+// managers may refuse a program's own request to raise a window that has no focus. Wayland
+// leaves the stacking to the compositor: there this does nothing.)
 void raiseAbove(QWidget *window, QWidget *sibling);

@@ -21,8 +21,11 @@ QMargins drawnFrame(const QWidget *window)
 class FitWhenFramed : public QObject
 {
 public:
+    static constexpr const char *Name = "quorvane-fit-when-framed";
+
     explicit FitWhenFramed(QWidget *window) : QObject(window), window_(window)
     {
+        setObjectName(QLatin1String(Name));
         window->installEventFilter(this);
     }
 
@@ -70,19 +73,29 @@ QSize largestClientSize(const QWidget *window)
     return availableArea(window).size().shrunkBy(frameOf(window)).expandedTo({1, 1});
 }
 
+QRect clientPlacedWithin(QRect client, QMargins frame, QRect available)
+{
+    client.setSize(client.size().boundedTo(available.size().shrunkBy(frame)).expandedTo({1, 1}));
+    const QRect outer = client.marginsAdded(frame);
+    const auto within = [](int start, int length, int areaStart, int areaLength) {
+        return std::clamp(start, areaStart, std::max(areaStart, areaStart + areaLength - length)) - start;
+    };
+    return client.translated(within(outer.left(), outer.width(), available.left(), available.width()),
+                             within(outer.top(), outer.height(), available.top(), available.height()));
+}
+
 void keepOnScreen(QWidget *window)
 {
-    if (!window->findChild<FitWhenFramed *>(QString(), Qt::FindDirectChildrenOnly))
+    if (!window->findChild<QObject *>(QLatin1String(FitWhenFramed::Name), Qt::FindDirectChildrenOnly))
         new FitWhenFramed(window);
     const QRect area = availableArea(window);
     if (area.isEmpty())
         return;
-    const QMargins frame = frameOf(window);
-    const QSize size = window->size().boundedTo(largestClientSize(window));
-    const QRect outer = QRect(window->geometry().topLeft(), size).marginsAdded(frame);
-    const QPoint offset(std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())) - outer.left(),
-                        std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())) - outer.top());
-    const QRect client(window->geometry().topLeft() + offset, size);
-    if (client != window->geometry())
+    const QRect client = clientPlacedWithin(window->geometry(), frameOf(window), area);
+    // Where a window will first appear is the window system's matter, or Qt's (a dialog is
+    // centred over its parent), unless the program placed it.
+    if (!window->isVisible() && !window->testAttribute(Qt::WA_Moved))
+        window->resize(client.size());
+    else if (client != window->geometry())
         window->setGeometry(client);
 }

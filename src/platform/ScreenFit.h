@@ -17,6 +17,10 @@ QMargins frameOf(const QWidget *window);
 // The largest client area a window can have with its frame inside the available area.
 QSize largestClientSize(const QWidget *window);
 
+// Where a client area goes so that, with its frame, it lies inside the available area: made
+// smaller where it is larger, then moved no further than it takes.
+QRect clientPlacedWithin(QRect client, QMargins frame, QRect available);
+
 // Keeps a top-level window, frame included, inside the available area of its screen: makes
 // it smaller where it is larger, then moves it no further than it takes. It does so now and,
 // since a window's frame is known only once the window system has framed it, again when it

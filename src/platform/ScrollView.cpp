@@ -31,17 +31,17 @@ QSize ScrollView::sizeShowingAll(QSize limit) const
 
 void ScrollView::wheelEvent(QWheelEvent *event)
 {
-    const QPoint delta = event->angleDelta();
-    if (!(event->modifiers() & Qt::ShiftModifier) || delta.x() != 0) {
+    if (!(event->modifiers() & Qt::ShiftModifier)) {
         QScrollArea::wheelEvent(event);
         return;
     }
-    // Shift turns the vertical wheel sideways, by the same steps (Qt would page vertically).
+    // Shift turns the vertical wheel sideways, by the same steps (Qt would page instead).
     // Down, a negative delta, goes to the right, as a horizontal wheel's negative delta does.
-    QWheelEvent sideways(event->position(), event->globalPosition(),
-                         {event->pixelDelta().y(), event->pixelDelta().x()}, {delta.y(), 0},
-                         event->buttons(), event->modifiers() & ~Qt::ShiftModifier, event->phase(),
-                         event->inverted(), event->source(), event->pointingDevice());
-    QScrollArea::wheelEvent(&sideways);
-    event->setAccepted(sideways.isAccepted());
+    const auto sideways = [](QPoint delta) { return QPoint(delta.x() != 0 ? delta.x() : delta.y(), 0); };
+    QWheelEvent turned(event->position(), event->globalPosition(), sideways(event->pixelDelta()),
+                       sideways(event->angleDelta()), event->buttons(),
+                       event->modifiers() & ~Qt::ShiftModifier, event->phase(), event->inverted(),
+                       event->source(), event->pointingDevice());
+    QScrollArea::wheelEvent(&turned);
+    event->setAccepted(turned.isAccepted());
 }

@@ -114,8 +114,12 @@ move_pointer() { # x y
     [ "$at" = "x:$1 y:$2" ] || xdotool mousemove --sync "$1" "$2"
 }
 
-# Clicks at a point of a window's client area, as a person would: move there, then click.
-click_in() { # title x y
+# A length in the program's pixels as device pixels on the screen, at the program's scale.
+device() { awk -v v="$1" -v s="$E2E_SCALE" 'BEGIN { printf "%d", v * s + (v < 0 ? -0.5 : 0.5) }'; }
+
+# Clicks at a point of a window's client area, in device pixels, as a person would: move
+# there, then click.
+click_at_device() { # title x y
     local ox oy
     read -r ox oy < <(client_origin "$1")
     move_pointer $((ox + $2)) $((oy + $3))
@@ -124,7 +128,11 @@ click_in() { # title x y
     sleep 0.15
 }
 
-# The canvas lies at the main window's client origin; one canvas pixel is one screen pixel.
+# The same, at a point in the program's pixels.
+click_in() { click_at_device "$1" "$(device "$2")" "$(device "$3")"; }
+
+# The canvas lies at the main window's client origin; one canvas pixel is one pixel of the
+# program (scaled, one screen pixel at scale 1) while the picture is not scrolled.
 click_canvas() { click_in "Quorvane Program" "$1" "$2"; }
 
 # The tool window's controls, at the centres of their places in the layout.
@@ -175,7 +183,7 @@ read_and_close_message() { # title
     xdotool windowactivate --sync "$id" 2>/dev/null || true
     width=$(xwininfo -id "$id" | awk '/Width:/ {print $2}')
     sleep 0.2
-    click_in "$1" $((width / 2)) 22
+    click_at_device "$1" $((width / 2)) "$(device 22)"
     xdotool key --clearmodifiers ctrl+a
     sleep 0.1
     xdotool key --clearmodifiers ctrl+c
@@ -198,7 +206,7 @@ canvas_pixel() { # x y
     local ox oy
     read -r ox oy < <(client_origin "Quorvane Program")
     screenshot "$WORK/now.png"
-    pixel "$WORK/now.png" $((ox + $1)) $((oy + $2))
+    pixel "$WORK/now.png" $((ox + $(device "$1"))) $((oy + $(device "$2")))
 }
 
 # Closes a window as its close box does, through the window manager.
