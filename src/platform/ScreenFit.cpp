@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -52,7 +53,16 @@ private:
 QRect availableArea(const QWidget *window)
 {
     const QScreen *screen = window->screen();
-    return screen ? screen->availableGeometry() : QRect();
+    if (!screen)
+        return {};
+    QRect area = screen->availableGeometry();
+    // At a fractional scale factor Qt rounds every length on its way to device pixels: the
+    // area may end up to a device pixel larger than the screen, and so may a window's frame.
+    // One pixel less on the right and at the bottom keeps the sum within it.
+    const qreal ratio = screen->devicePixelRatio();
+    if (ratio != std::floor(ratio))
+        area.adjust(0, 0, -1, -1);
+    return area;
 }
 
 QMargins frameOf(const QWidget *window)

@@ -26,7 +26,10 @@ protected:
             // Clicks reach the window's QWindow first, whichever control they land on.
             watchWindowHandle(window_);
         } else if (type == QEvent::WindowActivate
-                   || (type == QEvent::MouseButtonPress && watched == window_->windowHandle())) {
+                   || (type == QEvent::MouseButtonPress && watched == window_->windowHandle())
+                   || (type == QEvent::WindowStateChange && watched == window_ && !window_->isMinimized())) {
+            // Back from being minimized counts too: some window managers (fluxbox) restore a
+            // window without activating it.
             bringBack();
         } else if (type == QEvent::Expose && toolWindow_ && watched == toolWindow_->windowHandle()
                    && toolWindow_->windowHandle()->isExposed()) {

@@ -13,6 +13,9 @@ cleanup() {
     for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
         pid=${PIDS[i]}
         kill "$pid" 2>/dev/null || true
+        # fluxbox sometimes ignores the request to end once its clients are gone.
+        for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
     rm -rf "$WORK"
@@ -22,7 +25,7 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     if [ -n "${DISPLAY:-}" ]; then
-        import -window root "$WORK/failure.png" 2>/dev/null && cp "$WORK/failure.png" "${E2E_ARTIFACTS:-/tmp}/$(basename "$0" .sh)-failure.png" 2>/dev/null || true
+        import -window root "$WORK/failure.png" 2>/dev/null && mkdir -p "${E2E_ARTIFACTS:-/tmp}" && cp "$WORK/failure.png" "${E2E_ARTIFACTS:-/tmp}/$(basename "$0" .sh)-failure.png" 2>/dev/null || true
     fi
     exit 1
 }
@@ -246,4 +249,57 @@ stacked_above() { # title title
     xwininfo -root -children | awk -v u="$upper" -v l="$lower" '
         $1 == u { pu = NR } $1 == l { pl = NR }
         END { exit !(pu && pl && pu < pl) }'
+}
+
+# A window's client area size in device pixels.
+client_size() { # title
+    xwininfo -id "$(window_id "$1")" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'
+}
+
+# A window's frame as the window manager draws it, in device pixels: left top width height.
+frame_rect() { # title
+    xwininfo -id "$(frame_of "$(window_id "$1")")" |
+        awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+             /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
+}
+
+# Whether a window, frame included, lies inside the screen.
+on_screen() { # title
+    local x y w h sw sh
+    read -r x y w h < <(frame_rect "$1")
+    IFS=x read -r sw sh <<<"$E2E_SCREEN"
+    [ -n "$h" ] && [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$sw" ] && [ $((y + h)) -le "$sh" ]
+}
+
+# Turns the mouse wheel over a point of the screen: up, down, left or right, a number of
+# notches, optionally with Shift held.
+wheel() { # x y direction notches [shift]
+    local button
+    case $3 in up) button=4 ;; down) button=5 ;; left) button=6 ;; right) button=7 ;; esac
+    move_pointer "$1" "$2"
+    [ -z "${5:-}" ] || xdotool keydown shift
+    xdotool click --repeat "$4" --delay 15 "$button"
+    [ -z "${5:-}" ] || xdotool keyup shift
+    sleep 0.3
+}
+
+# Drags from one point of the screen to another, with the left button or another.
+drag() { # x1 y1 x2 y2 [button]
+    local button=${5:-1}
+    move_pointer "$1" "$2"
+    xdotool mousedown "$button"
+    sleep 0.05
+    xdotool mousemove --sync $((($1 + $3) / 2)) $((($2 + $4) / 2))
+    sleep 0.05
+    xdotool mousemove "$3" "$4"
+    sleep 0.05
+    xdotool mouseup "$button"
+    sleep 0.3
+}
+
+# Where the pixels of one colour lie on the screen now, as x y width height of their bounds.
+find_colour() { # rrggbb
+    screenshot "$WORK/find.png"
+    convert "$WORK/find.png" -fill black +opaque "#$1" -fill white -opaque "#$1" -format '%@' info: |
+        sed 's/[x+]/ /g' | awk '{print $3, $4, $1, $2}'
 }
