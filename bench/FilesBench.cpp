@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -51,21 +52,35 @@ void save(benchmark::State &state, bool existing)
     }
 }
 
-// One write of the finished bytes, one sync, one rename.
+// The bare file system's share of a save: the finished bytes written to a temporary file in
+// one write, the old file's owner and mode given to it, one sync, a checked close, the rename,
+// and the folder's sync. Left out: the formatting, following links and checking the target,
+// and the unnamed temporary file (a named one here) with its naming just before the rename.
 void saveLimit(benchmark::State &state, bool existing)
 {
     const std::vector<Vertex> vertices = makeOutline(VertexOrder::Random, 32768, {4096, 3072});
     const QByteArray bytes = collisionFileText(vertices, 32767);
-    const QByteArray path = QFile::encodeName(workFolder() + (existing ? "/existing-limit.txt" : "/new-limit.txt"));
+    const QByteArray folder = QFile::encodeName(workFolder());
+    const QByteArray path = folder + (existing ? "/existing-limit.txt" : "/new-limit.txt");
     const QByteArray temporary = path + ".tmp";
     for (auto _ : state) {
         state.PauseTiming();
         prepareTarget(QFile::decodeName(path), existing);
         state.ResumeTiming();
-        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()
-            || ::fsync(fd) != 0 || ::close(fd) != 0
-            || ::rename(temporary.constData(), path.constData()) != 0)
+        struct stat old;
+        const bool replacing = existing && ::stat(path.constData(), &old) == 0;
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        bool failed = fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size();
+        if (!failed && replacing)
+            failed = ::fchown(fd, old.st_uid, old.st_gid) != 0 || ::fchmod(fd, old.st_mode & 07777) != 0;
+        failed = failed || ::fsync(fd) != 0;
+        failed = (fd >= 0 && ::close(fd) != 0) || failed;
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        failed = failed || ::rename(temporary.constData(), path.constData()) != 0 || dir < 0
+                 || ::fsync(dir) != 0;
+        if (dir >= 0)
+            ::close(dir);
+        if (failed)
             state.SkipWithError("the plain write failed");
     }
 }

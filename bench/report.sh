@@ -3,6 +3,8 @@
 # and written as performance.md beside them) and a plot of redraw time against vertex count.
 # Usage: bench/report.sh RESULTS_DIR [--docs]; --docs copies both into docs/.
 set -euo pipefail
+# Numbers are read and written with a decimal point, whatever the user's locale.
+export LC_NUMERIC=C
 out=$1
 docs=${2:-}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,10 +34,17 @@ for order in outline random; do
 done
 for kind in new existing; do
     row "save/$kind/32767" "$(median "save/$kind/32767" | xargs printf '%.4g')" \
-        "$(median "save_limit/$kind/32767" | xargs printf '%.4g')" ms 1.5
+        "$(median "save_limit/$kind/32767" | xargs printf '%.4g')" ms 2
 done
 row load/8000x6000 "$(median load/8000x6000 | xargs printf '%.1f')" \
     "$(median load_limit/8000x6000 | xargs printf '%.1f')" ms 1.3
+row reader/32767 "$(median reader/32767 | xargs printf '%.4g')" "$(median reader_limit/32767 | xargs printf '%.4g')" ms 2
+for order in outline random; do
+    figure=$(median "check/$order/32767")
+    pairs=$(median "self_intersections_by_pairs/$order/32767")
+    rows+=("| \`check/$order/32767\` against every pair | $(printf '%.4g' "$figure") ms | $(printf '%.4g' "$pairs") ms | $(ratio "$figure" "$pairs") | < 1000 ms | $(awk -v f="$figure" 'BEGIN { print (f < 1000 ? "met" : "NOT met") }') |")
+    rows+=("| \`self_intersections/$order/32767\` | $(median "self_intersections/$order/32767" | xargs printf '%.4g') ms | $(printf '%.4g' "$pairs") ms | $(ratio "$(median "self_intersections/$order/32767")" "$pairs") | | |")
+done
 startup=$(jq -r .startup_ms "$out/startup.json")
 row startup "$startup" "$(jq -r .startup_limit_ms "$out/startup.json")" ms 1.3
 captioned=$(jq -r .startup_captioned_limit_ms "$out/startup.json")

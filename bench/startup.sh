@@ -16,7 +16,8 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 
-median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)] / 1000}'; }
+# With a decimal point, whatever the user's locale.
+median() { sort -n | LC_NUMERIC=C awk '{v[NR]=$1} END {print v[int((NR+1)/2)] / 1000}'; }
 
 ours=() minimal=() captioned=()
 for _ in $(seq "$runs"); do

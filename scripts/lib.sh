@@ -4,9 +4,13 @@
 QUORVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QUORVANE_BUILD="$QUORVANE_ROOT/build"
 
+# What the distribution build (scripts/package) needs: the compiler, CMake, Qt, and the tools
+# CPack's Debian generator calls.
+QUORVANE_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev dpkg-dev file)
+
 QUORVANE_PACKAGES=(
-    # build
-    g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev libbenchmark-dev
+    # build, with the tests and benchmarks
+    "${QUORVANE_BUILD_PACKAGES[@]}" libbenchmark-dev
     # the tool window's narrow fonts, so its captions fit at a readable size
     fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
     # the end-to-end tests: an X server, two window managers that frame, stack and focus
@@ -15,9 +19,16 @@ QUORVANE_PACKAGES=(
     # the tests that open real windows, again natively on Wayland: a headless compositor and
     # Qt's Wayland platform
     weston qt6-wayland
-    # checks of what `cmake --install` puts in place
-    desktop-file-utils appstream
+    # checks of what `cmake --install` and the Debian package put in place
+    desktop-file-utils appstream lintian
+    # Qt's own texts in the user's language, and the locales the translation test runs under
+    qt6-translations-l10n locales
+    # reads back the SVG that quorvane-outline exports
+    libxml2-utils
 )
+
+# The locales the translation test runs under, as a user's system would have them.
+QUORVANE_TEST_LOCALES=(de_DE.UTF-8 he_IL.UTF-8)
 
 # What scripts/bench needs beyond the build: an X server for the start-up figures, and the
 # tools that turn the results into a report and a plot.
@@ -38,6 +49,18 @@ install_packages() {
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Generates whichever of the locales (such as de_DE.UTF-8) the system lacks.
+generate_locales() {
+    local locale sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    for locale in "$@"; do
+        # `locale -a` spells the codeset "utf8".
+        locale -a | grep -qx "${locale%%.*}.utf8" && continue
+        echo "Generating the locale $locale"
+        "${sudo[@]}" localedef -i "${locale%%.*}" -c -f UTF-8 "$locale"
+    done
 }
 
 # Configures a build folder once, then builds it incrementally. Default: the Release build.

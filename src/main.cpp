@@ -1,3 +1,4 @@
+#include "Version.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "ui/frmMain.h"
@@ -6,9 +7,56 @@
 #include <QFileInfo>
 #include <QIcon>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 namespace {
+
+// The two answers packagers and man pages expect; every other argument is ignored. Answered
+// before anything of Qt starts, so they work without a display.
+const char *commandLineAnswer(int argc, char *argv[])
+{
+    static const std::string version = std::string("quorvane ") + QuorvaneVersion;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--")
+            break;
+        if (argument == "--version")
+            return version.c_str();
+        if (argument == "--help")
+            return "Usage: quorvane [--help | --version]: opens the collision outline editor "
+                   "(see quorvane(1)).";
+    }
+    return nullptr;
+}
+
+// A full disk or a closed pipe behind `quorvane --version > file` is an error, not success.
+int printLine(const char *line)
+{
+    if (std::fputs(line, stdout) < 0 || std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "quorvane: cannot write to the standard output: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+// The program's own path as it was started, quoted for a shell where it needs to be.
+std::string programPathForShell(int argc, char *argv[])
+{
+    const std::string_view path = argc > 0 && argv[0] && *argv[0] ? argv[0] : "quorvane";
+    if (path.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                               "0123456789_-+./:@%,=")
+        == std::string_view::npos)
+        return std::string(path);
+    std::string quoted = "'";
+    for (char c : path)
+        quoted += c == '\'' ? std::string_view("'\\''") : std::string_view(&c, 1);
+    return quoted + "'";
+}
 
 // Qt aborts with a stack of platform-plugin messages when there is no display; say instead
 // what to do. A local X display ":N" is checked for its socket; others are left to Qt.
@@ -30,11 +78,14 @@ bool displayLooksReachable()
 
 int main(int argc, char *argv[])
 {
+    if (const char *answer = commandLineAnswer(argc, argv))
+        return printLine(answer);
     if (!displayLooksReachable()) {
-        std::fputs("quorvane: no display to open its windows on.\n"
-                   "Run it on a desktop, or without one under a virtual X server:\n"
-                   "    xvfb-run -a build/quorvane\n",
-                   stderr);
+        std::fprintf(stderr,
+                     "quorvane: no display to open its windows on.\n"
+                     "Run it on a desktop, or without one under a virtual X server:\n"
+                     "    xvfb-run -a %s\n",
+                     programPathForShell(argc, argv).c_str());
         return 1;
     }
     QApplication app(argc, argv);

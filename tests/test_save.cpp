@@ -1,6 +1,7 @@
 #include "files/CollisionFile.h"
 #include "model/PolygonColVar.h"
 #include "platform/ToolkitError.h"
+#include "support/FaultInjection.h"
 #include "support/Modal.h"
 #include "support/RunningProgram.h"
 #include "support/TestMain.h"
@@ -13,6 +14,10 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace PolygonColVar;
 
@@ -58,6 +63,85 @@ void setOutline(const std::vector<Vertex> &vertices)
 SeenMessage saveAs(RunningProgram &program, const QString &path, bool *dialogShown = nullptr)
 {
     return clickAnsweringFileDialog(program.tools().cmdSave, path, dialogShown);
+}
+
+// Saves through the dialog, confirming the overwrite question if there is one.
+SeenMessage saveOver(RunningProgram &program, const QString &path)
+{
+    SeenMessage question;
+    ModalAnswer yes = pressOnNextMessage(QMessageBox::Yes, question);
+    return saveAs(program, path);
+}
+
+void verifyErrorSavingFile(const SeenMessage &seen)
+{
+    QVERIFY(seen.seen);
+    QCOMPARE(seen.text, QStringLiteral("Error Saving File"));
+    QCOMPARE(seen.title, QStringLiteral("Error"));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+}
+
+struct stat statusOf(const QString &path)
+{
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        status.st_mode = 0;
+    return status;
+}
+
+// What a symbolic link says, or "" for anything else.
+QByteArray linkText(const QString &path)
+{
+    char text[4096];
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
+    return length > 0 ? QByteArray(text, length) : QByteArray();
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// What a file dialog showed when it opened.
+struct DialogStart {
+    QString name;
+    QString folder;
+    QStringList filters;
+    QString suffix;
+    // Whether Enter, pressed at once, left the dialog open.
+    bool openAfterEnter = false;
+};
+
+// Records how the next file dialog starts; presses Enter in it if asked to, then cancels it if
+// it is still open.
+ModalAnswer recordNextFileDialog(DialogStart &start, bool pressEnter)
+{
+    return ModalAnswer(QFileDialog::staticMetaObject, [&start, pressEnter](QWidget *modal) {
+        auto *dialog = static_cast<QFileDialog *>(modal);
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        start.name = name->text();
+        start.folder = dialog->directory().absolutePath();
+        start.filters = dialog->nameFilters();
+        start.suffix = dialog->defaultSuffix();
+        if (pressEnter) {
+            dialog->activateWindow();
+            if (QTest::qWaitForWindowActive(dialog))
+                name->setFocus();
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+        start.openAfterEnter = dialog->isVisible();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+QString writePicture(const QString &path)
+{
+    QImage picture(16, 12, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    if (!picture.save(path, "PNG"))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 } // namespace
@@ -195,10 +279,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("old.txt"));
-        writeFile(path, "old contents\r\n");
         RunningProgram program;
         program.clickCanvasAt({3, 4});
-        program.main().CommonDialog1.FileName = path;
+        // Saved once, so that the next dialog starts with this file chosen.
+        QVERIFY(!saveAs(program, path).seen);
+        writeFile(path, "old contents\r\n");
         bool dialogShown = false;
         const SeenMessage seen = saveAs(program, QString(), &dialogShown);
         QVERIFY(dialogShown);
@@ -283,6 +368,258 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{"folder"});
         QVERIFY(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
+    }
+
+    void keepsTheOwnerGroupAndModeOfTheFileItReplaces_data()
+    {
+        QTest::addColumn<int>("owner"); // -1: the user running the test
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("own file, 0640") << -1 << -1 << 0640;
+        QTest::newRow("own file, 0755") << -1 << -1 << 0755;
+        QTest::newRow("own file, 0604") << -1 << -1 << 0604;
+        QTest::newRow("another user's file, 0640") << 1234 << 5678 << 0640;
+        QTest::newRow("another user's file, 0666") << 4321 << 4321 << 0666;
+        QTest::newRow("read-only for everyone, 0444") << 1234 << 0 << 0444;
+        QTest::newRow("no permission at all, 0000") << 0 << 0 << 0000;
+        QTest::newRow("set-group-ID, 02664") << 1234 << 5678 << 02664;
+    }
+    void keepsTheOwnerGroupAndModeOfTheFileItReplaces()
+    {
+        QFETCH(int, owner);
+        QFETCH(int, group);
+        QFETCH(int, mode);
+        if (owner >= 0 && geteuid() != 0)
+            QSKIP("only root may give a file to another user or write a read-only one; run as root for this row");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("outline.txt"));
+        writeFile(path, QByteArray(5000, 'x'));
+        const QByteArray name = QFile::encodeName(path);
+        const uid_t uid = owner < 0 ? getuid() : uid_t(owner);
+        const gid_t gid = group < 0 ? getgid() : gid_t(group);
+        QCOMPARE(::chown(name.constData(), uid, gid), 0);
+        QCOMPARE(::chmod(name.constData(), mode_t(mode)), 0);
+        const struct stat before = statusOf(path);
+        RunningProgram program;
+        program.clickCanvasAt({5, 6});
+
+        QVERIFY(!saveOver(program, path).seen);
+        const struct stat after = statusOf(path);
+        QCOMPARE(readAll(path), QByteArray(" 0 \r\n 5 \r\n 6 \r\n"));
+        QVERIFY(after.st_ino != before.st_ino); // replaced, not written in place
+        QCOMPARE(after.st_uid, uid);
+        QCOMPARE(after.st_gid, gid);
+        QCOMPARE(int(after.st_mode & 07777), mode);
+        QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
+    }
+
+    void aNewFileGetsWhatTheUmaskLeaves_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::newRow("umask 022") << 022;
+        QTest::newRow("umask 077") << 077;
+        QTest::newRow("umask 002") << 002;
+    }
+    void aNewFileGetsWhatTheUmaskLeaves()
+    {
+        QFETCH(int, mask);
+        QTemporaryDir dir;
+        RunningProgram program;
+        program.clickCanvasAt({5, 6});
+        const QString path = dir.filePath(QStringLiteral("new.txt"));
+        const mode_t previous = ::umask(mode_t(mask));
+        const SeenMessage seen = saveAs(program, path);
+        ::umask(previous);
+        QVERIFY(!seen.seen);
+        QCOMPARE(int(statusOf(path).st_mode & 07777), 0666 & ~mask);
+        QCOMPARE(statusOf(path).st_uid, geteuid());
+    }
+
+    void refusesWhatIsNotARegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("throughALink");
+        QTest::newRow("FIFO") << "fifo" << false;
+        QTest::newRow("link to a FIFO") << "fifo" << true;
+        QTest::newRow("character device") << "device" << false;
+        QTest::newRow("link to a character device") << "device" << true;
+    }
+    void refusesWhatIsNotARegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, throughALink);
+        QTemporaryDir dir;
+        const QString node = dir.filePath(QStringLiteral("node.txt"));
+        const QByteArray nodeName = QFile::encodeName(node);
+        if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(nodeName.constData(), 0666), 0);
+        } else if (::mknod(nodeName.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+            QSKIP("making a device node (a copy of the null device) needs root; run as root for this row");
+        }
+        const QString link = dir.filePath(QStringLiteral("outline.txt"));
+        if (throughALink)
+            QVERIFY(QFile::link(QStringLiteral("node.txt"), link));
+        const struct stat before = statusOf(node);
+        const QStringList names = entries(dir.path());
+        RunningProgram program;
+        program.clickCanvasAt({5, 6});
+
+        // Opening a FIFO for writing would wait for a reader for ever: this must come back.
+        verifyErrorSavingFile(saveOver(program, throughALink ? link : node));
+        const struct stat after = statusOf(node);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_rdev, before.st_rdev);
+        QCOMPARE(after.st_ino, before.st_ino);
+        if (throughALink)
+            QCOMPARE(linkText(link), QByteArray("node.txt"));
+        QCOMPARE(entries(dir.path()), names);
+        QCOMPARE(Vertices[0].X, int16_t(5));
+    }
+
+    void savesTheFileALinkPointsAt_data()
+    {
+        QTest::addColumn<QStringList>("links"); // each "name>target", the first one saved to
+        QTest::addColumn<QString>("file"); // where the contents end up
+        QTest::newRow("link beside its file") << QStringList{"outline.txt>real.txt"} << "real.txt";
+        QTest::newRow("relative link into another folder")
+            << QStringList{"outline.txt>sub/real.txt"} << "sub/real.txt";
+        QTest::newRow("relative link up and across")
+            << QStringList{"sub/outline.txt>../other/real.txt"} << "other/real.txt";
+        QTest::newRow("chain of two links")
+            << QStringList{"outline.txt>hop", "hop>sub/real.txt"} << "sub/real.txt";
+        QTest::newRow("dangling link: its file is made")
+            << QStringList{"outline.txt>sub/new.txt"} << "sub/new.txt";
+    }
+    void savesTheFileALinkPointsAt()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("other")));
+        const bool dangling = file.endsWith(u"new.txt");
+        if (!dangling)
+            writeFile(dir.filePath(file), QByteArray(3000, 'x'));
+        for (const QString &link : links) {
+            const QStringList parts = link.split(u'>');
+            QCOMPARE(::symlink(QFile::encodeName(parts[1]).constData(),
+                               QFile::encodeName(dir.filePath(parts[0])).constData()), 0);
+        }
+        const QString saved = dir.filePath(links[0].section(u'>', 0, 0));
+        RunningProgram program;
+        program.clickCanvasAt({5, 6});
+
+        QVERIFY(!saveOver(program, saved).seen);
+        QCOMPARE(readAll(dir.filePath(file)), QByteArray(" 0 \r\n 5 \r\n 6 \r\n"));
+        QVERIFY(S_ISREG(statusOf(dir.filePath(file)).st_mode));
+        for (const QString &link : links) {
+            const QStringList parts = link.split(u'>');
+            QCOMPARE(linkText(dir.filePath(parts[0])), QFile::encodeName(parts[1]));
+        }
+        // Nothing else in the file's folder: no temporary file left.
+        const QStringList names = entries(QFileInfo(dir.filePath(file)).absolutePath());
+        QCOMPARE(names.filter(QStringLiteral("quorvane")), QStringList());
+    }
+
+    void savesAFileWithALongNameAgainAndAgain_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("unnamedTemporaryFiles");
+        const QString twoByteLetters = QString(125, QChar(0xe9)) + QStringLiteral("a.txt"); // 255 bytes
+        for (bool unnamed : {true, false}) {
+            const char *how = unnamed ? "" : ", without unnamed temporary files";
+            QTest::addRow("249 bytes%s", how) << QString(245, u'n') + ".txt" << unnamed;
+            QTest::addRow("250 bytes%s", how) << QString(246, u'n') + ".txt" << unnamed;
+            QTest::addRow("255 bytes%s", how) << QString(251, u'n') + ".txt" << unnamed;
+            QTest::addRow("255 bytes of two-byte letters%s", how) << twoByteLetters << unnamed;
+        }
+    }
+    void savesAFileWithALongNameAgainAndAgain()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, unnamedTemporaryFiles);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        RunningProgram program;
+        ScopedFault noFault({});
+        setUnnamedTemporaryFiles(unnamedTemporaryFiles);
+        program.clickCanvasAt({5, 6});
+        QVERIFY(!saveOver(program, path).seen);
+        program.clickCanvasAt({7, 8});
+        QVERIFY(!saveOver(program, path).seen);
+        QVERIFY(!saveOver(program, path).seen);
+        QCOMPARE(readAll(path), QByteArray(" 0 \r\n 7 \r\n 8 \r\n"));
+        QCOMPARE(entries(dir.path()), QStringList{name});
+    }
+
+    void fileDialogsStartFromTheirOwnLastChoice()
+    {
+        QTemporaryDir pictures;
+        QTemporaryDir outlines;
+        QTemporaryDir morePictures;
+        const QString sprite = writePicture(pictures.filePath(QStringLiteral("sprite.png")));
+        const QByteArray artwork = readAll(sprite);
+        RunningProgram program;
+        QVERIFY(!clickAnsweringFileDialog(program.tools().cmdLoad, sprite).seen);
+        program.clickCanvasAt({5, 6});
+
+        // Enter at once, then Yes to any question, must not put the outline into the picture.
+        DialogStart start;
+        SeenMessage question;
+        {
+            ModalAnswer yes = pressOnNextMessage(QMessageBox::Yes, question);
+            ModalAnswer record = recordNextFileDialog(start, true);
+            QTest::mouseClick(program.tools().cmdSave, Qt::LeftButton);
+            QVERIFY(record.answered());
+        }
+        QVERIFY(!question.seen);
+        QCOMPARE(readAll(sprite), artwork);
+        QVERIFY(start.openAfterEnter);
+        QCOMPARE(start.name, QString());
+        QCOMPARE(start.folder, QDir(pictures.path()).canonicalPath());
+        QCOMPARE(start.filters, (QStringList{"Text Files (*.txt)", "All Files (*)"}));
+        QCOMPARE(start.suffix, QStringLiteral("txt"));
+
+        // Saved elsewhere, then another picture loaded: the save dialog offers the saved file.
+        const QString outline = outlines.filePath(QStringLiteral("outline.txt"));
+        QVERIFY(!saveAs(program, outline).seen);
+        const QString second = writePicture(morePictures.filePath(QStringLiteral("second.png")));
+        QVERIFY(!clickAnsweringFileDialog(program.tools().cmdLoad, second).seen);
+        {
+            ModalAnswer record = recordNextFileDialog(start, false);
+            QTest::mouseClick(program.tools().cmdSave, Qt::LeftButton);
+            QVERIFY(record.answered());
+        }
+        QCOMPARE(start.name, QStringLiteral("outline.txt"));
+        QCOMPARE(start.folder, QDir(outlines.path()).canonicalPath());
+        QCOMPARE(start.suffix, QStringLiteral("txt"));
+
+        // The open dialog starts with the last picture, not the saved outline.
+        {
+            ModalAnswer record = recordNextFileDialog(start, false);
+            QTest::mouseClick(program.tools().cmdLoad, Qt::LeftButton);
+            QVERIFY(record.answered());
+        }
+        QCOMPARE(start.name, QStringLiteral("second.png"));
+        QCOMPARE(start.folder, QDir(morePictures.path()).canonicalPath());
+        QCOMPARE(start.filters, (QStringList{"Image Files (*.bmp)", "All Files (*)"}));
+        QCOMPARE(start.suffix, QStringLiteral("bmp"));
+        QCOMPARE(readAll(sprite), artwork);
+        QCOMPARE(readCollisionFile(readAll(outline)), (std::vector<int>{0, 5, 6}));
+    }
+
+    void theOpenDialogStartsInTheFolderOfTheLastSave()
+    {
+        QTemporaryDir outlines;
+        RunningProgram program;
+        program.clickCanvasAt({5, 6});
+        QVERIFY(!saveAs(program, outlines.filePath(QStringLiteral("outline.txt"))).seen);
+        DialogStart start;
+        ModalAnswer record = recordNextFileDialog(start, false);
+        QTest::mouseClick(program.tools().cmdLoad, Qt::LeftButton);
+        QVERIFY(record.answered());
+        QCOMPARE(start.name, QString());
+        QCOMPARE(start.folder, QDir(outlines.path()).canonicalPath());
     }
 
     void savesWithTheMainWindowClosed()

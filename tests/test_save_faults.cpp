@@ -1,13 +1,11 @@
-// Saving under injected faults: a read-only target, writes that fail part-way, and the program
-// killed in the middle of a save. In every case the existing file keeps its old bytes, no
-// temporary file is left beside it, and (but for the kill) the vertex list is unchanged and
-// the user is told "Error Saving File".
-//
-// Writes are failed by this executable's own write(), which stands in for the C library's for
-// every caller in the process, Qt's file engine included.
+// Saving under injected faults: every file-system call of a save failing in turn, a read-only
+// target, the program killed in the middle of a save, and folders that forbid replacing the
+// file, where it is written in place. The existing file never loses its old bytes to a failed
+// save, and the user is told "Error Saving File".
 #include "files/CollisionFile.h"
 #include "model/PolygonColVar.h"
 #include "platform/Application.h"
+#include "support/FaultInjection.h"
 #include "support/Modal.h"
 #include "support/RunningProgram.h"
 #include "support/TestMain.h"
@@ -16,60 +14,26 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <csignal>
-#include <dlfcn.h>
+#include <grp.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace PolygonColVar;
 
-namespace {
-
-// Armed for files in one folder: after `allowed` bytes, writes fail with EIO, or hang.
-struct WriteFault {
-    QByteArray folder;
-    qint64 allowed = 0;
-    bool hang = false;
-    QByteArray hangMarker;
-} fault;
-
-bool inFaultyFolder(int fd)
-{
-    if (fault.folder.isEmpty())
-        return false;
-    char link[64];
-    char target[4096];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    const ssize_t length = ::readlink(link, target, sizeof target - 1);
-    return length > 0 && QByteArray(target, length).startsWith(fault.folder + '/');
-}
-
-} // namespace
-
-extern "C" ssize_t write(int fd, const void *data, size_t size)
-{
-    using Write = ssize_t (*)(int, const void *, size_t);
-    static const auto real = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "write"));
-    if (inFaultyFolder(fd)) {
-        if (qint64(size) > fault.allowed) {
-            if (fault.hang) {
-                QFile(QString::fromLocal8Bit(fault.hangMarker)).open(QIODevice::WriteOnly);
-                for (;;)
-                    ::pause();
-            }
-            errno = EIO;
-            return -1;
-        }
-        fault.allowed -= qint64(size);
-    }
-    return real(fd, data, size);
-}
+Q_DECLARE_METATYPE(FaultyCall)
 
 namespace {
 
 const QByteArray OldBytes = " 0 \r\n 1 \r\n 2 \r\n";
+
+// The user the in-place cases run as when the tests run as root: the folder must really
+// forbid them what it forbids.
+constexpr uid_t Nobody = 65534;
 
 QByteArray readAll(const QString &path)
 {
@@ -77,19 +41,26 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-void writeOldFile(const QString &path)
+void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(OldBytes), OldBytes.size());
+    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QStringList entries(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// Wide values, so that 32768 vertices make a file of three pieces as the writer cuts it.
+struct stat statusOf(const QString &path)
+{
+    struct stat status = {};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
+// Wide values, so that 32768 vertices make a file of about 590 KB.
 std::vector<Vertex> outline(int count)
 {
     std::vector<Vertex> vertices(static_cast<size_t>(count));
@@ -98,12 +69,35 @@ std::vector<Vertex> outline(int count)
     return vertices;
 }
 
-// Saves through the program's own command, answering its dialog, and tells what box followed.
+// Saves through the program's own command, answering its dialog and its overwrite question,
+// and tells what box followed.
 SeenMessage saveThroughTheProgram(RunningProgram &program, const QString &path)
 {
     SeenMessage question;
     ModalAnswer yes = pressOnNextMessage(QMessageBox::Yes, question);
     return clickAnsweringFileDialog(program.tools().cmdSave, path);
+}
+
+void verifyErrorSavingFile(const SeenMessage &seen)
+{
+    QVERIFY(seen.seen);
+    QCOMPARE(seen.text, QStringLiteral("Error Saving File"));
+    QCOMPARE(seen.title, QStringLiteral("Error"));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+}
+
+// This test executable again, in a mode that main() below picks from the environment.
+void startChild(QProcess &child, const QProcessEnvironment &environment, bool unprivileged = false)
+{
+    child.setProcessEnvironment(environment);
+    if (unprivileged) {
+        child.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(Nobody, Nobody, Nobody) != 0
+                || ::setresuid(Nobody, Nobody, Nobody) != 0)
+                ::_exit(99);
+        });
+    }
+    child.start(QCoreApplication::applicationFilePath(), {});
 }
 
 } // namespace
@@ -113,34 +107,60 @@ class SaveFaultsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void aWriteFailingPartWayLeavesTheOldFile_data()
+    void aFailingCallLeavesTheOldFile_data()
     {
+        QTest::addColumn<FaultyCall>("call");
+        QTest::addColumn<qint64>("allowed"); // for a write; -1: all but the last byte
+        QTest::addColumn<int>("error");
         QTest::addColumn<int>("vertexCount");
-        QTest::addColumn<qint64>("allowed");
-        QTest::newRow("small file, first write") << 1 << qint64(0);
-        QTest::newRow("large file, first write") << 32768 << qint64(0);
-        QTest::newRow("large file, after the first piece") << 32768 << qint64(256 * 1024);
-        QTest::newRow("large file, at the last piece") << 32768 << qint64(2 * 256 * 1024);
+        QTest::addColumn<bool>("unnamedTemporaryFiles");
+        for (bool unnamed : {true, false}) {
+            const char *how = unnamed ? "" : ", without unnamed temporary files";
+            QTest::addRow("write fails at the first byte, small file%s", how)
+                << FaultyCall::Write << qint64(0) << EIO << 1 << unnamed;
+            QTest::addRow("write cut short and then failing, large file%s", how)
+                << FaultyCall::Write << qint64(256 * 1024) << EIO << 32768 << unnamed;
+            QTest::addRow("disk full at the last byte%s", how)
+                << FaultyCall::Write << qint64(-1) << ENOSPC << 32768 << unnamed;
+            QTest::addRow("sync fails with EIO%s", how) << FaultyCall::Sync << qint64(0) << EIO << 1 << unnamed;
+            QTest::addRow("sync fails with ENOSPC, large file%s", how)
+                << FaultyCall::Sync << qint64(0) << ENOSPC << 32768 << unnamed;
+            QTest::addRow("close fails with EDQUOT%s", how)
+                << FaultyCall::Close << qint64(0) << EDQUOT << 1 << unnamed;
+            QTest::addRow("close fails with EIO, large file%s", how)
+                << FaultyCall::Close << qint64(0) << EIO << 32768 << unnamed;
+            QTest::addRow("rename fails%s", how) << FaultyCall::Rename << qint64(0) << EIO << 1 << unnamed;
+        }
+        QTest::newRow("naming the unnamed temporary file fails")
+            << FaultyCall::Link << qint64(0) << EIO << 1 << true;
+        QTest::newRow("naming the unnamed temporary file fails, large file")
+            << FaultyCall::Link << qint64(0) << ENOSPC << 32768 << true;
     }
-    void aWriteFailingPartWayLeavesTheOldFile()
+    void aFailingCallLeavesTheOldFile()
     {
-        QFETCH(int, vertexCount);
+        QFETCH(FaultyCall, call);
         QFETCH(qint64, allowed);
+        QFETCH(int, error);
+        QFETCH(int, vertexCount);
+        QFETCH(bool, unnamedTemporaryFiles);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("outline.txt"));
-        writeOldFile(path);
+        writeFile(path, OldBytes);
         RunningProgram program;
         Vertices = outline(vertexCount);
         LastVertex = int16_t(vertexCount - 1);
+        const QByteArray newBytes = collisionFileText(Vertices, LastVertex);
+        if (allowed < 0)
+            allowed = newBytes.size() - 1;
 
-        fault = {QFile::encodeName(dir.path()), allowed, false, {}};
-        const SeenMessage seen = saveThroughTheProgram(program, path);
-        fault = {};
+        SeenMessage seen;
+        {
+            ScopedFault fault({call, dir.path(), allowed, error, {}});
+            setUnnamedTemporaryFiles(unnamedTemporaryFiles);
+            seen = saveThroughTheProgram(program, path);
+        }
 
-        QVERIFY(seen.seen);
-        QCOMPARE(seen.text, QStringLiteral("Error Saving File"));
-        QCOMPARE(seen.title, QStringLiteral("Error"));
-        QCOMPARE(seen.icon, QMessageBox::Critical);
+        verifyErrorSavingFile(seen);
         QCOMPARE(readAll(path), OldBytes);
         QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
         QCOMPARE(Vertices.size(), size_t(vertexCount));
@@ -148,14 +168,34 @@ private slots:
 
         // With the fault gone, the same save succeeds.
         QVERIFY(!saveThroughTheProgram(program, path).seen);
-        QCOMPARE(readAll(path), collisionFileText(Vertices, LastVertex));
+        QCOMPARE(readAll(path), newBytes);
+        QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
+    }
+
+    // The rename has been made: the new contents are in place, but whether the new name would
+    // survive a power cut is not known, and the user is told.
+    void aFolderSyncFailingAfterTheRenameIsReported()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("outline.txt"));
+        writeFile(path, OldBytes);
+        RunningProgram program;
+        program.clickCanvasAt({7, 8});
+        SeenMessage seen;
+        {
+            ScopedFault fault({FaultyCall::SyncFolder, dir.path(), 0, EIO, {}});
+            seen = saveThroughTheProgram(program, path);
+        }
+        verifyErrorSavingFile(seen);
+        QCOMPARE(readAll(path), QByteArray(" 0 \r\n 7 \r\n 8 \r\n"));
+        QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
     }
 
     void aReadOnlyTargetIsLeftAlone()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("outline.txt"));
-        writeOldFile(path);
+        writeFile(path, OldBytes);
         const QByteArray target = QFile::encodeName(path);
         // Root may write any file it can name, so for root the file is made a read-only mount.
         bool mounted = false;
@@ -173,52 +213,185 @@ private slots:
         if (mounted)
             ::umount2(target.constData(), MNT_DETACH);
 
-        QVERIFY(seen.seen);
-        QCOMPARE(seen.text, QStringLiteral("Error Saving File"));
+        verifyErrorSavingFile(seen);
         QCOMPARE(readAll(path), OldBytes);
         QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
         QCOMPARE(Vertices[0].X, int16_t(7));
     }
 
+    void aSaveKilledHalfWayLeavesTheOldFile_data()
+    {
+        QTest::addColumn<FaultyCall>("waitAt");
+        QTest::addColumn<bool>("unnamedTemporaryFiles");
+        QTest::addColumn<qint64>("leftBehind"); // bytes of a temporary file left; -1: none
+        const qint64 whole = collisionFileText(outline(32768), 32767).size();
+        QTest::newRow("while writing: nothing is left")
+            << FaultyCall::Write << true << qint64(-1);
+        QTest::newRow("between naming the new contents and the rename: they are left, complete")
+            << FaultyCall::Rename << true << whole;
+        QTest::newRow("while writing, without unnamed temporary files: the part written is left")
+            << FaultyCall::Write << false << qint64(256 * 1024);
+    }
     void aSaveKilledHalfWayLeavesTheOldFile()
     {
+        QFETCH(FaultyCall, waitAt);
+        QFETCH(bool, unnamedTemporaryFiles);
+        QFETCH(qint64, leftBehind);
         QTemporaryDir dir;
         QTemporaryDir signals_;
         const QString path = dir.filePath(QStringLiteral("outline.txt"));
-        const QString marker = signals_.filePath(QStringLiteral("hanging"));
-        writeOldFile(path);
+        const QString marker = signals_.filePath(QStringLiteral("waiting"));
+        writeFile(path, OldBytes);
 
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QUORVANE_SAVE_AND_HANG"), path);
-        environment.insert(QStringLiteral("QUORVANE_HANG_MARKER"), marker);
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {});
+        environment.insert(QStringLiteral("QUORVANE_SAVE_AND_WAIT"), path);
+        describeFault(environment, {waitAt, dir.path(), 256 * 1024, EIO, marker}, unnamedTemporaryFiles);
+        startChild(child, environment);
         QVERIFY(child.waitForStarted());
-        // The child has written its first piece and waits inside the save.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished());
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
         QCOMPARE(readAll(path), OldBytes);
-        QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
+        QStringList left = entries(dir.path());
+        left.removeAll(QStringLiteral("outline.txt"));
+        if (leftBehind < 0) {
+            QCOMPARE(left, QStringList());
+        } else {
+            // Named so that whoever finds it knows what it is.
+            QCOMPARE(left.size(), 1);
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\.outline\\.txt\\.quorvane-save-[A-Za-z0-9]{6}$"))
+                         .match(left[0]).hasMatch(), qPrintable(left[0]));
+            QCOMPARE(QFileInfo(dir.filePath(left[0])).size(), leftBehind);
+        }
+    }
+
+    void savesInPlaceWhereTheFolderForbidsReplacing_data()
+    {
+        QTest::addColumn<QString>("folderKind"); // "read-only", or "sticky" (another user's file)
+        QTest::addColumn<int>("mode"); // of the existing file; 0: no file yet
+        QTest::addColumn<int>("oldSize");
+        QTest::addColumn<FaultyCall>("call");
+        QTest::addColumn<qint64>("allowed");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("saved");
+        const FaultyCall none = FaultyCall::None;
+        QTest::newRow("read-only folder") << "read-only" << 0666 << 15 << none << qint64(0) << 0 << true;
+        QTest::newRow("read-only folder, old file longer than the new")
+            << "read-only" << 0666 << 100000 << none << qint64(0) << 0 << true;
+        QTest::newRow("read-only folder, a write cut short and then failing")
+            << "read-only" << 0666 << 100000 << FaultyCall::Write << qint64(7) << EIO << false;
+        QTest::newRow("read-only folder, disk full at the first byte")
+            << "read-only" << 0666 << 15 << FaultyCall::Write << qint64(0) << ENOSPC << false;
+        QTest::newRow("read-only folder, sync failing")
+            << "read-only" << 0666 << 100000 << FaultyCall::Sync << qint64(0) << EIO << false;
+        QTest::newRow("read-only folder, close failing")
+            << "read-only" << 0666 << 15 << FaultyCall::Close << qint64(0) << EDQUOT << false;
+        QTest::newRow("read-only folder, a file that may not be read: no old bytes to put back")
+            << "read-only" << 0222 << 15 << none << qint64(0) << 0 << false;
+        QTest::newRow("read-only folder, no file yet") << "read-only" << 0 << 0 << none << qint64(0) << 0 << false;
+        QTest::newRow("sticky folder, another user's writable file")
+            << "sticky" << 0666 << 100000 << none << qint64(0) << 0 << true;
+        // The 28 new bytes go to the temporary file that cannot take the file's name; the
+        // write in place is then cut short and fails.
+        QTest::newRow("sticky folder, another user's file, a write failing")
+            << "sticky" << 0666 << 100000 << FaultyCall::Write << qint64(28 + 7) << EIO << false;
+    }
+    void savesInPlaceWhereTheFolderForbidsReplacing()
+    {
+        QFETCH(QString, folderKind);
+        QFETCH(int, mode);
+        QFETCH(int, oldSize);
+        QFETCH(FaultyCall, call);
+        QFETCH(qint64, allowed);
+        QFETCH(int, error);
+        QFETCH(bool, saved);
+        const bool root = geteuid() == 0;
+        if (folderKind == u"sticky" && !root)
+            QSKIP("another user's file is needed; run as root for this row (the save then runs as nobody)");
+
+        // Run as root, the save itself runs as nobody, for whom the folder's permissions hold.
+        QTemporaryDir base;
+        QVERIFY(QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                       | QFile::ReadOther | QFile::ExeOther));
+        const QString folder = base.filePath(QStringLiteral("folder"));
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + QStringLiteral("/outline.txt");
+        QByteArray old(oldSize, 'o');
+        old.replace(0, OldBytes.size(), OldBytes);
+        if (mode != 0) {
+            writeFile(path, old);
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        }
+        const QByteArray folderName = QFile::encodeName(folder);
+        QCOMPARE(::chmod(folderName.constData(), folderKind == u"sticky" ? 01777 : 0555), 0);
+        const struct stat before = statusOf(path);
+
+        QTemporaryDir runtime;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUORVANE_SAVE_CHILD"), path);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        describeFault(environment, {call, folder, allowed, error, {}});
+        if (root)
+            QCOMPARE(::chown(QFile::encodeName(runtime.path()).constData(), Nobody, Nobody), 0);
+        QProcess child;
+        startChild(child, environment, root);
+        QVERIFY(child.waitForFinished(60000));
+        ::chmod(folderName.constData(), 0755);
+        const QByteArray shown = child.readAllStandardOutput().trimmed();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 child.readAllStandardError().constData());
+
+        const QByteArray newBytes = " 1 \r\n 12 \r\n 34 \r\n-5 \r\n 6 \r\n";
+        QCOMPARE(shown, saved ? QByteArray() : QByteArray("Error Saving File"));
+        QCOMPARE(entries(folder), mode != 0 ? QStringList{"outline.txt"} : QStringList());
+        if (mode == 0)
+            return;
+        const struct stat after = statusOf(path);
+        if (!(mode & 0400))
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode | 0400)), 0);
+        QCOMPARE(readAll(path), saved ? newBytes : old);
+        QCOMPARE(after.st_ino, before.st_ino); // the same file, written in place
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(after.st_mode, before.st_mode);
     }
 };
 
-// The child of the kill test: the program's save of a large outline, which hangs after its
-// first piece until it is killed.
-static int saveAndHang(const QString &path, const QByteArray &marker)
+// The child of the kill test: the program's save of a large outline, which waits inside the
+// save, where the fault says, until it is killed.
+static int saveAndWait(const QString &path)
 {
-    fault = {QFile::encodeName(QFileInfo(path).absolutePath()), 256 * 1024, true, marker};
+    armFaultFromEnvironment();
     saveCollisionFile(path, outline(32768), 32767);
     return 3; // not reached
 }
 
+// The child of the in-place test: one save through the program's dialog; prints the message
+// it showed, if any.
+static int saveAsChild(int argc, char *argv[], const QString &path)
+{
+    QApplication app(argc, argv);
+    setUpApplication();
+    QStandardPaths::setTestModeEnabled(true);
+    RunningProgram program;
+    Vertices = {{12, 34}, {-5, 6}};
+    LastVertex = 1;
+    armFaultFromEnvironment();
+    const SeenMessage seen = saveThroughTheProgram(program, path);
+    disarmFault();
+    std::printf("%s\n", qPrintable(seen.text));
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsSet("QUORVANE_SAVE_AND_HANG"))
-        return saveAndHang(qEnvironmentVariable("QUORVANE_SAVE_AND_HANG"), qgetenv("QUORVANE_HANG_MARKER"));
+    if (qEnvironmentVariableIsSet("QUORVANE_SAVE_AND_WAIT"))
+        return saveAndWait(qEnvironmentVariable("QUORVANE_SAVE_AND_WAIT"));
+    if (qEnvironmentVariableIsSet("QUORVANE_SAVE_CHILD"))
+        return saveAsChild(argc, argv, qEnvironmentVariable("QUORVANE_SAVE_CHILD"));
     QApplication app(argc, argv);
     setUpApplication();
     QStandardPaths::setTestModeEnabled(true);

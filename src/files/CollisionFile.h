@@ -11,7 +11,6 @@
 // A line is a blank (or "-" for a negative value), the decimal digits, a blank, CR LF.
 QByteArray collisionFileText(const std::vector<Vertex> &vertices, int16_t lastVertex);
 
-// Writes the collision file. The file's contents are replaced only once every byte has reached
-// the disk: on any failure the existing file keeps its old bytes and no partial or temporary
-// file is left. Throws ToolkitError on failure.
+// Writes the collision file through saveFileSafely (platform/SafeSave.h): an existing file
+// keeps its old bytes on any failure. Throws ToolkitError on failure.
 void saveCollisionFile(const QString &path, const std::vector<Vertex> &vertices, int16_t lastVertex);

@@ -4,6 +4,7 @@
 #include "platform/ToolkitError.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 QStringList CommonDialog::nameFilters(const QString &filter)
 {
@@ -45,8 +46,12 @@ void CommonDialog::show(bool save)
     const QStringList filters = nameFilters(Filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
-    if (!FileName.isEmpty())
-        dialog.selectFile(FileName);
+    QString &last = save ? lastSaved_ : lastOpened_;
+    const QString &other = save ? lastOpened_ : lastSaved_;
+    if (!last.isEmpty())
+        dialog.selectFile(last);
+    else if (!other.isEmpty())
+        dialog.setDirectory(QFileInfo(other).absolutePath());
     // Its usual size is taller than a small screen at a scale factor of 2.
     dialog.resize(dialog.sizeHint());
     keepOnScreen(&dialog);
@@ -57,4 +62,5 @@ void CommonDialog::show(bool save)
         return;
     }
     FileName = dialog.selectedFiles().constFirst();
+    last = FileName;
 }

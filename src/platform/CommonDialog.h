@@ -7,6 +7,11 @@ class QWidget;
 
 // The open and save dialogs, set up through properties before each use. Qt's own dialog
 // widgets are used rather than the desktop's, so they look and behave the same everywhere.
+//
+// Each kind of dialog starts from its own last choice, so that a save never offers the name
+// of the picture just opened: the save dialog with the last saved file (or, before any save,
+// in the folder of the last opened one, with no name), the open dialog with the last opened
+// file (or in the folder of the last saved one).
 class CommonDialog
 {
 public:
@@ -24,7 +29,7 @@ public:
     QString DefaultExt;
     // Descriptions and patterns separated by "|": "Text Files|*.txt|All Files|*.*|".
     QString Filter;
-    // The full path chosen in the last dialog, and the name the next one starts with.
+    // The full path chosen in the last dialog.
     QString FileName;
 
     void ShowOpen();
@@ -38,4 +43,6 @@ private:
     void show(bool save);
 
     QWidget *owner_;
+    QString lastOpened_;
+    QString lastSaved_;
 };

@@ -6,18 +6,12 @@
 #include "platform/ScreenFit.h"
 #include "platform/ScrollView.h"
 #include "platform/WindowStacking.h"
+#include "ui/OutlineOverlay.h"
 #include "ui/frmTools.h"
 
 #include <QVBoxLayout>
 
 using namespace PolygonColVar;
-
-namespace {
-
-constexpr float MarkerRadius = 3.0f;
-constexpr ColorValue EdgeColor = RGB(255, 0, 0); // as the markers: black vanishes on dark pictures
-
-} // namespace
 
 frmMain::frmMain()
     : Form(Qt::Window), picMain(new PictureBox), CommonDialog1(this),
@@ -69,10 +63,5 @@ void frmMain::picMain_Click()
         Vertices[CurrentVertex].X = MouseX;
         Vertices[CurrentVertex].Y = MouseY;
     }
-    for (int i = 0; i <= LastVertex; ++i) {
-        const Vertex &from = Vertices[i];
-        const Vertex &to = Vertices[i < LastVertex ? i + 1 : 0];
-        picMain->Circle(from.X, from.Y, MarkerRadius);
-        picMain->Line(from.X, from.Y, to.X, to.Y, EdgeColor);
-    }
+    drawOutlineOverlay(*picMain, Vertices, LastVertex);
 }

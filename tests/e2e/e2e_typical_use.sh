@@ -30,10 +30,21 @@ read -r ox oy < <(client_origin "Quorvane Program")
 check "a marker's ring is red" test "$(pixel "$WORK/outline.png" $((ox + 63)) $((oy + 90)))" = ff0000
 check "an edge's midpoint is red" test "$(pixel "$WORK/outline.png" $((ox + 90)) $((oy + 60)))" = ff0000
 check "the closing edge is drawn" test "$(pixel "$WORK/outline.png" $((ox + 75)) $((oy + 115)))" = ff0000
-# The picture in the README: both windows, cropped from the screen.
-read -r tx ty < <(client_origin ToolBar)
+# The picture in the README: the two windows, frames included, cut from the screen and set
+# side by side without the desktop between them.
+cut_window() { # title output
+    local id x y w h left right top bottom
+    id=$(window_id "$1")
+    read -r x y w h < <(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+        /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}')
+    IFS=', ' read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //')
+    convert "$WORK/outline.png" -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" +repage "$2"
+}
+cut_window "Quorvane Program" "$WORK/main.png"
+cut_window ToolBar "$WORK/tools.png"
 mkdir -p "${E2E_ARTIFACTS:-$WORK}"
-convert "$WORK/outline.png" -crop "$((tx + 232))x$((oy + 175))+0+0" +repage "${E2E_ARTIFACTS:-$WORK}/screenshot.png"
+convert -background none "$WORK/main.png" -size 12x1 xc:none "$WORK/tools.png" -gravity North +append +repage \
+    "${E2E_ARTIFACTS:-$WORK}/screenshot.png"
 [ -z "${QUORVANE_DOCS:-}" ] || cp "${E2E_ARTIFACTS:-$WORK}/screenshot.png" "$QUORVANE_DOCS/screenshot.png"
 
 press save

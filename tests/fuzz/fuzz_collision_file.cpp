@@ -1,5 +1,5 @@
-// The collision file writer, on any outline: its text (and the same written to a file in
-// pieces) is read back by an independent reader and must give back every value.
+// The collision file writer, on any outline: its text (and the same saved to a file) is read
+// back by an independent reader and must give back every value.
 #include "files/CollisionFile.h"
 
 #include <QFile>
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (values[1 + 2 * k] != vertices[k].X || values[2 + 2 * k] != vertices[k].Y)
             std::abort();
 
-    // Written to a file, in the pieces the writer uses, the bytes are the same.
+    // Saved to a file, the bytes are the same.
     if (data[0] & 0x80) {
         if (!folder)
             folder = std::make_unique<QTemporaryDir>();

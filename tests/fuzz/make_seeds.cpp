@@ -1,5 +1,6 @@
 // Writes the fuzz targets' seed corpus: small bitmaps of every kind and the other picture
 // formats, selector texts, and outlines. Usage: fuzz_seeds CORPUS_FOLDER.
+#include "files/CollisionFile.h"
 #include "support/Bitmaps.h"
 
 #include <QBuffer>
@@ -75,5 +76,17 @@ int main(int argc, char *argv[])
     write(outlines + "/two-vertices", QByteArray::fromHex("0100" "78002d00" "07002c01"));
     write(outlines + "/extremes-to-file", QByteArray::fromHex("8300" "0080ff7f" "00000100" "fdff0a00"));
     write(outlines + "/all-vertices", QByteArray::fromHex("ffff" "01800ff0" "7f7f8080"));
+
+    // Collision files as the program writes them, and a few near misses.
+    const QString files = corpus.filePath(QStringLiteral("collision_reader"));
+    QDir().mkpath(files);
+    const std::vector<Vertex> two{{120, 45}, {7, 300}};
+    const std::vector<Vertex> extremes{{-32768, 32767}, {0, 0}, {-1, 9}, {32767, -32768}};
+    write(files + "/example", collisionFileText(two, 1));
+    write(files + "/extremes", collisionFileText(extremes, 3));
+    write(files + "/one-vertex", collisionFileText({{12, 34}}, 0));
+    write(files + "/too-short", collisionFileText(extremes, 3).chopped(5));
+    write(files + "/lf-only", QByteArray(" 0 \n 12 \n 34 \n"));
+    write(files + "/leading-zero", QByteArray(" 0 \r\n 012 \r\n 34 \r\n"));
     return 0;
 }

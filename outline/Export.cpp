@@ -1,0 +1,161 @@
+#include "Export.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr Int128 Nano = 1'000'000'000;
+
+// A placed coordinate: value / 10^18.
+struct Exact {
+    Int128 value = 0;
+};
+
+bool operator<(Exact a, Exact b)
+{
+    return a.value < b.value;
+}
+
+std::string text(Exact number)
+{
+    Int128 v = number.value;
+    const bool negative = v < 0;
+    if (negative)
+        v = -v;
+    constexpr Int128 unit = Nano * Nano;
+    auto whole = v / unit;
+    auto fraction = v % unit;
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), char('0' + int(whole % 10)));
+        whole /= 10;
+    } while (whole != 0);
+    if (fraction != 0) {
+        std::string tail(18, '0');
+        for (int i = 17; i >= 0; --i, fraction /= 10)
+            tail[size_t(i)] = char('0' + int(fraction % 10));
+        tail.erase(tail.find_last_not_of('0') + 1);
+        digits += '.' + tail;
+    }
+    return (negative ? "-" : "") + digits;
+}
+
+Exact place(int32_t coordinate, const Decimal &origin, const Decimal &scale, bool flip)
+{
+    Int128 moved = Int128(coordinate) * Nano - origin.nanos;
+    if (flip)
+        moved = -moved;
+    return {moved * scale.nanos};
+}
+
+struct PlacedPoint {
+    Exact x, y;
+};
+
+PlacedPoint place(OutlinePoint p, const Placement &how)
+{
+    return {place(p.x, how.originX, how.scale, false), place(p.y, how.originY, how.scale, how.flipY)};
+}
+
+std::string json(const std::vector<PlacedPoint> &points)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < points.size(); ++i)
+        out += std::string(i ? ",\n" : "\n") + "  [" + text(points[i].x) + ", " + text(points[i].y) + "]";
+    return out + "\n]\n";
+}
+
+std::string csv(const std::vector<PlacedPoint> &points)
+{
+    std::string out = "x,y\r\n";
+    for (const PlacedPoint &p : points)
+        out += text(p.x) + "," + text(p.y) + "\r\n";
+    return out;
+}
+
+std::string godot(const std::vector<PlacedPoint> &points)
+{
+    std::string out = "[gd_scene format=3]\n\n[node name=\"CollisionPolygon2D\" type=\"CollisionPolygon2D\"]\n"
+                      "polygon = PackedVector2Array(";
+    for (size_t i = 0; i < points.size(); ++i)
+        out += (i ? ", " : "") + text(points[i].x) + ", " + text(points[i].y);
+    return out + ")\n";
+}
+
+std::string svg(const std::vector<PlacedPoint> &points, std::vector<PlacedPoint> frame)
+{
+    Exact left = frame[0].x, right = frame[0].x, top = frame[0].y, bottom = frame[0].y;
+    for (const PlacedPoint &p : frame) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    const std::string width = text({right.value - left.value}), height = text({bottom.value - top.value});
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\""
+                      + width + "\" height=\"" + height + "\" viewBox=\"" + text(left) + " " + text(top) + " "
+                      + width + " " + height + "\">\n  <polygon points=\"";
+    for (size_t i = 0; i < points.size(); ++i)
+        out += (i ? " " : "") + text(points[i].x) + "," + text(points[i].y);
+    return out + "\" fill=\"none\" stroke=\"#ff0000\" stroke-width=\"1\" vector-effect=\"non-scaling-stroke\"/>\n</svg>\n";
+}
+
+} // namespace
+
+std::optional<Decimal> parseDecimal(std::string_view text)
+{
+    size_t at = 0;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        negative = text[at++] == '-';
+    Int128 whole = 0, fraction = 0;
+    int wholeDigits = 0, fractionDigits = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++wholeDigits)
+        whole = whole * 10 + (text[at] - '0');
+    if (at < text.size() && text[at] == '.')
+        for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++fractionDigits)
+            fraction = fraction * 10 + (text[at] - '0');
+    if (at != text.size() || wholeDigits + fractionDigits == 0 || wholeDigits > 9
+        || fractionDigits > Decimal::FractionDigits)
+        return std::nullopt;
+    for (int i = fractionDigits; i < Decimal::FractionDigits; ++i)
+        fraction *= 10;
+    const Int128 nanos = whole * Nano + fraction;
+    return Decimal{negative ? -nanos : nanos};
+}
+
+std::optional<ExportFormat> exportFormatNamed(std::string_view name)
+{
+    if (name == "json")
+        return ExportFormat::Json;
+    if (name == "svg")
+        return ExportFormat::Svg;
+    if (name == "csv")
+        return ExportFormat::Csv;
+    if (name == "godot")
+        return ExportFormat::Godot;
+    return std::nullopt;
+}
+
+std::string exportOutline(const std::vector<OutlinePoint> &vertices, ExportFormat format,
+                          const Placement &placement, std::optional<PictureSize> picture)
+{
+    std::vector<PlacedPoint> points;
+    points.reserve(vertices.size());
+    for (OutlinePoint v : vertices)
+        points.push_back(place(v, placement));
+    switch (format) {
+    case ExportFormat::Json:
+        return json(points);
+    case ExportFormat::Csv:
+        return csv(points);
+    case ExportFormat::Godot:
+        return godot(points);
+    case ExportFormat::Svg:
+        break;
+    }
+    if (!picture)
+        return svg(points, points);
+    return svg(points, {place(OutlinePoint{0, 0}, placement), place(OutlinePoint{picture->width, picture->height}, placement)});
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "OutlineCheck.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+__extension__ using Int128 = __int128;
+
+// A decimal number held exactly: value / 10^9. Pixel coordinates moved, flipped and scaled by
+// such numbers stay exact, so an export prints 1.23, never 1.2300000000000002.
+struct Decimal {
+    static constexpr int FractionDigits = 9;
+    Int128 nanos = 0;
+};
+
+// "12", "-0.5", "+3.25": at most 9 digits before the point and 9 after; nothing else.
+std::optional<Decimal> parseDecimal(std::string_view text);
+
+// How an export moves image pixels into an engine's axes: the origin is subtracted, Y is
+// negated when flipped, then everything is multiplied by the scale.
+struct Placement {
+    Decimal originX, originY;
+    bool flipY = false;
+    Decimal scale{1'000'000'000};
+};
+
+enum class ExportFormat { Json, Svg, Csv, Godot };
+
+std::optional<ExportFormat> exportFormatNamed(std::string_view name);
+
+// The outline in the format asked for. An SVG covers the picture when its size is given,
+// otherwise the outline's bounding box.
+std::string exportOutline(const std::vector<OutlinePoint> &vertices, ExportFormat format,
+                          const Placement &placement, std::optional<PictureSize> picture);

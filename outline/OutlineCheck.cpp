@@ -1,0 +1,37 @@
+#include "OutlineCheck.h"
+
+#include <algorithm>
+
+OutlineReport checkOutline(const std::vector<OutlinePoint> &vertices, std::optional<PictureSize> picture,
+                           size_t contactLimit)
+{
+    OutlineReport report;
+    const int n = int(vertices.size());
+    report.vertexCount = n;
+    report.picture = picture;
+    if (n == 0)
+        return report;
+
+    report.topLeft = report.bottomRight = vertices[0];
+    for (int i = 0; i < n; ++i) {
+        const OutlinePoint v = vertices[i], next = vertices[(i + 1) % n];
+        if (v.x == 0 && v.y == 0)
+            report.unset.push_back(i);
+        if (n > 1 && v == next)
+            report.repeated.push_back(i);
+        report.twiceSignedArea += int64_t(v.x) * next.y - int64_t(next.x) * v.y;
+        report.topLeft = {std::min(report.topLeft.x, v.x), std::min(report.topLeft.y, v.y)};
+        report.bottomRight = {std::max(report.bottomRight.x, v.x), std::max(report.bottomRight.y, v.y)};
+        if (picture && (v.x < 0 || v.y < 0 || v.x >= picture->width || v.y >= picture->height))
+            report.outside.push_back(i);
+    }
+
+    std::vector<OutlinePoint> sorted = vertices;
+    std::sort(sorted.begin(), sorted.end(),
+              [](OutlinePoint a, OutlinePoint b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    report.distinct = int(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
+
+    if (!report.tooFewDistinct())
+        report.contacts = findSelfIntersections(vertices, contactLimit);
+    return report;
+}

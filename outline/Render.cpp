@@ -1,0 +1,37 @@
+#include "Render.h"
+
+#include "platform/PictureBox.h"
+#include "ui/OutlineOverlay.h"
+#include "ui/frmMain.h"
+
+#include <QImageWriter>
+#include <QSaveFile>
+
+QImage renderOutline(const QImage &picture, const std::vector<Vertex> &vertices)
+{
+    frmMain window;
+    PictureBox &canvas = *window.picMain;
+    canvas.SetPicture(picture);
+    drawOutlineOverlay(canvas, vertices, int16_t(vertices.size() - 1));
+    return canvas.grab().toImage();
+}
+
+bool savePng(const QImage &image, const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    QImageWriter writer(&file, "png");
+    if (!writer.write(image)) {
+        *error = writer.errorString();
+        return false;
+    }
+    // flush() first: on a full disk a small buffered write can fail inside commit() unseen.
+    if (!file.flush() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+// Replaces the contents of the file at `path` with `bytes`, or creates it, so that a failure
+// at any step leaves an existing file as it was. Throws ToolkitError on any failure.
+//
+// - Only a regular file is replaced. A symbolic link is followed: the file it points at gets
+//   the new contents and the link stays. Anything else (a folder, a device, a FIFO, a socket,
+//   or a link to one) is refused without being opened. A file the user may not write is
+//   refused too.
+// - The new contents go to a temporary file in the same folder, are synced, and take the
+//   file's name in one rename; the folder is synced after it. The new file keeps the old
+//   one's owner, group and permission bits wherever the process may set them. Hard links to
+//   the old file keep the old contents, and extended attributes and ACLs are not carried over.
+// - Where the folder's permissions forbid that (a writable file in a folder the user may not
+//   write, another user's file in a sticky folder), the file is written in place, with every
+//   write, the sync and the close checked; on a failure its old bytes are written back.
+//
+// On POSIX systems a temporary file is given a name only for the moment before the rename,
+// where the file system has unnamed temporary files; elsewhere it is named from the start.
+void saveFileSafely(const QString &path, QByteArrayView bytes);

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The program's answers on the command line, as a packager's build chroot sees them: no display
+# at all. --version and --help print one line and succeed; any other argument is ignored.
+set -euo pipefail
+program=${1:?program} version=${2:?version}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+without_display() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
+
+help="Usage: quorvane [--help | --version]: opens the collision outline editor (see quorvane(1))."
+# arguments | status | standard output
+cases=(
+    "--version|0|quorvane $version"
+    "--help|0|$help"
+    "picture.bmp -x --version|0|quorvane $version"
+    "--help --version|0|$help"
+    "--version=1|1|"
+    "-- --version|1|"
+)
+for row in "${cases[@]}"; do
+    IFS='|' read -r arguments want_status want_out <<<"$row"
+    read -ra argv <<<"$arguments"
+    status=0
+    without_display "$program" "${argv[@]}" >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" -eq "$want_status" ] || fail "$arguments: exit status $status, not $want_status"
+    [ "$(cat "$work/out")" = "$want_out" ] || fail "$arguments: printed '$(cat "$work/out")'"
+    if [ "$want_status" -eq 0 ]; then
+        [ ! -s "$work/err" ] || fail "$arguments: wrote to the standard error: $(cat "$work/err")"
+    else
+        grep -q "no display" "$work/err" || fail "$arguments: no word of the missing display"
+    fi
+done
+
+# An answer that cannot be written is a failure, and says why.
+for target in /dev/full closed; do
+    status=0
+    if [ $target = closed ]; then
+        without_display "$program" --version >&- 2>"$work/err" || status=$?
+    else
+        without_display "$program" --version >"$target" 2>"$work/err" || status=$?
+    fi
+    [ "$status" -eq 1 ] || fail "--version into $target: exit status $status"
+    grep -q "cannot write" "$work/err" || fail "--version into $target: no message"
+done
+
+# Without a display the hint names the program as it was started, quoted for a shell.
+folder="$work/my tools/it's here"
+mkdir -p "$folder"
+ln -s "$(realpath "$program")" "$folder/quorvane"
+status=0
+without_display "$folder/quorvane" 2>"$work/err" || status=$?
+[ "$status" -eq 1 ] || fail "no display: exit status $status"
+command=$(sed -n 's/^    xvfb-run -a //p' "$work/err")
+eval "set -- $command"
+[ $# -eq 1 ] && [ "$1" = "$folder/quorvane" ] || fail "the hint names '$command', not the program"
+
+# Other arguments change nothing at start-up: the program comes up and keeps running.
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$program" picture.bmp -x >/dev/null 2>&1 &
+pid=$!
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "with arguments, the program did not stay up"
+kill "$pid" 2>/dev/null || true
+wait "$pid" 2>/dev/null || true
+
+[ "$failures" -eq 0 ] || exit 1
+echo "ok: the command line"

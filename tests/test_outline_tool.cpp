@@ -1,0 +1,455 @@
+// quorvane-outline as a user runs it: a process with arguments, files, an exit status and
+// what it prints.
+#include "files/CollisionFile.h"
+#include "files/PictureLoader.h"
+#include "model/PolygonColVar.h"
+#include "platform/PictureBox.h"
+#include "support/Bitmaps.h"
+#include "support/RunningProgram.h"
+#include "support/TestMain.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QByteArray out, err;
+};
+
+Run runTool(const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess process;
+    process.start(QStringLiteral(QUORVANE_OUTLINE), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+using Points = QList<QPoint>;
+
+QByteArray collisionFile(const Points &points)
+{
+    std::vector<Vertex> vertices;
+    for (QPoint p : points)
+        vertices.push_back({int16_t(p.x()), int16_t(p.y())});
+    return collisionFileText(vertices, int16_t(vertices.size() - 1));
+}
+
+QString writeFile(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+QStringList lines(const QByteArray &text)
+{
+    return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+const Points Triangle{{10, 10}, {50, 10}, {30, 40}};
+
+} // namespace
+
+class OutlineToolTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void checkFindings_data()
+    {
+        QTest::addColumn<Points>("outline");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("clockwise triangle")
+            << Triangle << QStringList{} << 0
+            << QStringList{"outline.txt: 3 vertices (highest index 2)", "winding: clockwise in image coordinates (Y down)",
+                           "area: 600 square pixels", "bounding box: (10, 10) to (50, 40), 41 x 31 pixels",
+                           "no problems found"};
+        QTest::newRow("counter-clockwise, half pixel area")
+            << Points{{0, 5}, {3, 8}, {3, 6}} << QStringList{} << 0
+            << QStringList{"winding: counter-clockwise in image coordinates (Y down)", "area: 3 square pixels"};
+        QTest::newRow("odd area") << Points{{1, 1}, {2, 1}, {1, 2}} << QStringList{} << 0
+                                  << QStringList{"area: 0.5 square pixels"};
+        QTest::newRow("unset vertex")
+            << Points{{10, 10}, {50, 10}, {0, 0}} << QStringList{} << 1
+            << QStringList{"problem: vertex 2 is at (0, 0), where a vertex not yet placed stays", "1 problem found"};
+        QTest::newRow("(0, 5) and (5, 0) are placed") << Points{{0, 5}, {5, 0}, {9, 9}} << QStringList{} << 0
+                                                      << QStringList{"no problems found"};
+        QTest::newRow("repeated vertex")
+            << Points{{10, 10}, {50, 10}, {50, 10}, {30, 40}} << QStringList{} << 1
+            << QStringList{"problem: vertices 1 and 2 are both at (50, 10)", "1 problem found"};
+        QTest::newRow("last repeats the first")
+            << Points{{10, 10}, {50, 10}, {30, 40}, {10, 10}} << QStringList{} << 1
+            << QStringList{"problem: vertices 3 and 0 are both at (10, 10)", "1 problem found"};
+        QTest::newRow("two distinct vertices")
+            << Points{{10, 10}, {50, 10}, {10, 10}} << QStringList{} << 1
+            << QStringList{"problem: only 2 distinct vertices; an outline needs at least 3", "problem: vertices 2 and 0 are both at (10, 10)"};
+        QTest::newRow("one vertex") << Points{{7, 7}} << QStringList{} << 1
+                                    << QStringList{"problem: only 1 distinct vertex; an outline needs at least 3"};
+        QTest::newRow("bow tie")
+            << Points{{10, 10}, {50, 10}, {10, 50}, {50, 50}} << QStringList{} << 1
+            << QStringList{"problem: edges 1 (vertex 1 to 2) and 3 (vertex 3 to 0) cross at (30, 30)", "1 problem found"};
+        QTest::newRow("two crossings")
+            << Points{{0, 1}, {3, 1}, {3, 2}, {1, 0}, {1, 3}} << QStringList{} << 1
+            << QStringList{"problem: edges 0 (vertex 0 to 1) and 2 (vertex 2 to 3) cross at (2, 1)",
+                           "problem: edges 0 (vertex 0 to 1) and 3 (vertex 3 to 4) cross at (1, 1)", "2 problems found"};
+        QTest::newRow("crossing between pixels")
+            << Points{{0, 0}, {3, 1}, {0, 1}, {3, 0}} << QStringList{} << 1
+            << QStringList{"problem: edges 0 (vertex 0 to 1) and 2 (vertex 2 to 3) cross at about (1.5, 0.5)"};
+        QTest::newRow("vertex on another edge")
+            << Points{{10, 10}, {50, 10}, {50, 50}, {30, 10}, {10, 50}} << QStringList{} << 1
+            << QStringList{"problem: edges 0 (vertex 0 to 1) and 2 (vertex 2 to 3) touch at (30, 10)",
+                           "problem: edges 0 (vertex 0 to 1) and 3 (vertex 3 to 4) touch at (30, 10)"};
+        QTest::newRow("folding back")
+            << Points{{10, 10}, {50, 10}, {30, 10}, {30, 40}} << QStringList{} << 1
+            << QStringList{"problem: edges 0 (vertex 0 to 1) and 1 (vertex 1 to 2) overlap from (30, 10) to (50, 10)"};
+        QTest::newRow("edges along each other")
+            << Points{{10, 10}, {50, 10}, {50, 20}, {40, 20}, {40, 10}, {20, 10}, {20, 30}} << QStringList{} << 1
+            << QStringList{"problem: edges 0 (vertex 0 to 1) and 4 (vertex 4 to 5) overlap from (20, 10) to (40, 10)"};
+        QTest::newRow("neighbours in line are fine") << Points{{10, 10}, {30, 10}, {50, 10}, {30, 40}} << QStringList{} << 0
+                                                     << QStringList{"no problems found"};
+        QTest::newRow("outside the picture")
+            << Points{{0, 5}, {64, 5}, {63, 47}, {5, 48}, {-1, 9}} << QStringList{"--image", "picture.bmp"} << 1
+            << QStringList{"problem: vertex 1 at (64, 5) lies outside the 64 x 48 picture",
+                           "problem: vertex 3 at (5, 48) lies outside the 64 x 48 picture",
+                           "problem: vertex 4 at (-1, 9) lies outside the 64 x 48 picture", "3 problems found"};
+        QTest::newRow("more crossings than asked for")
+            << Points{{1, 1}, {41, 41}, {41, 1}, {1, 41}, {21, -9}, {21, 51}} << QStringList{"--max-crossings", "2"} << 1
+            << QStringList{"problem: edges 0 (vertex 0 to 1) and 2 (vertex 2 to 3) cross at (21, 21)",
+                           "problem: edges 2 (vertex 2 to 3) and 4 (vertex 4 to 5) cross at (21, 21)",
+                           "problem: ... and more: at least 4 pairs of edges meet; the first 2 found are shown (--max-crossings shows more)",
+                           "at least 4 problems found"};
+        QTest::newRow("many unset vertices")
+            << Points(14, QPoint(0, 0)) + Points{{5, 5}} << QStringList{} << 1
+            << QStringList{"problem: vertex 9 is at (0, 0), where a vertex not yet placed stays", "problem: ... and 4 more vertices at (0, 0)"};
+    }
+    void checkFindings()
+    {
+        QFETCH(Points, outline);
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(QStringList, expected);
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        writeFile(folder, QStringLiteral("outline.txt"), collisionFile(outline));
+        writeFile(folder, QStringLiteral("picture.bmp"), bitmapFile(BitmapKind::Rgb24, {64, 48}));
+        const Run run = runTool(QStringList{"check", "outline.txt"} + options);
+        QCOMPARE(run.status, status);
+        const QStringList printed = lines(run.out);
+        for (const QString &line : expected)
+            QVERIFY2(printed.contains(line), qPrintable(QString::fromUtf8(run.out)));
+        QCOMPARE(printed.filter(QStringLiteral("problem: ")).isEmpty(), status == 0);
+        QCOMPARE(run.err, QByteArray());
+    }
+
+    void checkJsonForScripts()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        writeFile(folder, QStringLiteral("outline.txt"),
+                  collisionFile({{10, 10}, {50, 10}, {10, 50}, {10, 50}, {50, 50}, {0, 0}, {70, 3}}));
+        writeFile(folder, QStringLiteral("picture.bmp"), bitmapFile(BitmapKind::Rgb24, {64, 48}));
+        const Run run = runTool({"check", "--json", "outline.txt", "--image=picture.bmp"});
+        QCOMPARE(run.status, 1);
+        QJsonParseError error;
+        const QJsonObject json = QJsonDocument::fromJson(run.out, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(json["file"].toString(), QStringLiteral("outline.txt"));
+        QCOMPARE(json["format"].toObject()["ok"].toBool(), true);
+        QCOMPARE(json["vertices"].toInt(), 7);
+        QCOMPARE(json["unset"].toArray(), (QJsonArray{5}));
+        QCOMPARE(json["repeated"].toArray(), (QJsonArray{QJsonArray{2, 3}}));
+        QCOMPARE(json["distinct"].toInt(), 6);
+        QCOMPARE(json["too_few_distinct"].toBool(), false);
+        const QJsonObject crossings = json["crossings"].toObject();
+        QCOMPARE(crossings["complete"].toBool(), true);
+        QCOMPARE(crossings["found"].toInt(), crossings["list"].toArray().size());
+        QVERIFY(crossings["list"].toArray().contains(
+            QJsonObject{{"edges", QJsonArray{1, 4}}, {"kind", "cross"}, {"at", QJsonArray{30, 30}}}));
+        QCOMPARE(json["outside"].toArray(), (QJsonArray{2, 3, 4, 6}));
+        QCOMPARE(json["picture"].toObject(), (QJsonObject{{"width", 64}, {"height", 48}}));
+        QCOMPARE(json["bounding_box"].toObject(), (QJsonObject{{"left", 0}, {"top", 0}, {"right", 70}, {"bottom", 50}}));
+        QCOMPARE(json["problems"].toInt(), 1 + 1 + crossings["found"].toInt() + 4);
+    }
+
+    void malformedFiles_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::newRow("check") << QStringList{"check", "outline.txt"} << 1;
+        QTest::newRow("check --json") << QStringList{"check", "outline.txt", "--json"} << 1;
+        QTest::newRow("export") << QStringList{"export", "outline.txt", "--to", "csv"} << 2;
+        QTest::newRow("render") << QStringList{"render", "outline.txt", "picture.bmp", "out.png"} << 2;
+    }
+    void malformedFiles()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        writeFile(folder, QStringLiteral("outline.txt"), " 1 \r\n 120 \r\n 45 \r\n 7 \n 300 \r\n");
+        writeFile(folder, QStringLiteral("picture.bmp"), bitmapFile(BitmapKind::Rgb24, {8, 8}));
+        const Run run = runTool(arguments);
+        QCOMPARE(run.status, status);
+        const QString where = QStringLiteral("line 4, byte 4: expected CR LF at the end of the line, found LF alone");
+        if (arguments.contains(QStringLiteral("--json"))) {
+            const QJsonObject format = QJsonDocument::fromJson(run.out).object()["format"].toObject();
+            QCOMPARE(format, (QJsonObject{{"ok", false}, {"line", 4}, {"byte", 4}, {"message", where.mid(16)}}));
+        } else if (status == 1) {
+            QCOMPARE(lines(run.out), (QStringList{"outline.txt: " + where, "1 problem found"}));
+        } else {
+            QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("quorvane-outline: outline.txt: %1\n").arg(where));
+            QVERIFY(run.out.isEmpty());
+            QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("out.png"))));
+        }
+    }
+
+    void badUsageAndUnreadableInput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing") << QStringList{} << "no command given";
+        QTest::newRow("unknown command") << QStringList{"lint", "outline.txt"} << "unknown command 'lint'";
+        QTest::newRow("no file") << QStringList{"check"} << "check takes one file, not 0";
+        QTest::newRow("two files") << QStringList{"check", "outline.txt", "other.txt"} << "check takes one file, not 2";
+        QTest::newRow("render, two files") << QStringList{"render", "outline.txt", "picture.bmp"} << "render takes 3 files, not 2";
+        QTest::newRow("unknown option") << QStringList{"check", "outline.txt", "--fast"} << "check takes no option '--fast'";
+        QTest::newRow("another command's option") << QStringList{"check", "outline.txt", "--to", "svg"} << "check takes no option '--to'";
+        QTest::newRow("short option") << QStringList{"check", "-j", "outline.txt"} << "unknown option '-j'";
+        QTest::newRow("value missing") << QStringList{"check", "outline.txt", "--image"} << "--image needs a value";
+        QTest::newRow("no crossings asked for") << QStringList{"check", "outline.txt", "--max-crossings", "0"} << "--max-crossings takes";
+        QTest::newRow("no format") << QStringList{"export", "outline.txt"} << "export needs --to json, svg, csv or godot";
+        QTest::newRow("unknown format") << QStringList{"export", "outline.txt", "--to", "xml"} << "--to takes json, svg, csv or godot, not 'xml'";
+        QTest::newRow("origin, one number") << QStringList{"export", "outline.txt", "--to", "csv", "--origin", "5"} << "--origin takes X,Y";
+        QTest::newRow("origin, three numbers") << QStringList{"export", "outline.txt", "--to", "csv", "--origin=1,2,3"} << "--origin takes X,Y";
+        QTest::newRow("scale with an exponent") << QStringList{"export", "outline.txt", "--to", "csv", "--scale", "1e-2"} << "--scale takes";
+        QTest::newRow("scale, ten decimals") << QStringList{"export", "outline.txt", "--to", "csv", "--scale", "0.0000000001"} << "--scale takes";
+        QTest::newRow("missing file") << QStringList{"check", "missing.txt"} << "cannot open missing.txt: No such file or directory";
+        QTest::newRow("folder") << QStringList{"export", ".", "--to", "json"} << "cannot read .: Is a directory";
+        QTest::newRow("missing picture") << QStringList{"check", "outline.txt", "--image", "none.bmp"} << "cannot open none.bmp";
+        QTest::newRow("not a picture") << QStringList{"render", "outline.txt", "outline.txt", "out.png"}
+                                       << "cannot load the picture outline.txt: not a picture of a known format";
+        QTest::newRow("output folder missing") << QStringList{"render", "outline.txt", "picture.bmp", "no/out.png"} << "cannot write no/out.png";
+    }
+    void badUsageAndUnreadableInput()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        writeFile(folder, QStringLiteral("outline.txt"), collisionFile(Triangle));
+        writeFile(folder, QStringLiteral("picture.bmp"), bitmapFile(BitmapKind::Rgb24, {64, 48}));
+        const Run run = runTool(arguments);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.startsWith("quorvane-outline: " + message.toUtf8()), run.err.constData());
+        QVERIFY(run.out.isEmpty());
+    }
+
+    void helpAndVersion()
+    {
+        const Run help = runTool({"--help"});
+        QCOMPARE(help.status, 0);
+        for (const char *usage : {"  check FILE", "  render FILE PICTURE OUT.png", "  export FILE --to json|svg|csv|godot"})
+            QVERIFY(help.out.contains(usage));
+        QCOMPARE(runTool({"export", "--help"}).out, help.out);
+        const Run version = runTool({"--version"});
+        QCOMPARE(version.status, 0);
+        QCOMPARE(version.out, QByteArray("quorvane-outline 1.0.0\n"));
+    }
+
+    void readsStandardInput()
+    {
+        const Run run = runTool({"export", "-", "--to", "json"}, collisionFile(Triangle));
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QByteArray("[\n  [10, 10],\n  [50, 10],\n  [30, 40]\n]\n"));
+    }
+
+    void exports_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("json") << QStringList{"--to", "json"} << QByteArray("[\n  [10, 10],\n  [50, 10],\n  [-30, 40]\n]\n");
+        QTest::newRow("csv") << QStringList{"--to", "csv"} << QByteArray("x,y\r\n10,10\r\n50,10\r\n-30,40\r\n");
+        QTest::newRow("godot") << QStringList{"--to", "godot"}
+                               << QByteArray("[gd_scene format=3]\n\n[node name=\"CollisionPolygon2D\" type=\"CollisionPolygon2D\"]\n"
+                                             "polygon = PackedVector2Array(10, 10, 50, 10, -30, 40)\n");
+        QTest::newRow("svg over the bounding box")
+            << QStringList{"--to", "svg"}
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80\" height=\"30\" viewBox=\"-30 10 80 30\">\n"
+                          "  <polygon points=\"10,10 50,10 -30,40\" fill=\"none\" stroke=\"#ff0000\" stroke-width=\"1\" "
+                          "vector-effect=\"non-scaling-stroke\"/>\n</svg>\n");
+        QTest::newRow("svg over the picture")
+            << QStringList{"--to", "svg", "--image", "picture.bmp"}
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"48\" viewBox=\"0 0 64 48\">\n"
+                          "  <polygon points=\"10,10 50,10 -30,40\" fill=\"none\" stroke=\"#ff0000\" stroke-width=\"1\" "
+                          "vector-effect=\"non-scaling-stroke\"/>\n</svg>\n");
+        QTest::newRow("origin at the picture's centre")
+            << QStringList{"--to", "json", "--origin", "32,24"} << QByteArray("[\n  [-22, -14],\n  [18, -14],\n  [-62, 16]\n]\n");
+        QTest::newRow("pixels to metres, Y up")
+            << QStringList{"--to", "csv", "--flip-y", "--scale", "0.01"} << QByteArray("x,y\r\n0.1,-0.1\r\n0.5,-0.1\r\n-0.3,-0.4\r\n");
+        QTest::newRow("all three, exactly")
+            << QStringList{"--to", "godot", "--origin=0.5,-0.25", "--flip-y", "--scale=0.333333333"}
+            << QByteArray("[gd_scene format=3]\n\n[node name=\"CollisionPolygon2D\" type=\"CollisionPolygon2D\"]\n"
+                          "polygon = PackedVector2Array(3.1666666635, -3.41666666325, 16.4999999835, -3.41666666325, "
+                          "-10.1666666565, -13.41666665325)\n");
+        QTest::newRow("svg, picture moved and flipped")
+            << QStringList{"--to", "svg", "--image", "picture.bmp", "--origin", "32,24", "--flip-y", "--scale", "2"}
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"128\" height=\"96\" viewBox=\"-64 -48 128 96\">\n"
+                          "  <polygon points=\"-44,28 36,28 -124,-32\" fill=\"none\" stroke=\"#ff0000\" stroke-width=\"1\" "
+                          "vector-effect=\"non-scaling-stroke\"/>\n</svg>\n");
+    }
+    void exports()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, expected);
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        writeFile(folder, QStringLiteral("outline.txt"), collisionFile({{10, 10}, {50, 10}, {-30, 40}}));
+        writeFile(folder, QStringLiteral("picture.bmp"), bitmapFile(BitmapKind::Rgb24, {64, 48}));
+        const Run run = runTool(QStringList{"export", "outline.txt"} + options);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, expected);
+    }
+
+    // Read back by libxml2, a real SVG reader: well-formed, in the SVG namespace, every vertex.
+    void svgParsesBack()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        Points outline;
+        for (int i = 0; i < 500; ++i)
+            outline << QPoint(-32768 + 131 * i, 32767 - 97 * i);
+        writeFile(folder, QStringLiteral("outline.txt"), collisionFile(outline));
+        const Run run = runTool({"export", "outline.txt", "--to", "svg", "--scale", "0.5"});
+        QCOMPARE(run.status, 0);
+        writeFile(folder, QStringLiteral("outline.svg"), run.out);
+        QProcess xmllint;
+        xmllint.start(QStringLiteral("xmllint"),
+                      {"--nonet", "--xpath", "string(/*[local-name()='svg' and namespace-uri()='http://www.w3.org/2000/svg']"
+                                             "/*[local-name()='polygon']/@points)",
+                       "outline.svg"});
+        QVERIFY(xmllint.waitForFinished());
+        QCOMPARE(xmllint.exitCode(), 0);
+        const QStringList points = QString::fromUtf8(xmllint.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+        QCOMPARE(points.size(), outline.size());
+        for (qsizetype i = 0; i < outline.size(); ++i)
+            QCOMPARE(points[i], QStringLiteral("%1,%2").arg(outline[i].x() * 0.5).arg(outline[i].y() * 0.5));
+    }
+
+    // Debian has no Godot 4 to load it: the scene is held to the text format's grammar, and
+    // its numbers read back.
+    void godotSceneKeepsToTheGrammar()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const Points outline{{-32768, 32767}, {0, 0}, {12, -5}, {32767, 1}};
+        writeFile(folder, QStringLiteral("outline.txt"), collisionFile(outline));
+        const Run run = runTool({"export", "outline.txt", "--to", "godot", "--origin", "0.5,0.5", "--scale", "0.1"});
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.out.endsWith('\n'));
+        const QStringList scene = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
+        QCOMPARE(scene.size(), 5);
+        const QString value = QStringLiteral("(?:\"[^\"\\\\]*\"|\\d+)");
+        const QRegularExpression header(QStringLiteral("^\\[gd_scene(?: [a-z_]+=%1)*\\]$").arg(value));
+        QVERIFY(header.match(scene[0]).hasMatch());
+        QVERIFY(scene[0].contains(QStringLiteral(" format=3")));
+        QCOMPARE(scene[1], QString());
+        // The root node: a name Godot accepts, no parent.
+        QVERIFY(QRegularExpression(QStringLiteral("^\\[node name=\"[^\".:@/%]+\" type=\"CollisionPolygon2D\"\\]$")).match(scene[2]).hasMatch());
+        const QString real = QStringLiteral("-?(?:0|[1-9]\\d*)(?:\\.\\d*[1-9])?");
+        const QRegularExpression polygon(QStringLiteral("^polygon = PackedVector2Array\\(((?:%1, )*%1)?\\)$").arg(real));
+        const QRegularExpressionMatch match = polygon.match(scene[3]);
+        QVERIFY2(match.hasMatch(), qPrintable(scene[3]));
+        QCOMPARE(scene[4], QString());
+        const QStringList numbers = match.captured(1).split(QStringLiteral(", "));
+        QCOMPARE(numbers.size(), 2 * outline.size());
+        for (qsizetype i = 0; i < outline.size(); ++i) {
+            QCOMPARE(numbers[2 * i].toDouble(), (outline[i].x() - 0.5) * 0.1);
+            QCOMPARE(numbers[2 * i + 1].toDouble(), (outline[i].y() - 0.5) * 0.1);
+        }
+    }
+
+    // render draws what the program's canvas shows, to the byte: the same outline placed by
+    // clicks on the canvas, saved, and rendered from the saved file.
+    void renderIsTheCanvasItself_data()
+    {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<Points>("clicks");
+        QTest::newRow("bitmap, crossing edges")
+            << bitmapFile(BitmapKind::Rgb24, {80, 60}) << Points{{5, 5}, {70, 50}, {70, 5}, {5, 55}, {40, 2}};
+        QTest::newRow("markers at the corners") << bitmapFile(BitmapKind::Palette8, {33, 17})
+                                                << Points{{0, 5}, {32, 0}, {32, 16}, {0, 16}, {16, 8}};
+    }
+    void renderIsTheCanvasItself()
+    {
+        QFETCH(QByteArray, picture);
+        QFETCH(Points, clicks);
+        QTemporaryDir folder;
+        const QString picturePath = writeFile(folder, QStringLiteral("picture"), picture);
+        RunningProgram program;
+        program.main().picMain->SetPicture(LoadPicture(picturePath));
+        for (qsizetype i = 0; i < clicks.size(); ++i) {
+            if (i > 0)
+                QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
+            program.clickCanvasAt(clicks[i]);
+        }
+        const QImage shown = program.main().picMain->grab().toImage();
+        const QString outline = folder.filePath(QStringLiteral("outline.txt"));
+        saveCollisionFile(outline, PolygonColVar::Vertices, PolygonColVar::LastVertex);
+
+        const QString out = folder.filePath(QStringLiteral("review.png"));
+        const Run run = runTool({"render", outline, picturePath, out});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+        const QImage rendered(out);
+        QCOMPARE(rendered.size(), shown.size());
+        QCOMPARE(rendered.convertToFormat(QImage::Format_ARGB32), shown.convertToFormat(QImage::Format_ARGB32));
+        QByteArray expected;
+        QBuffer buffer(&expected);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(QImageWriter(&buffer, "png").write(shown));
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), expected);
+    }
+
+    void renderKeepsAnExistingFileOnFailure()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        writeFile(folder, QStringLiteral("outline.txt"), collisionFile(Triangle));
+        writeFile(folder, QStringLiteral("cut.bmp"), bitmapFile(BitmapKind::Rgb24, {64, 48}).left(80));
+        const QString out = writeFile(folder, QStringLiteral("review.png"), "the old review");
+        const Run run = runTool({"render", "outline.txt", "cut.bmp", "review.png"});
+        QCOMPARE(run.status, 2);
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("the old review"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 3);
+    }
+};
+
+QUORVANE_TEST_MAIN(OutlineToolTest)
+#include "test_outline_tool.moc"
