@@ -1,15 +1,18 @@
-// Saving 32768 vertices and loading an 8000 x 6000 bitmap, each against the bare file system
-// doing the same transfer.
+// Saving 32768 vertices and loading 8000 x 6000 pictures: saving against the bare file system
+// doing the same transfer, loading against Qt's own readers and against reading the bytes.
 #include "Outlines.h"
+#include "Pictures.h"
 
 #include "files/CollisionFile.h"
 #include "files/PictureLoader.h"
 #include "platform/PictureBox.h"
+#include "platform/PictureMemory.h"
 #include "ui/frmMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 
 #include <benchmark/benchmark.h>
@@ -85,34 +88,42 @@ void saveLimit(benchmark::State &state, bool existing)
     }
 }
 
-QString bitmapPath()
+QString picturePath(const PictureKind &kind)
 {
-    const QString path = workFolder() + "/8000x6000.bmp";
-    if (!QFile::exists(path)) {
-        QImage image(8000, 6000, QImage::Format_RGB888);
-        for (int y = 0; y < image.height(); ++y) {
-            uchar *line = image.scanLine(y);
-            for (int x = 0; x < image.width() * 3; ++x)
-                line[x] = uchar(x * 7 + y * 13);
-        }
-        QImageWriter(path, "bmp").write(image);
-    }
-    return path;
+    return largePicturePath(workFolder(), kind);
 }
 
-void load(benchmark::State &state)
+// Load Image's work after its dialog: the file decoded and set as the canvas's picture.
+void load(benchmark::State &state, const PictureKind &kind)
 {
-    const QString path = bitmapPath();
+    const QString path = picturePath(kind);
     frmMain main;
     for (auto _ : state) {
+        main.picMain->SetPicture(QImage());
         main.picMain->SetPicture(LoadPicture(path));
         benchmark::DoNotOptimize(main.picMain->Picture().constBits());
     }
 }
 
-void loadLimit(benchmark::State &state)
+// The same with Qt's own reader, as it comes: no checks of ours, nothing held once.
+void loadQt(benchmark::State &state, const PictureKind &kind)
 {
-    const QByteArray path = QFile::encodeName(bitmapPath());
+    const QString path = picturePath(kind);
+    frmMain main;
+    for (auto _ : state) {
+        main.picMain->SetPicture(QImage());
+        main.picMain->SetPicture(QImageReader(path, kind.format).read());
+        benchmark::DoNotOptimize(main.picMain->Picture().constBits());
+    }
+}
+
+// Reading the file's bytes into memory and, for a bitmap, writing every pixel of a 32-bit
+// picture of its size once: the least any reader of it must do.
+void loadLimit(benchmark::State &state, const PictureKind &kind)
+{
+    const QByteArray path = QFile::encodeName(picturePath(kind));
+    const QSize size = QImageReader(QFile::decodeName(path)).size();
+    const bool bitmap = qstrcmp(kind.format, "bmp") == 0;
     for (auto _ : state) {
         QByteArray bytes;
         const int fd = ::open(path.constData(), O_RDONLY);
@@ -121,6 +132,11 @@ void loadLimit(benchmark::State &state)
             state.SkipWithError("the plain read failed");
         ::close(fd);
         benchmark::DoNotOptimize(bytes.constData());
+        if (bitmap) {
+            QImage picture = newPicture(size, QImage::Format_RGB32); // memory taken as ours is
+            picture.fill(0xff000000u | uint(bytes[bytes.size() / 2]));
+            benchmark::DoNotOptimize(picture.constBits());
+        }
     }
 }
 
@@ -132,8 +148,12 @@ const bool registered = [] {
         benchmark::RegisterBenchmark(("save_limit/" + kind + "/32767").c_str(), saveLimit, existing)
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("load/8000x6000", load)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("load_limit/8000x6000", loadLimit)->Unit(benchmark::kMillisecond);
+    for (const PictureKind &kind : LargePictureKinds) {
+        const std::string name = std::string(kind.name) + "/8000x6000";
+        benchmark::RegisterBenchmark(("load/" + name).c_str(), load, kind)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("load_qt/" + name).c_str(), loadQt, kind)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("load_limit/" + name).c_str(), loadLimit, kind)->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 

@@ -1,9 +1,14 @@
-// Peak resident memory of the program with an 8000 x 6000 bitmap loaded, shown and drawn on,
-// against the idle program and the picture's own size. Usage: memory_probe BITMAP.
+// Peak resident memory of the whole program around one load. Usage: memory_probe PICTURE.
+// Prints a JSON object: idle_kib, the peak of the program shown without a picture; load_kib,
+// the peak once the file is decoded and set as the canvas's picture (or refused), before the
+// window is fitted to it; shown_kib, the peak once the window is fitted, repainted and an
+// outline of 1000 vertices drawn; picture_kib, the picture's 32-bit size; budget_kib, what one
+// load may take (files/PictureBudget.h); refused.
 #include "files/PictureLoader.h"
 #include "model/PolygonColVar.h"
 #include "platform/Application.h"
 #include "platform/PictureBox.h"
+#include "platform/ToolkitError.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>
@@ -29,7 +34,7 @@ long statusKilobytes(const char *field)
 int main(int argc, char *argv[])
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: memory_probe BITMAP\n");
+        std::fprintf(stderr, "usage: memory_probe PICTURE\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -44,8 +49,16 @@ int main(int argc, char *argv[])
     QTest::qWait(50);
     const long idle = statusKilobytes("VmHWM:");
 
-    // What Load Image does after its dialog, then a repaint and an outline drawn over it.
-    main.picMain->SetPicture(LoadPicture(QString::fromLocal8Bit(argv[1])));
+    // What Load Image does after its dialog.
+    bool refused = false;
+    try {
+        main.picMain->SetPicture(LoadPicture(QString::fromLocal8Bit(argv[1])));
+    } catch (const ToolkitError &) {
+        refused = true;
+    }
+    const long loaded = statusKilobytes("VmHWM:");
+
+    // Then the window fitted to it, a repaint and an outline drawn over it.
     const QSize client = main.clientSizeShowingCanvas();
     main.setClientWidth(client.width());
     main.setClientHeight(client.height());
@@ -60,8 +73,10 @@ int main(int argc, char *argv[])
     QTest::qWait(100);
     main.repaint();
 
-    const long loaded = statusKilobytes("VmHWM:");
-    const long picture = long(size.width()) * size.height() * 4 / 1024;
-    std::printf("{\"idle_kib\": %ld, \"loaded_kib\": %ld, \"picture_kib\": %ld}\n", idle, loaded, picture);
+    const long shown = statusKilobytes("VmHWM:");
+    const long picture = refused ? 0 : long(size.width()) * size.height() * 4 / 1024;
+    std::printf("{\"idle_kib\": %ld, \"load_kib\": %ld, \"shown_kib\": %ld, \"picture_kib\": %ld, "
+                "\"budget_kib\": %lld, \"refused\": %s}\n",
+                idle, loaded, shown, picture, (long long)(LoadByteLimit >> 10), refused ? "true" : "false");
     return 0;
 }

@@ -36,8 +36,18 @@ for kind in new existing; do
     row "save/$kind/32767" "$(median "save/$kind/32767" | xargs printf '%.4g')" \
         "$(median "save_limit/$kind/32767" | xargs printf '%.4g')" ms 2
 done
-row load/8000x6000 "$(median load/8000x6000 | xargs printf '%.1f')" \
-    "$(median load_limit/8000x6000 | xargs printf '%.1f')" ms 1.3
+# Bitmaps against reading the file's bytes and writing a 32-bit picture once; PNG and JPEG, whose decoding is the work, against
+# Qt's own reader as it comes.
+for kind in bmp24 bmp8 png jpeg; do
+    name="load/$kind/8000x6000"
+    case $kind in
+    bmp*) row "$name" "$(median "$name" | xargs printf '%.1f')" "$(median "load_limit/$kind/8000x6000" | xargs printf '%.1f')" ms 1.3 ;;
+    *) row "$name" "$(median "$name" | xargs printf '%.1f')" "$(median "load_qt/$kind/8000x6000" | xargs printf '%.1f')" ms 1.0 ;;
+    esac
+done
+for kind in bmp24 bmp8; do
+    rows+=("| \`load/$kind/8000x6000\` against Qt's reader | $(median "load/$kind/8000x6000" | xargs printf '%.1f') ms | $(median "load_qt/$kind/8000x6000" | xargs printf '%.1f') ms | $(ratio "$(median "load/$kind/8000x6000")" "$(median "load_qt/$kind/8000x6000")") | | |")
+done
 row reader/32767 "$(median reader/32767 | xargs printf '%.4g')" "$(median reader_limit/32767 | xargs printf '%.4g')" ms 2
 for order in outline random; do
     figure=$(median "check/$order/32767")
@@ -49,11 +59,30 @@ startup=$(jq -r .startup_ms "$out/startup.json")
 row startup "$startup" "$(jq -r .startup_limit_ms "$out/startup.json")" ms 1.3
 captioned=$(jq -r .startup_captioned_limit_ms "$out/startup.json")
 rows+=("| \`startup\` against two windows with one caption | $startup ms | $captioned ms | $(ratio "$startup" "$captioned") | | |")
-idle=$(jq -r .idle_kib "$out/memory.json")
-loaded=$(jq -r .loaded_kib "$out/memory.json")
-picture=$(jq -r .picture_kib "$out/memory.json")
-growth=$(awk -v l="$loaded" -v i="$idle" -v p="$picture" 'BEGIN { printf "%.2f", (l - i) / p }')
-rows+=("| \`memory\` (peak above idle, 8000 x 6000 loaded) | $(( (loaded - idle) / 1024 )) MiB | picture $(( picture / 1024 )) MiB | $growth | ≤ 2.2 | $(verdict "$growth" 2.2) |")
+mem() { jq -r --arg name "$1" --arg field "$2" '.[$name][$field]' "$out/memory.json"; }
+mib() { echo $(( ($1 + 512) / 1024 )); }
+# 8000 x 6000: the peak above idle once the picture is loaded onto the canvas, and once the
+# window is fitted to it, repainted and an outline drawn, against the picture's 32-bit size.
+for kind in bmp24 bmp8 png jpeg; do
+    idle=$(mem "$kind" idle_kib)
+    picture=$(mem "$kind" picture_kib)
+    for stage in load shown; do
+        above=$(( $(mem "$kind" "${stage}_kib") - idle ))
+        r=$(ratio "$above" "$picture")
+        what="loaded"
+        [ "$stage" = shown ] && what="loaded and shown"
+        rows+=("| \`memory/$kind/8000x6000\` (peak above idle, $what) | $(mib "$above") MiB | picture $(mib "$picture") MiB | $r | ≤ 1.15 | $(verdict "$r" 1.15) |")
+    done
+done
+# At the limit of each decoder, and a bomb: the load's peak above idle against the budget.
+for name in $(jq -r 'keys_unsorted[] | select(startswith("limit-") or startswith("bomb-"))' "$out/memory.json"); do
+    above=$(( $(mem "$name" load_kib) - $(mem "$name" idle_kib) ))
+    budget=$(mem "$name" budget_kib)
+    r=$(ratio "$above" "$budget")
+    outcome="picture $(mib "$(mem "$name" picture_kib)") MiB"
+    [ "$(mem "$name" refused)" = true ] && outcome="refused"
+    rows+=("| \`memory/$name\` (peak above idle of the load; $outcome) | $(mib "$above") MiB | budget $(mib "$budget") MiB | $r | ≤ 1.00 | $(verdict "$r" 1.00) |")
+done
 
 cores=$(nproc)
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')

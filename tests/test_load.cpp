@@ -5,7 +5,9 @@
 #include "support/Bitmaps.h"
 #include "support/Modal.h"
 #include "support/RunningProgram.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
+#include "support/Watchdog.h"
 #include "support/WindowSystem.h"
 
 #include <QBuffer>
@@ -20,21 +22,18 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace PolygonColVar;
 
 Q_DECLARE_METATYPE(BitmapKind)
 
 namespace {
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
 
 SeenMessage load(RunningProgram &program, const QString &path, bool *dialogShown = nullptr)
 {
@@ -74,6 +73,29 @@ Look look(RunningProgram &program)
 }
 
 } // namespace
+
+// While armed with a file's path, each read() of that file notes the cursor the program shows.
+struct ReadWatch {
+    QByteArray path;
+    std::vector<Qt::CursorShape> cursors;
+} readWatch;
+
+extern "C" ssize_t read(int fd, void *data, size_t size)
+{
+    using Read = ssize_t (*)(int, void *, size_t);
+    static const auto real = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "read"));
+    if (!readWatch.path.isEmpty() && QThread::currentThread() == qApp->thread()) {
+        char link[64];
+        char target[4096];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        const ssize_t length = ::readlink(link, target, sizeof target - 1);
+        if (length > 0 && QByteArray(target, length) == readWatch.path) {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            readWatch.cursors.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
+        }
+    }
+    return real(fd, data, size);
+}
 
 class LoadTest : public QObject
 {
@@ -123,33 +145,6 @@ private slots:
             QVERIFY(near(canvas->Picture().pixel(at), bitmapColor(kind, size, at.x(), at.y())));
             QVERIFY(near(shown.pixel(at), bitmapColor(kind, size, at.x(), at.y())));
         }
-    }
-
-    void readsPlainBitmapsAsQtReadsThem_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("topDown");
-        for (int width : {1, 2, 3, 4, 5, 333})
-            for (bool topDown : {false, true})
-                QTest::addRow("%d wide%s", width, topDown ? ", top-down" : "") << width << topDown;
-    }
-    void readsPlainBitmapsAsQtReadsThem()
-    {
-        QFETCH(int, width);
-        QFETCH(bool, topDown);
-        QImage noise(width, 7, QImage::Format_RGB32);
-        quint32 seed = 7;
-        for (int y = 0; y < noise.height(); ++y)
-            for (int x = 0; x < width; ++x)
-                noise.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) | 0xff000000u);
-        QTemporaryDir dir;
-        const QString path = writeFile(dir, QStringLiteral("noise.bmp"), bitmapFile24(noise, topDown));
-        const QImage ours = LoadPicture(path);
-        QCOMPARE(ours.format(), QImage::Format_BGR888); // read by our own path
-        QImage qts;
-        QVERIFY(QImageReader(path).read(&qts));
-        QCOMPARE(ours.convertToFormat(QImage::Format_RGB32), qts.convertToFormat(QImage::Format_RGB32));
-        QCOMPARE(ours.convertToFormat(QImage::Format_RGB32), noise);
     }
 
     void loadsTheCommonGameArtFormats_data()
@@ -338,6 +333,13 @@ private slots:
         QTest::newRow("zero size") << "zero.bmp" << bitmapHeaderClaiming({0, 0}, 24, 0);
         QTest::newRow("claims 60000 x 60000") << "huge.bmp" << bitmapHeaderClaiming({60000, 60000}, 24, 0);
         QTest::newRow("RLE bomb") << "bomb.bmp" << bitmapHeaderClaiming({30000, 30000}, 8, 1);
+        QTest::newRow("32 bits cut short") << "cut32.bmp" << bitmapFile(BitmapKind::Rgb32, {64, 64}).left(55);
+        QTest::newRow("pixel data inside the header")
+            << "offset.bmp" << patched32(bitmapHeaderClaiming({4, 32767}, 24, 0) + QByteArray(20, 'x'), 10, 0);
+        QTest::newRow("RLE8 without its end") << "rle.bmp" << rleBitmapFile(8, {4, 3}, QByteArray::fromHex("0401 0000"));
+        QTest::newRow("OS/2, height 65535") << "os2.bmp" << patched16(bitmapFile(BitmapKind::Os2Rgb24, {7, 5}), 20, 65535);
+        QTest::newRow("progressive JPEG claiming 16383 x 16383")
+            << "bomb.jpg" << jpegClaiming(QImage(16, 16, QImage::Format_RGB32), {16383, 16383}, true);
         QTest::newRow("wider than 32767") << "wide.bmp" << bitmapFile(BitmapKind::Rgb24, {32768, 1});
         QTest::newRow("above 1 GiB decoded") << "deep.bmp" << bitmapHeaderClaiming({16385, 16384}, 24, 0);
         QImage ppm(8, 8, QImage::Format_RGB32);
@@ -365,8 +367,78 @@ private slots:
         QCOMPARE(seen.title, QStringLiteral("Error"));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(!seen.busyCursor);
         QVERIFY(look(program) == before);
         QCOMPARE(program.main().picMain->layer().pixel(13, 10), qRgb(255, 0, 0));
+    }
+
+    void refusesANamedPipeAtOnce_data()
+    {
+        QTest::addColumn<bool>("writer");
+        QTest::newRow("no writer") << false;
+        QTest::newRow("a writer that sent 30 bytes and keeps it open") << true;
+    }
+    void refusesANamedPipeAtOnce()
+    {
+        QFETCH(bool, writer);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pipe.bmp"));
+        const QByteArray name = QFile::encodeName(path);
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        int fd = -1;
+        if (writer) {
+            fd = ::open(name.constData(), O_RDWR);
+            QCOMPARE(::write(fd, "BM0123456789012345678901234567", 30), 30);
+        }
+        RunningProgram program;
+        const Look before = look(program);
+
+        // Were the load to wait, on a writer in open() or on data in read(), this lets it go on.
+        Watchdog watchdog([&fd, name] {
+            ::close(::open(name.constData(), O_WRONLY | O_NONBLOCK));
+            ::close(std::exchange(fd, -1));
+        });
+        const SeenMessage seen = load(program, path);
+        QVERIFY2(!watchdog.stop(), "Load Image waited on the pipe");
+        QCOMPARE(seen.text, QStringLiteral("Error opening File"));
+        QVERIFY(look(program) == before);
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    void showsTheBusyCursorWhileItDecodes()
+    {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("large.bmp"), bitmapFile(BitmapKind::Rgb24, {900, 700}));
+        RunningProgram program;
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        readWatch.path = QFile::encodeName(path);
+        const SeenMessage seen = load(program, path);
+        readWatch.path.clear();
+        QVERIFY(!seen.seen);
+        QVERIFY(!readWatch.cursors.empty());
+        for (Qt::CursorShape cursor : readWatch.cursors)
+            QCOMPARE(cursor, Qt::WaitCursor);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    void showsTransparentPartsOverTheBackground()
+    {
+        QTemporaryDir dir;
+        RunningProgram program;
+        QVERIFY(!load(program, writeFile(dir, QStringLiteral("opaque.bmp"), bitmapFile(BitmapKind::Rgb24, {40, 30}))).seen);
+        QImage clear(40, 30, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        clear.setPixel(5, 5, qRgba(0, 0, 255, 255));
+        QVERIFY(!load(program, writeFile(dir, QStringLiteral("clear.png"), encodedPicture(clear, "png"))).seen);
+
+        PictureBox *canvas = program.main().picMain;
+        QCOMPARE(canvas->Picture().format(), QImage::Format_RGB32);
+        const QImage shown = canvas->grab().toImage();
+        const QRgb background = canvas->palette().window().color().rgb();
+        QCOMPARE(shown.pixel(0, 0), background); // not the red of the picture before
+        QCOMPARE(shown.pixel(39, 29), background);
+        QCOMPARE(shown.pixel(5, 5), qRgb(0, 0, 255));
     }
 
     void ourLimitHoldsWhateverTheEnvironmentSays()

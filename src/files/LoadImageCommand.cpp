@@ -3,6 +3,7 @@
 #include "ui/frmTools.h"
 
 #include "files/PictureLoader.h"
+#include "platform/BusyCursor.h"
 #include "platform/ErrorTrap.h"
 #include "platform/PictureBox.h"
 #include "ui/frmMain.h"
@@ -16,7 +17,10 @@ void frmTools::cmdLoad_Click()
         dialog.DefaultExt = QStringLiteral("bmp");
         dialog.Filter = QStringLiteral("Image Files|*.bmp|All Files|*.*|");
         dialog.ShowOpen();
-        mainForm.picMain->SetPicture(LoadPicture(dialog.FileName));
+        {
+            const BusyCursor busy; // a large picture takes seconds
+            mainForm.picMain->SetPicture(LoadPicture(dialog.FileName));
+        }
         // The client area, not the outer size, is fitted: window frames are larger than the
         // 100 x 200 twips an outer size would leave them. Width first, then height.
         const QSize client = mainForm.clientSizeShowingCanvas();

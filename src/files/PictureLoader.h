@@ -1,16 +1,17 @@
 #pragma once
 
+#include "files/PictureBudget.h"
+
 #include <QImage>
 #include <QString>
 
-// Decodes a picture file for the canvas. Throws ToolkitError (invalid picture) when the file
-// is no picture of a format we read, or too large to hold: more than 32767 pixels on a side
-// (its pixels could not be given 16-bit coordinates) or more than PictureByteLimit once
-// decoded. The size is checked from the file's header, before anything is decoded.
+// Decodes a picture file for the canvas, as a 32-bit picture: Format_RGB32, or
+// Format_ARGB32_Premultiplied when it has alpha. Only a regular file is opened. Throws
+// ToolkitError when the file cannot be opened or is not a regular file (file access), or when it
+// is no picture of a format we read, is damaged, or its load would go beyond the budget of
+// PictureBudget.h, which is checked from the file's header before anything is decoded
+// (invalid picture).
 QImage LoadPicture(const QString &path);
 
 // Windows bitmaps of every kind, and the formats most common for game art.
 inline constexpr const char *PictureFormats[] = {"bmp", "png", "jpeg", "gif"};
-
-inline constexpr qint64 PictureByteLimit = qint64(1) << 30;
-inline constexpr int PictureSideLimit = 32767;

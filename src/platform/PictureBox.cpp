@@ -52,6 +52,18 @@ void PictureBox::SetPicture(QImage picture)
 {
     // One image pixel is one canvas pixel, whatever the file says about its resolution.
     picture.setDevicePixelRatio(1.0);
+    // Held once, opaque and 32-bit, which Qt paints fastest: what is transparent shows the
+    // canvas's own background, laid under it in place.
+    if (picture.hasAlphaChannel()) {
+        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+        QPainter under(&picture);
+        under.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        under.fillRect(picture.rect(), palette().window());
+        under.end();
+        picture.reinterpretAsFormat(QImage::Format_RGB32);
+    } else {
+        picture.convertTo(QImage::Format_RGB32);
+    }
     picture_ = std::move(picture);
     if (AutoSize)
         resize(picture_.size());

@@ -20,7 +20,8 @@ public:
     // The canvas takes the size of each picture it is given.
     bool AutoSize = false;
 
-    // Shows a new picture under the drawing layer, which keeps what lies within the new size.
+    // Shows a new picture under the drawing layer, which keeps what lies within the new size. The canvas holds it as Format_RGB32,
+    // converted in place where Qt can; a picture with alpha is shown over the background.
     void SetPicture(QImage picture);
     const QImage &Picture() const { return picture_; }
 

@@ -1,7 +1,11 @@
-// Writes the fuzz targets' seed corpus: small bitmaps of every kind and the other picture
-// formats, selector texts, and outlines. Usage: fuzz_seeds CORPUS_FOLDER.
+// Writes the fuzz targets' seed corpus: small bitmaps of every kind, each also cut to every
+// length, damaged pictures of every format, files claiming more than the budget, the other
+// picture formats, selector texts, and outlines. Usage: fuzz_seeds CORPUS_FOLDER.
 #include "files/CollisionFile.h"
 #include "support/Bitmaps.h"
+#include "support/DamagedPictures.h"
+#include "support/GifFiles.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -31,6 +35,17 @@ QByteArray encoded(const char *format)
     return bytes;
 }
 
+// A case's name as a file name: "RLE8, a run leaves the row" is rle8-a-run-leaves-the-row.
+QString fileName(const char *name)
+{
+    QString out;
+    for (QChar c : QString::fromLatin1(name).toLower())
+        out += c.isLetterOrNumber() ? c : QChar('-');
+    while (out.contains(QLatin1String("--")))
+        out.replace(QLatin1String("--"), QLatin1String("-"));
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -41,23 +56,23 @@ int main(int argc, char *argv[])
 
     const QString pictures = corpus.filePath(QStringLiteral("picture"));
     QDir().mkpath(pictures);
-    const struct {
-        const char *name;
-        BitmapKind kind;
-    } kinds[] = {{"mono1", BitmapKind::Mono1},       {"palette4", BitmapKind::Palette4},
-                 {"palette8", BitmapKind::Palette8}, {"rle4", BitmapKind::Rle4},
-                 {"rle8", BitmapKind::Rle8},         {"rgb555", BitmapKind::Rgb555},
-                 {"rgb565", BitmapKind::Rgb565},     {"rgb24", BitmapKind::Rgb24},
-                 {"rgb24-top-down", BitmapKind::Rgb24TopDown}, {"rgb32", BitmapKind::Rgb32},
-                 {"argb32-v4", BitmapKind::Argb32V4}, {"argb32-v5", BitmapKind::Argb32V5},
-                 {"os2-rgb24", BitmapKind::Os2Rgb24}};
-    for (const auto &k : kinds)
-        write(pictures + "/" + k.name + ".bmp", bitmapFile(k.kind, {7, 5}));
+    for (BitmapKind kind : AllBitmapKinds) {
+        write(pictures + "/" + bitmapKindName(kind) + ".bmp", bitmapFile(kind, {7, 5}));
+        // Every length it can be cut to, of a small one.
+        const QByteArray small = bitmapFile(kind, {2, 2}, true);
+        for (qsizetype cut = 0; cut < small.size(); ++cut)
+            write(pictures + QStringLiteral("/cut-%1-%2.bmp").arg(bitmapKindName(kind)).arg(cut, 3, 10, QChar('0')),
+                  small.left(cut));
+    }
+    for (const auto &files : {damagedBitmaps(), damagedGifsAndJpegs(), picturesBeyondTheBudget()})
+        for (const NamedFile &file : files)
+            write(pictures + "/" + fileName(file.name), file.bytes);
     write(pictures + "/claims-huge.bmp", bitmapHeaderClaiming({60000, 60000}, 24, 0));
     write(pictures + "/rle-bomb.bmp", bitmapHeaderClaiming({30000, 30000}, 8, 1));
-    write(pictures + "/cut.bmp", bitmapFile(BitmapKind::Rgb24, {7, 5}).left(70));
     write(pictures + "/small.png", encoded("png"));
     write(pictures + "/small.jpg", encoded("jpeg"));
+    write(pictures + "/small-progressive.jpg", encodedPicture(noisePicture({9, 7}), "jpeg", true));
+    write(pictures + "/noise.gif", gifFile(noisePicture({5, 4}).convertToFormat(QImage::Format_Indexed8)));
     write(pictures + "/two.gif", QByteArray::fromHex("4749463839610200010080000"
                                                      "0ff000000ff002c00000000020001000002024"
                                                      "40a003b"));

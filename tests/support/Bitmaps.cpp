@@ -128,7 +128,7 @@ QRgb bitmapColor(BitmapKind kind, QSize size, int x, int y)
     return Quadrants[quadrant(size, x, y)];
 }
 
-QByteArray bitmapFile(BitmapKind kind, QSize size)
+QByteArray bitmapFile(BitmapKind kind, QSize size, bool shortPalette)
 {
     const int bpp = bitsPerPixel(kind);
     const bool os2 = kind == BitmapKind::Os2Rgb24;
@@ -150,7 +150,7 @@ QByteArray bitmapFile(BitmapKind kind, QSize size)
         pixels.append('\0').append('\1');
 
     QByteArray info;
-    const int paletteEntries = bpp <= 8 ? 1 << bpp : 0;
+    const int paletteEntries = bpp > 8 ? 0 : shortPalette && bpp > 2 ? 4 : 1 << bpp;
     if (os2) {
         put32(info, 12);
         put16(info, size.width());
@@ -248,4 +248,56 @@ QByteArray bitmapFile24(const QImage &picture, bool topDown)
     put32(info, 0);
     put32(info, 0);
     return fileHeader(54 + pixels.size(), 54) + info + pixels;
+}
+
+const char *bitmapKindName(BitmapKind kind)
+{
+    switch (kind) {
+    case BitmapKind::Mono1: return "mono1";
+    case BitmapKind::Palette4: return "palette4";
+    case BitmapKind::Palette8: return "palette8";
+    case BitmapKind::Rle4: return "rle4";
+    case BitmapKind::Rle8: return "rle8";
+    case BitmapKind::Rgb555: return "rgb555";
+    case BitmapKind::Rgb565: return "rgb565";
+    case BitmapKind::Rgb24: return "rgb24";
+    case BitmapKind::Rgb24TopDown: return "rgb24-top-down";
+    case BitmapKind::Rgb32: return "rgb32";
+    case BitmapKind::Argb32V4: return "argb32-v4";
+    case BitmapKind::Argb32V5: return "argb32-v5";
+    case BitmapKind::Os2Rgb24: return "os2-rgb24";
+    }
+    return "?";
+}
+
+QByteArray rleBitmapFile(int bits, QSize size, const QByteArray &stream)
+{
+    QByteArray info;
+    put32(info, 40);
+    put32(info, size.width());
+    put32(info, size.height());
+    put16(info, 1);
+    put16(info, bits);
+    put32(info, bits == 8 ? 1 : 2);
+    put32(info, stream.size());
+    put32(info, 2835);
+    put32(info, 2835);
+    put32(info, 0);
+    put32(info, 0);
+    QByteArray palette;
+    putPalette(palette, 1 << bits);
+    const qint64 offset = 14 + info.size() + palette.size();
+    return fileHeader(offset + stream.size(), offset) + info + palette + stream;
+}
+
+QByteArray patched16(QByteArray file, int at, int value)
+{
+    qToLittleEndian<quint16>(quint16(value), file.data() + at);
+    return file;
+}
+
+QByteArray patched32(QByteArray file, int at, qint64 value)
+{
+    qToLittleEndian<quint32>(quint32(value), file.data() + at);
+    return file;
 }

@@ -24,7 +24,17 @@ enum class BitmapKind {
     Os2Rgb24, // the 12-byte BITMAPCOREHEADER
 };
 
-QByteArray bitmapFile(BitmapKind kind, QSize size);
+// With a short palette, a palette kind's palette has only the colours it uses.
+QByteArray bitmapFile(BitmapKind kind, QSize size, bool shortPalette = false);
+
+// Every kind, and a short name for each (for test rows and file names).
+inline constexpr BitmapKind AllBitmapKinds[] = {
+    BitmapKind::Mono1,  BitmapKind::Palette4,     BitmapKind::Palette8, BitmapKind::Rle4,
+    BitmapKind::Rle8,   BitmapKind::Rgb555,       BitmapKind::Rgb565,   BitmapKind::Rgb24,
+    BitmapKind::Rgb24TopDown, BitmapKind::Rgb32,  BitmapKind::Argb32V4, BitmapKind::Argb32V5,
+    BitmapKind::Os2Rgb24,
+};
+const char *bitmapKindName(BitmapKind kind);
 
 // The colour a file of that kind and size shows at a pixel.
 QRgb bitmapColor(BitmapKind kind, QSize size, int x, int y);
@@ -34,3 +44,11 @@ QByteArray bitmapHeaderClaiming(QSize size, int bitsPerPixel, int compression);
 
 // An uncompressed 24-bit bitmap of any picture's pixels.
 QByteArray bitmapFile24(const QImage &picture, bool topDown);
+
+// An RLE8 (bits 8) or RLE4 (bits 4) bitmap of the given stream of codes, with the quadrant
+// colours as its palette: index 0 red, 1 green, 2 blue, 3 white.
+QByteArray rleBitmapFile(int bits, QSize size, const QByteArray &stream);
+
+// The file with a 16- or 32-bit little-endian field at a byte offset replaced.
+QByteArray patched16(QByteArray file, int at, int value);
+QByteArray patched32(QByteArray file, int at, qint64 value);

@@ -54,6 +54,7 @@ ModalAnswer pressOnNextMessage(QMessageBox::StandardButton button, SeenMessage &
         seen.text = box->text();
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
+        seen.busyCursor = QGuiApplication::overrideCursor() != nullptr;
         seen.seen = true;
         box->button(button)->click();
     }, hasButton);

@@ -39,6 +39,7 @@ struct SeenMessage {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    bool busyCursor = false; // the busy cursor showed over it
     bool seen = false;
 };
 

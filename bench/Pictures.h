@@ -1,0 +1,43 @@
+#pragma once
+
+// The pictures that loads are measured on, written once into a folder and kept there.
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QString>
+
+struct PictureKind {
+    const char *name;
+    const char *format;
+    QImage::Format pixels;
+};
+
+// 8000 x 6000 in each kind the program reads: what a large game level looks like.
+inline constexpr PictureKind LargePictureKinds[] = {
+    {"bmp24", "bmp", QImage::Format_RGB32},
+    {"bmp8", "bmp", QImage::Format_Indexed8},
+    {"png", "png", QImage::Format_RGB32},
+    {"jpeg", "jpeg", QImage::Format_RGB32},
+};
+
+// A picture with detail everywhere, so that no format compresses it to nothing.
+inline QImage patternPicture(QSize size, QImage::Format format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qRgb(x * 7 + y * 13, x * 3 - y, (x ^ y) * 5);
+    }
+    if (format != QImage::Format_RGB32)
+        image.convertTo(format);
+    return image;
+}
+
+inline QString largePicturePath(const QString &folder, const PictureKind &kind)
+{
+    const QString path = folder + "/8000x6000-" + kind.name + "." + kind.format;
+    if (!QFile::exists(path))
+        QImageWriter(path, kind.format).write(patternPicture({8000, 6000}, kind.pixels));
+    return path;
+}

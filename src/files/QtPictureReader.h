@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+class QFile;
+
+// Reads a PNG, JPEG or GIF file (format as Qt names it) with Qt's decoder, into a 32-bit picture:
+// Format_RGB32, or Format_ARGB32_Premultiplied when it has alpha. The load's needs are checked
+// from the file's header first. A picture that Qt decodes at 1 or 8 bits a pixel is decoded
+// into the rows of the 32-bit picture and widened there, so it is never held twice.
+// Throws ToolkitError (invalid picture) on refusal.
+QImage readWithQt(QFile &file, const QByteArray &format);

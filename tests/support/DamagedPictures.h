@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <vector>
+
+// Files that the picture loader must refuse, each with a name saying what is wrong with it:
+// shared by the tests and the fuzz target's seed corpus.
+struct NamedFile {
+    const char *name;
+    QByteArray bytes;
+};
+
+// Bitmaps whose header or pixel data leave a pixel without its colour in the file.
+std::vector<NamedFile> damagedBitmaps();
+
+// GIFs and JPEGs whose first picture is incomplete, but are not merely cut short.
+std::vector<NamedFile> damagedGifsAndJpegs();
+
+// Small files whose header claims a load beyond the budget.
+std::vector<NamedFile> picturesBeyondTheBudget();

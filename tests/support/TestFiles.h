@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+class QTemporaryDir;
+
+// Writes the bytes to a new file in the folder; returns its path.
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
+
+// The picture as Qt's own writer encodes it.
+QByteArray encodedPicture(const QImage &picture, const char *format, bool progressive = false);
+
+// A picture of noise from a seed, every pixel different from its neighbours.
+QImage noisePicture(QSize size, quint32 seed = 7);
+
+// A PNG of Qt's writer whose header then claims another size (its checksum made to match).
+QByteArray pngClaiming(const QImage &picture, QSize claimed);
+
+// A JPEG of Qt's writer whose frame header then claims another size.
+QByteArray jpegClaiming(const QImage &picture, QSize claimed, bool progressive);
