@@ -43,7 +43,7 @@ int main(int argc, char *argv[])
     setUpApplication();
 
     frmMain main;
-    main.Show();
+    main.show();
     if (!QTest::qWaitForWindowExposed(&main))
         return 1;
     QTest::qWait(50);

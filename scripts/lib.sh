@@ -63,12 +63,26 @@ generate_locales() {
     done
 }
 
-# Configures a build folder once, then builds it incrementally. Default: the Release build.
-build_project() { # [folder [cmake options...]]
-    local folder=${1:-$QUORVANE_BUILD}
-    [ $# -gt 0 ] && shift
-    if [ ! -f "$folder/CMakeCache.txt" ]; then
-        cmake -S "$QUORVANE_ROOT" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
-    fi
-    cmake --build "$folder"
+# The build folder of a configure preset of CMakePresets.json.
+preset_folder() { # preset
+    case $1 in
+        release) echo "$QUORVANE_BUILD" ;;
+        *) echo "$QUORVANE_ROOT/build-$1" ;;
+    esac
+}
+
+# Configures a preset's folder (again each time, so that a folder configured by hand or by an
+# older preset gets the preset's settings) and builds it incrementally with the build preset of
+# the same name, or another that builds from it (such as "program", only the program).
+build_preset() { # configure-preset [build-preset]
+    local configure=$1 build=${2:-$1}
+    (cd "$QUORVANE_ROOT" && cmake --preset "$configure" >/dev/null &&
+        cmake --build --preset "$build")
+}
+
+# Runs a test preset of CMakePresets.json; further arguments go to ctest.
+test_preset() { # preset [ctest options...]
+    local preset=$1
+    shift
+    (cd "$QUORVANE_ROOT" && ctest --preset "$preset" "$@")
 }

@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
     QObject::connect(&ProgramEnd::notifier(), &ProgramEnd::requested, &app, &QCoreApplication::quit);
 
     frmMain mainWindow;
-    mainWindow.Show();
+    mainWindow.show();
     // Once the windows are up: decoding and sending the icon would delay them by 10 ms.
     QMetaObject::invokeMethod(
         &app,

@@ -1,6 +1,7 @@
 // The reader game code uses, against the program's own writer and against malformed files,
 // from memory and from paths.
 #include "files/CollisionFile.h"
+#include "support/TestFiles.h"
 
 #include <quorvane/collision_reader.hpp>
 
@@ -20,13 +21,6 @@ quorvane::CollisionResult readExactly(const QByteArray &bytes)
     const std::unique_ptr<char[]> block(new char[size_t(bytes.size())]);
     std::memcpy(block.get(), bytes.constData(), size_t(bytes.size()));
     return quorvane::read_collision(block.get(), size_t(bytes.size()));
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 std::vector<Vertex> randomOutline(std::mt19937 &random, int count)

@@ -362,11 +362,7 @@ private slots:
         const Look before = look(program);
 
         const SeenMessage seen = load(program, writeFile(dir, name, bytes));
-        QVERIFY(seen.seen);
-        QCOMPARE(seen.text, QStringLiteral("Error opening File"));
-        QCOMPARE(seen.title, QStringLiteral("Error"));
-        QCOMPARE(seen.icon, QMessageBox::Critical);
-        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(seen, failureBox(QStringLiteral("Error opening File")));
         QVERIFY(!seen.busyCursor);
         QVERIFY(look(program) == before);
         QCOMPARE(program.main().picMain->layer().pixel(13, 10), qRgb(255, 0, 0));

@@ -11,6 +11,8 @@
 #include "support/Modal.h"
 #include "support/ReferenceNumbers.h"
 #include "support/RunningProgram.h"
+#include "support/TestFiles.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -273,7 +275,7 @@ private:
         }
         const auto &k = keys[pick(6)];
         log(QStringLiteral("scroll bar key %1").arg(k.name));
-        QTest::keyClick(bar, k.key);
+        QTest::keyClick(bar->focusProxy(), k.key);
         switch (k.key) {
         case Qt::Key_Down: case Qt::Key_PageDown: model_.select(std::min(model_.current + 1, model_.last)); break;
         case Qt::Key_Up: case Qt::Key_PageUp: model_.select(std::max(model_.current - 1, 0)); break;
@@ -289,7 +291,7 @@ private:
         const QString path = folder_.filePath(overwrite ? QStringLiteral("save-0.txt")
                                                         : QStringLiteral("save-%1.txt").arg(savedFiles_));
         log(cancel ? QStringLiteral("Save, cancelled") : QStringLiteral("Save as %1").arg(path));
-        const QByteArray before = QFile::exists(path) ? readAll(path) : QByteArray("<none>");
+        const QByteArray before = QFile::exists(path) ? readFile(path) : QByteArray("<none>");
         SeenMessage question;
         ModalAnswer yes = pressOnNextMessage(QMessageBox::Yes, question);
         ModalAnswer dialog = answerFileDialog(cancel ? QString() : path);
@@ -305,19 +307,13 @@ private:
             messageViolation_ = QStringLiteral("no save dialog");
             return;
         }
-        const QByteArray after = QFile::exists(path) ? readAll(path) : QByteArray("<none>");
+        const QByteArray after = QFile::exists(path) ? readFile(path) : QByteArray("<none>");
         if (cancel && after != before)
             messageViolation_ = QStringLiteral("a cancelled save changed %1").arg(path);
         if (!cancel && after != model_.fileBytes())
             messageViolation_ = QStringLiteral("%1 does not hold the outline").arg(path);
         if (!cancel && !overwrite)
             ++savedFiles_;
-    }
-
-    static QByteArray readAll(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     std::optional<QString> check()
@@ -397,17 +393,16 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
+// The last line of the output, which scripts/soak reports.
+static void printTotals()
 {
-    QApplication app(argc, argv);
-    setUpApplication();
-    QStandardPaths::setTestModeEnabled(true);
-    installModalWatchdog();
-    ModelBasedTest test;
-    const int status = QTest::qExec(&test, argc, argv);
     std::printf("%ld sequences, %ld actions, %ld violations\n", totals.sequences, totals.actions,
                 totals.violations);
-    return status;
+}
+
+int main(int argc, char *argv[])
+{
+    return quorvaneTestMain<ModelBasedTest>(argc, argv, {.afterTests = printTotals});
 }
 
 #include "test_model_based.moc"

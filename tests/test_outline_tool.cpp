@@ -6,6 +6,7 @@
 #include "platform/PictureBox.h"
 #include "support/Bitmaps.h"
 #include "support/RunningProgram.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QBuffer>
@@ -48,15 +49,6 @@ QByteArray collisionFile(const Points &points)
     for (QPoint p : points)
         vertices.push_back({int16_t(p.x()), int16_t(p.y())});
     return collisionFileText(vertices, int16_t(vertices.size() - 1));
-}
-
-QString writeFile(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
-{
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
 }
 
 QStringList lines(const QByteArray &text)

@@ -4,6 +4,7 @@
 #include "support/Modal.h"
 #include "support/RunningProgram.h"
 #include "support/TestMain.h"
+#include "ui/OutlineOverlay.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -13,6 +14,8 @@
 #include <set>
 
 using namespace PolygonColVar;
+
+Q_DECLARE_METATYPE(std::vector<Vertex>)
 
 namespace {
 
@@ -72,6 +75,17 @@ QImage paper(int width, int height)
     image.fill(Paper);
     return image;
 }
+
+// Writes down what is asked of it, which pixels cannot show: a line drawn twice over itself,
+// a line of no length.
+struct RecordingCanvas {
+    QStringList requests;
+    void Circle(float x, float y, float radius) { requests << QStringLiteral("circle %1,%2 r%3").arg(x).arg(y).arg(radius); }
+    void Line(float x1, float y1, float x2, float y2, QRgb color)
+    {
+        requests << QStringLiteral("line %1,%2 %3,%4 #%5").arg(x1).arg(y1).arg(x2).arg(y2).arg(color, 8, 16, QLatin1Char('0'));
+    }
+};
 
 void sendMove(QWidget *canvas, QPointF position, Qt::MouseButtons buttons = Qt::NoButton)
 {
@@ -141,6 +155,32 @@ private slots:
         QCOMPARE(drawnPixels(layer), ring);
         layer.clear();
         QVERIFY(drawnPixels(layer).empty());
+    }
+
+    void overlayRequestsMarkerThenEdgeForEveryVertex_data()
+    {
+        QTest::addColumn<std::vector<Vertex>>("vertices");
+        QTest::addColumn<QStringList>("requests");
+        QTest::newRow("one vertex: a closing edge of no length")
+            << std::vector<Vertex>{{50, 50}}
+            << QStringList{"circle 50,50 r3", "line 50,50 50,50 #ffff0000"};
+        QTest::newRow("two vertices: their segment twice, there and back")
+            << std::vector<Vertex>{{20, 20}, {60, 30}}
+            << QStringList{"circle 20,20 r3", "line 20,20 60,30 #ffff0000",
+                           "circle 60,30 r3", "line 60,30 20,20 #ffff0000"};
+        QTest::newRow("three vertices, one unset")
+            << std::vector<Vertex>{{20, 20}, {0, 0}, {-5, 32767}}
+            << QStringList{"circle 20,20 r3", "line 20,20 0,0 #ffff0000",
+                           "circle 0,0 r3", "line 0,0 -5,32767 #ffff0000",
+                           "circle -5,32767 r3", "line -5,32767 20,20 #ffff0000"};
+    }
+    void overlayRequestsMarkerThenEdgeForEveryVertex()
+    {
+        QFETCH(std::vector<Vertex>, vertices);
+        QFETCH(QStringList, requests);
+        RecordingCanvas canvas;
+        drawOutlineOverlay(canvas, vertices, int16_t(vertices.size() - 1));
+        QCOMPARE(canvas.requests, requests);
     }
 
     void pointerPositionIsTrackedAndRoundedHalfToEven_data()
@@ -219,6 +259,34 @@ private slots:
         QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, {30, 30});
         QTest::mouseClick(canvas, Qt::MiddleButton, Qt::NoModifier, {30, 30});
         QCOMPARE(Vertices[0].X, int16_t(0));
+    }
+
+    // A press that becomes a drag off the canvas is no click; one that comes back is.
+    void aPressReleasedOutsideTheCanvasPlacesNothing_data()
+    {
+        QTest::addColumn<QPoint>("release");
+        QTest::addColumn<bool>("places");
+        QTest::newRow("left of it") << QPoint(-1, 30) << false;
+        QTest::newRow("above it") << QPoint(30, -1) << false;
+        QTest::newRow("right of it") << QPoint(305, 30) << false;
+        QTest::newRow("below it") << QPoint(30, 193) << false;
+        QTest::newRow("back on its last pixel") << QPoint(304, 192) << true;
+    }
+    void aPressReleasedOutsideTheCanvasPlacesNothing()
+    {
+        QFETCH(QPoint, release);
+        QFETCH(bool, places);
+        RunningProgram program;
+        PictureBox *canvas = program.main().picMain;
+        QCOMPARE(canvas->size(), QSize(305, 193));
+        QSignalSpy clicks(canvas, &PictureBox::Click);
+        sendMove(canvas, {30, 30});
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, {30, 30});
+        sendMove(canvas, release, Qt::LeftButton);
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, release);
+        QCOMPARE(clicks.count(), places ? 1 : 0);
+        QCOMPARE(Vertices[0].X, int16_t(places ? release.x() : 0));
+        QCOMPARE(drawnPixels(canvas->layer()).empty(), !places);
     }
 
     // Edges are drawn in the canvas's red, like the markers: black ones vanish on dark
@@ -343,8 +411,6 @@ private slots:
         canvas->SetPicture(paper(1000, 800));
         program.main().resize(1000, 800);
         QVERIFY(QTest::qWaitForWindowExposed(&program.main()));
-        program.clickCanvasAt({100, 100});
-        QTest::qWait(100);
 
         QRegion painted;
         struct PaintWatch : QObject {
@@ -358,6 +424,9 @@ private slots:
         } watch;
         watch.painted = &painted;
         canvas->installEventFilter(&watch);
+        program.clickCanvasAt({100, 100});
+        QTRY_VERIFY(painted.contains(QRect(97, 97, 7, 7)));
+        painted = QRegion();
         program.clickCanvasAt({120, 110});
         QTRY_VERIFY(!painted.isEmpty());
         // The old and the new marker, nothing far from them.

@@ -18,6 +18,14 @@ namespace {
 
 std::atomic<long> allocations{0};
 
+// A repaint is posted twice over: the canvas's gathered update, then Qt's request to paint.
+// Three rounds of delivering what is posted show every repaint the moves asked for.
+void deliverPostedEvents()
+{
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::sendPostedEvents();
+}
+
 } // namespace
 
 void *operator new(std::size_t size)
@@ -47,9 +55,6 @@ private slots:
     {
         RunningProgram program;
         PictureBox *canvas = program.main().picMain;
-        program.clickCanvasAt({5, 5});
-        QTest::qWait(50); // let the click's repaint and start-up work settle
-
         struct PaintCount : QObject {
             int paints = 0;
             bool eventFilter(QObject *, QEvent *e) override
@@ -60,6 +65,11 @@ private slots:
         } counter;
         canvas->installEventFilter(&counter);
         program.main().installEventFilter(&counter);
+        // The click's repaint comes and goes before the count starts.
+        program.clickCanvasAt({5, 5});
+        QTRY_VERIFY(counter.paints > 0);
+        deliverPostedEvents();
+        counter.paints = 0;
 
         // The events are made first: what is counted is what the program does with them.
         std::vector<std::unique_ptr<QMouseEvent>> moves;
@@ -76,8 +86,7 @@ private slots:
         // And through Qt's whole delivery, for the repaints.
         for (const auto &move : moves)
             QApplication::sendEvent(canvas, move.get());
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
+        deliverPostedEvents();
 
         QCOMPARE(allocated, 0L);
         QCOMPARE(counter.paints, 0);

@@ -4,6 +4,7 @@
 #include "support/FaultInjection.h"
 #include "support/Modal.h"
 #include "support/RunningProgram.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 #include "support/TinyFilesystem.h"
 
@@ -22,19 +23,6 @@
 using namespace PolygonColVar;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Reads a collision file as game code would, checking every line's form on the way.
 std::vector<int> readCollisionFile(const QByteArray &bytes)
@@ -71,14 +59,6 @@ SeenMessage saveOver(RunningProgram &program, const QString &path)
     SeenMessage question;
     ModalAnswer yes = pressOnNextMessage(QMessageBox::Yes, question);
     return saveAs(program, path);
-}
-
-void verifyErrorSavingFile(const SeenMessage &seen)
-{
-    QVERIFY(seen.seen);
-    QCOMPARE(seen.text, QStringLiteral("Error Saving File"));
-    QCOMPARE(seen.title, QStringLiteral("Error"));
-    QCOMPARE(seen.icon, QMessageBox::Critical);
 }
 
 struct stat statusOf(const QString &path)
@@ -205,7 +185,7 @@ private slots:
         QCOMPARE(suffix, QStringLiteral("txt"));
         QVERIFY(confirmsOverwrite);
         QVERIFY(!seen.seen); // success is silent
-        const QByteArray bytes = readAll(dir.filePath(QStringLiteral("outline.txt")));
+        const QByteArray bytes = readFile(dir.filePath(QStringLiteral("outline.txt")));
         QCOMPARE(bytes.size(), 30);
         QCOMPARE(bytes, QByteArray(" 1 \r\n 120 \r\n 45 \r\n 7 \r\n 300 \r\n"));
         QCOMPARE(program.main().CommonDialog1.FileName, dir.filePath(QStringLiteral("outline.txt")));
@@ -225,7 +205,7 @@ private slots:
         const SeenMessage seen = saveAs(program, path);
         QVERIFY(!seen.seen);
 
-        const std::vector<int> values = readCollisionFile(readAll(path));
+        const std::vector<int> values = readCollisionFile(readFile(path));
         QCOMPARE(values.size(), size_t(2 * 32767 + 3));
         QCOMPARE(values[0], 32767);
         for (int k = 0; k < 32768; ++k) {
@@ -249,11 +229,7 @@ private slots:
         setOutline(vertices);
         bool dialogShown = true;
         const SeenMessage seen = saveAs(program, dir.filePath(QStringLiteral("x.txt")), &dialogShown);
-        QVERIFY(seen.seen);
-        QCOMPARE(seen.text, QStringLiteral("No vertices have been set. Can't save."));
-        QCOMPARE(seen.title, QStringLiteral("Quorvane"));
-        QCOMPARE(seen.icon, QMessageBox::NoIcon);
-        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(seen, refusalBox(QStringLiteral("No vertices have been set. Can't save.")));
         QVERIFY(!dialogShown);
         QVERIFY(QDir(dir.path()).isEmpty());
     }
@@ -272,7 +248,7 @@ private slots:
         setOutline({first, {0, 0}});
         const QString path = dir.filePath(QStringLiteral("edge.txt"));
         QVERIFY(!saveAs(program, path).seen);
-        QCOMPARE(readCollisionFile(readAll(path)), (std::vector<int>{1, first.X, first.Y, 0, 0}));
+        QCOMPARE(readCollisionFile(readFile(path)), (std::vector<int>{1, first.X, first.Y, 0, 0}));
     }
 
     void cancelLeavesAnExistingFileAlone()
@@ -288,7 +264,7 @@ private slots:
         const SeenMessage seen = saveAs(program, QString(), &dialogShown);
         QVERIFY(dialogShown);
         QVERIFY(!seen.seen);
-        QCOMPARE(readAll(path), QByteArray("old contents\r\n"));
+        QCOMPARE(readFile(path), QByteArray("old contents\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.txt"});
     }
 
@@ -305,7 +281,7 @@ private slots:
         const SeenMessage seen = saveAs(program, path);
         QVERIFY(question.seen); // the dialog asked before replacing it
         QVERIFY(!seen.seen);
-        QCOMPARE(readAll(path), QByteArray(" 0 \r\n 3 \r\n 4 \r\n"));
+        QCOMPARE(readFile(path), QByteArray(" 0 \r\n 3 \r\n 4 \r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.txt"});
     }
 
@@ -340,12 +316,8 @@ private slots:
         ModalAnswer yes = pressOnNextMessage(QMessageBox::Yes, question);
         const SeenMessage seen = saveAs(program, path);
 
-        QVERIFY(seen.seen);
-        QCOMPARE(seen.text, QStringLiteral("Error Saving File"));
-        QCOMPARE(seen.title, QStringLiteral("Error"));
-        QCOMPARE(seen.icon, QMessageBox::Critical);
-        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(readAll(path), old);
+        QCOMPARE(seen, failureBox(QStringLiteral("Error Saving File")));
+        QCOMPARE(readFile(path), old);
         QCOMPARE(disk.entries(), QStringList{"outline.txt"});
         QCOMPARE(Vertices.size(), before.size());
         QCOMPARE(Vertices.back().X, int16_t(-123));
@@ -405,7 +377,7 @@ private slots:
 
         QVERIFY(!saveOver(program, path).seen);
         const struct stat after = statusOf(path);
-        QCOMPARE(readAll(path), QByteArray(" 0 \r\n 5 \r\n 6 \r\n"));
+        QCOMPARE(readFile(path), QByteArray(" 0 \r\n 5 \r\n 6 \r\n"));
         QVERIFY(after.st_ino != before.st_ino); // replaced, not written in place
         QCOMPARE(after.st_uid, uid);
         QCOMPARE(after.st_gid, gid);
@@ -465,7 +437,7 @@ private slots:
         program.clickCanvasAt({5, 6});
 
         // Opening a FIFO for writing would wait for a reader for ever: this must come back.
-        verifyErrorSavingFile(saveOver(program, throughALink ? link : node));
+        QCOMPARE(saveOver(program, throughALink ? link : node), failureBox(QStringLiteral("Error Saving File")));
         const struct stat after = statusOf(node);
         QCOMPARE(after.st_mode, before.st_mode);
         QCOMPARE(after.st_rdev, before.st_rdev);
@@ -510,7 +482,7 @@ private slots:
         program.clickCanvasAt({5, 6});
 
         QVERIFY(!saveOver(program, saved).seen);
-        QCOMPARE(readAll(dir.filePath(file)), QByteArray(" 0 \r\n 5 \r\n 6 \r\n"));
+        QCOMPARE(readFile(dir.filePath(file)), QByteArray(" 0 \r\n 5 \r\n 6 \r\n"));
         QVERIFY(S_ISREG(statusOf(dir.filePath(file)).st_mode));
         for (const QString &link : links) {
             const QStringList parts = link.split(u'>');
@@ -548,7 +520,7 @@ private slots:
         program.clickCanvasAt({7, 8});
         QVERIFY(!saveOver(program, path).seen);
         QVERIFY(!saveOver(program, path).seen);
-        QCOMPARE(readAll(path), QByteArray(" 0 \r\n 7 \r\n 8 \r\n"));
+        QCOMPARE(readFile(path), QByteArray(" 0 \r\n 7 \r\n 8 \r\n"));
         QCOMPARE(entries(dir.path()), QStringList{name});
     }
 
@@ -558,7 +530,7 @@ private slots:
         QTemporaryDir outlines;
         QTemporaryDir morePictures;
         const QString sprite = writePicture(pictures.filePath(QStringLiteral("sprite.png")));
-        const QByteArray artwork = readAll(sprite);
+        const QByteArray artwork = readFile(sprite);
         RunningProgram program;
         QVERIFY(!clickAnsweringFileDialog(program.tools().cmdLoad, sprite).seen);
         program.clickCanvasAt({5, 6});
@@ -573,7 +545,7 @@ private slots:
             QVERIFY(record.answered());
         }
         QVERIFY(!question.seen);
-        QCOMPARE(readAll(sprite), artwork);
+        QCOMPARE(readFile(sprite), artwork);
         QVERIFY(start.openAfterEnter);
         QCOMPARE(start.name, QString());
         QCOMPARE(start.folder, QDir(pictures.path()).canonicalPath());
@@ -604,8 +576,8 @@ private slots:
         QCOMPARE(start.folder, QDir(morePictures.path()).canonicalPath());
         QCOMPARE(start.filters, (QStringList{"Image Files (*.bmp)", "All Files (*)"}));
         QCOMPARE(start.suffix, QStringLiteral("bmp"));
-        QCOMPARE(readAll(sprite), artwork);
-        QCOMPARE(readCollisionFile(readAll(outline)), (std::vector<int>{0, 5, 6}));
+        QCOMPARE(readFile(sprite), artwork);
+        QCOMPARE(readCollisionFile(readFile(outline)), (std::vector<int>{0, 5, 6}));
     }
 
     void theOpenDialogStartsInTheFolderOfTheLastSave()
@@ -630,7 +602,7 @@ private slots:
         QVERIFY(program.main().close());
         const QString path = dir.filePath(QStringLiteral("closed.txt"));
         QVERIFY(!saveAs(program, path).seen);
-        QCOMPARE(readAll(path), QByteArray(" 0 \r\n 8 \r\n 9 \r\n"));
+        QCOMPARE(readFile(path), QByteArray(" 0 \r\n 8 \r\n 9 \r\n"));
         QVERIFY(!program.main().isVisible());
     }
 };

@@ -8,6 +8,7 @@
 #include "support/FaultInjection.h"
 #include "support/Modal.h"
 #include "support/RunningProgram.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -35,18 +36,6 @@ const QByteArray OldBytes = " 0 \r\n 1 \r\n 2 \r\n";
 // forbid them what it forbids.
 constexpr uid_t Nobody = 65534;
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QStringList entries(const QString &folder)
 {
@@ -76,14 +65,6 @@ SeenMessage saveThroughTheProgram(RunningProgram &program, const QString &path)
     SeenMessage question;
     ModalAnswer yes = pressOnNextMessage(QMessageBox::Yes, question);
     return clickAnsweringFileDialog(program.tools().cmdSave, path);
-}
-
-void verifyErrorSavingFile(const SeenMessage &seen)
-{
-    QVERIFY(seen.seen);
-    QCOMPARE(seen.text, QStringLiteral("Error Saving File"));
-    QCOMPARE(seen.title, QStringLiteral("Error"));
-    QCOMPARE(seen.icon, QMessageBox::Critical);
 }
 
 // This test executable again, in a mode that main() below picks from the environment.
@@ -160,15 +141,15 @@ private slots:
             seen = saveThroughTheProgram(program, path);
         }
 
-        verifyErrorSavingFile(seen);
-        QCOMPARE(readAll(path), OldBytes);
+        QCOMPARE(seen, failureBox(QStringLiteral("Error Saving File")));
+        QCOMPARE(readFile(path), OldBytes);
         QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
         QCOMPARE(Vertices.size(), size_t(vertexCount));
         QCOMPARE(Vertices.back().X, outline(vertexCount).back().X);
 
         // With the fault gone, the same save succeeds.
         QVERIFY(!saveThroughTheProgram(program, path).seen);
-        QCOMPARE(readAll(path), newBytes);
+        QCOMPARE(readFile(path), newBytes);
         QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
     }
 
@@ -186,8 +167,8 @@ private slots:
             ScopedFault fault({FaultyCall::SyncFolder, dir.path(), 0, EIO, {}});
             seen = saveThroughTheProgram(program, path);
         }
-        verifyErrorSavingFile(seen);
-        QCOMPARE(readAll(path), QByteArray(" 0 \r\n 7 \r\n 8 \r\n"));
+        QCOMPARE(seen, failureBox(QStringLiteral("Error Saving File")));
+        QCOMPARE(readFile(path), QByteArray(" 0 \r\n 7 \r\n 8 \r\n"));
         QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
     }
 
@@ -213,8 +194,8 @@ private slots:
         if (mounted)
             ::umount2(target.constData(), MNT_DETACH);
 
-        verifyErrorSavingFile(seen);
-        QCOMPARE(readAll(path), OldBytes);
+        QCOMPARE(seen, failureBox(QStringLiteral("Error Saving File")));
+        QCOMPARE(readFile(path), OldBytes);
         QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
         QCOMPARE(Vertices[0].X, int16_t(7));
     }
@@ -254,7 +235,7 @@ private slots:
         QVERIFY(child.waitForFinished());
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
-        QCOMPARE(readAll(path), OldBytes);
+        QCOMPARE(readFile(path), OldBytes);
         QStringList left = entries(dir.path());
         left.removeAll(QStringLiteral("outline.txt"));
         if (leftBehind < 0) {
@@ -352,7 +333,7 @@ private slots:
         const struct stat after = statusOf(path);
         if (!(mode & 0400))
             QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode | 0400)), 0);
-        QCOMPARE(readAll(path), saved ? newBytes : old);
+        QCOMPARE(readFile(path), saved ? newBytes : old);
         QCOMPARE(after.st_ino, before.st_ino); // the same file, written in place
         QCOMPARE(after.st_uid, before.st_uid);
         QCOMPARE(after.st_gid, before.st_gid);
@@ -386,18 +367,19 @@ static int saveAsChild(int argc, char *argv[], const QString &path)
     return 0;
 }
 
-int main(int argc, char *argv[])
+// The modes that startChild() starts this executable in.
+static std::optional<int> childMode(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsSet("QUORVANE_SAVE_AND_WAIT"))
         return saveAndWait(qEnvironmentVariable("QUORVANE_SAVE_AND_WAIT"));
     if (qEnvironmentVariableIsSet("QUORVANE_SAVE_CHILD"))
         return saveAsChild(argc, argv, qEnvironmentVariable("QUORVANE_SAVE_CHILD"));
-    QApplication app(argc, argv);
-    setUpApplication();
-    QStandardPaths::setTestModeEnabled(true);
-    installModalWatchdog();
-    SaveFaultsTest test;
-    return QTest::qExec(&test, argc, argv);
+    return std::nullopt;
+}
+
+int main(int argc, char *argv[])
+{
+    return quorvaneTestMain<SaveFaultsTest>(argc, argv, {.beforeStart = childMode});
 }
 
 #include "test_save_faults.moc"

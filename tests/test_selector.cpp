@@ -138,6 +138,29 @@ private slots:
         QCOMPARE(selection(program), (Selection{1, 1, 3, QStringLiteral("1")}));
     }
 
+    // The tool window goes on working alone: the selector needs nothing of the main window.
+    void typingIntoTheSelectorWithTheMainWindowClosed()
+    {
+        RunningProgram program;
+        drawOutline(program, 3);
+        QVERIFY(program.main().close());
+        QVERIFY(!program.ended());
+        QLineEdit *box = program.tools().txtVertices;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, "1");
+        QCOMPARE(selection(program), (Selection{1, 1, 2, QStringLiteral("1")}));
+        QTest::keyClicks(box, "7");
+        QCOMPARE(selection(program), (Selection{2, 2, 2, QStringLiteral("2")}));
+        clickScrollBarArrow(program.tools().sclVerticeNum, false);
+        QCOMPARE(selection(program), (Selection{1, 1, 2, QStringLiteral("1")}));
+        QVERIFY(!program.ended());
+        QVERIFY(!program.main().isVisible());
+        // The vertices are as they were, ready for the window's return.
+        QCOMPARE(Vertices.size(), size_t(3));
+        QCOMPARE(Vertices[1].X, int16_t(20));
+    }
+
     void clearedTextStillLetsAddNewVertexMoveTheSelection()
     {
         RunningProgram program;
@@ -157,16 +180,16 @@ private slots:
         clickScrollBarArrow(bar, true); // the lower arrow
         QCOMPARE(selection(program), (Selection{1, 1, 2, QStringLiteral("1")}));
         bar->setFocus();
-        QTest::keyClick(bar, Qt::Key_Down);
+        QTest::keyClick(bar->focusProxy(), Qt::Key_Down);
         QCOMPARE(selection(program), (Selection{2, 2, 2, QStringLiteral("2")}));
-        QTest::keyClick(bar, Qt::Key_Down); // at the end: nothing
+        QTest::keyClick(bar->focusProxy(), Qt::Key_Down); // at the end: nothing
         clickScrollBarArrow(bar, true);
         QCOMPARE(selection(program), (Selection{2, 2, 2, QStringLiteral("2")}));
 
         clickScrollBarArrow(bar, false); // the upper arrow
-        QTest::keyClick(bar, Qt::Key_Up);
+        QTest::keyClick(bar->focusProxy(), Qt::Key_Up);
         QCOMPARE(selection(program), (Selection{0, 0, 2, QStringLiteral("0")}));
-        QTest::keyClick(bar, Qt::Key_Up);
+        QTest::keyClick(bar->focusProxy(), Qt::Key_Up);
         clickScrollBarArrow(bar, false);
         QCOMPARE(selection(program), (Selection{0, 0, 2, QStringLiteral("0")}));
     }
@@ -203,12 +226,8 @@ private slots:
         const int16_t lastBefore = LastVertex;
 
         const SeenMessage seen = clickAddExpectingRefusal(program);
-        QVERIFY(seen.seen);
-        QCOMPARE(seen.text, QStringLiteral("Please set current vertex by clicking on the image "
-                                           "before adding a new one."));
-        QCOMPARE(seen.title, QStringLiteral("Quorvane"));
-        QCOMPARE(seen.icon, QMessageBox::NoIcon);
-        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(seen, refusalBox(QStringLiteral("Please set current vertex by clicking on the "
+                                              "image before adding a new one.")));
         QCOMPARE(LastVertex, lastBefore);
         QCOMPARE(Vertices.size(), size_t(lastBefore) + 1);
         QCOMPARE(selection(program), before);
@@ -257,11 +276,8 @@ private slots:
         QCOMPARE(before, (Selection{32767, 32767, 32767, QStringLiteral("32767")}));
 
         const SeenMessage seen = clickAddExpectingRefusal(program);
-        QVERIFY(seen.seen);
-        QCOMPARE(seen.text, QStringLiteral("The outline already has the largest number of "
-                                           "vertices, 32768."));
-        QCOMPARE(seen.title, QStringLiteral("Quorvane"));
-        QCOMPARE(seen.icon, QMessageBox::NoIcon);
+        QCOMPARE(seen, refusalBox(QStringLiteral("The outline already has the largest number of "
+                                              "vertices, 32768.")));
         QCOMPARE(LastVertex, int16_t(32767));
         QCOMPARE(Vertices.size(), size_t(32768));
         QCOMPARE(selection(program), before);

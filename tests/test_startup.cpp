@@ -164,6 +164,44 @@ private slots:
         QVERIFY(!program.main().picMain->accessibleName().isEmpty());
     }
 
+    // The captions as the layout gives them, none with an access key (no "&"), and no button
+    // that Return presses: a typed index is no command.
+    void toolWindowCaptionsAndNoDefaultButton()
+    {
+        RunningProgram program;
+        frmTools &tools = program.tools();
+        const std::pair<QLabel *, const char *> labels[] = {
+            {tools.Label1, "Left-Click on the Image to set current vertex"},
+            {tools.Label2, "Current Vertex:"}};
+        for (const auto &[label, caption] : labels)
+            QCOMPARE(label->text(), QString::fromLatin1(caption));
+        const std::pair<QPushButton *, const char *> buttons[] = {
+            {tools.cmdAddVertex, "Add New Vertex"}, {tools.cmdLoad, "Load Image"},
+            {tools.cmdExit, "Exit"}, {tools.cmdSave, "Save Collision Info"}};
+        std::vector<std::unique_ptr<QSignalSpy>> clicks;
+        for (const auto &[button, caption] : buttons) {
+            QCOMPARE(button->text(), QString::fromLatin1(caption));
+            QVERIFY2(!button->isDefault() && !button->autoDefault(), caption);
+            clicks.push_back(std::make_unique<QSignalSpy>(button, &QPushButton::clicked));
+        }
+        QCOMPARE(tools.windowTitle(), QStringLiteral("ToolBar"));
+
+        tools.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&tools));
+        for (QWidget *focus : {static_cast<QWidget *>(tools.txtVertices), tools.sclVerticeNum->focusProxy(),
+                               static_cast<QWidget *>(tools.cmdAddVertex), static_cast<QWidget *>(tools.cmdLoad),
+                               static_cast<QWidget *>(tools.cmdExit), static_cast<QWidget *>(tools.cmdSave)}) {
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_Return);
+            QTest::keyClick(focus, Qt::Key_Enter);
+        }
+        for (char key : {'A', 'L', 'E', 'S', 'C', 'I', 'N', 'V'})
+            QTest::keyClick(&tools, key, Qt::AltModifier);
+        for (const auto &spy : clicks)
+            QCOMPARE(spy->count(), 0);
+        QVERIFY(!program.ended());
+    }
+
     void everyCaptionFitsItsControl()
     {
         RunningProgram program;
@@ -190,7 +228,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&tools));
         }
         tools.cmdLoad->setFocus();
-        const QList<QWidget *> expected{tools.cmdSave, tools.sclVerticeNum, tools.txtVertices,
+        const QList<QWidget *> expected{tools.cmdSave, tools.sclVerticeNum->focusProxy(), tools.txtVertices,
                                         tools.cmdExit, tools.cmdAddVertex, tools.cmdLoad};
         for (QWidget *next : expected) {
             QTest::keyClick(tools.focusWidget(), Qt::Key_Tab);
@@ -249,14 +287,21 @@ private slots:
         QVERIFY(!program.tools().isVisible());
     }
 
+    // Shown again through Qt's own show(), a window does not load again: the main window's
+    // Form_Load would start a fresh vertex list.
     void aClosedWindowKeepsItsState()
     {
         RunningProgram program;
+        program.clickCanvasAt({20, 30});
         program.tools().txtVertices->setText(QString());
         closeWindow(program.tools());
-        program.tools().Show();
+        program.tools().show();
         QVERIFY(program.tools().txtVertices->text().isEmpty());
+        closeWindow(program.main());
+        program.main().show();
         QCOMPARE(Vertices.size(), size_t(1));
+        QCOMPARE(Vertices[0].X, int16_t(20));
+        QVERIFY(!program.ended());
     }
 };
 

@@ -6,7 +6,6 @@
 #include "support/TestMain.h"
 
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -27,14 +26,9 @@ private slots:
         QFETCH(int, value);
         VScrollBar bar;
         bar.SetMax(3);
-        bar.SetValue(2);
+        QVERIFY(bar.SetValue(2));
         QSignalSpy changes(&bar, &VScrollBar::Change);
-        try {
-            bar.SetValue(value);
-            QFAIL("the set was not refused");
-        } catch (const ToolkitError &error) {
-            QCOMPARE(error.number, ToolkitErrorNumber::InvalidPropertyValue);
-        }
+        QVERIFY(!bar.SetValue(value));
         QCOMPARE(bar.Value(), 2);
         QCOMPARE(changes.count(), 0);
     }
@@ -53,10 +47,10 @@ private slots:
             seenInside = bar.Value();
             ++changes;
         });
-        bar.SetValue(3);
+        QVERIFY(bar.SetValue(3));
         QCOMPARE(seenInside, 3); // raised before SetValue returned
         QCOMPARE(changes, 1);
-        bar.SetValue(3);
+        QVERIFY(bar.SetValue(3));
         QCOMPARE(changes, 1);
     }
 
@@ -65,36 +59,19 @@ private slots:
         VScrollBar bar;
         bar.SetMax(5);
         QVERIFY(bar.focusPolicy() & Qt::TabFocus);
+        QWidget *control = bar.focusProxy();
         // The top is index 0: Down and PageDown raise the index, each by one.
-        QTest::keyClick(&bar, Qt::Key_Down);
+        QTest::keyClick(control, Qt::Key_Down);
         QCOMPARE(bar.Value(), 1);
-        QTest::keyClick(&bar, Qt::Key_PageDown);
+        QTest::keyClick(control, Qt::Key_PageDown);
         QCOMPARE(bar.Value(), 2);
-        QTest::keyClick(&bar, Qt::Key_Up);
+        QTest::keyClick(control, Qt::Key_Up);
         QCOMPARE(bar.Value(), 1);
         QWheelEvent notchDown(QPointF(5, 5), bar.mapToGlobal(QPointF(5, 5)), QPoint(),
                               QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                               false);
-        QApplication::sendEvent(&bar, &notchDown);
+        QApplication::sendEvent(control, &notchDown);
         QCOMPARE(bar.Value(), 2);
-    }
-
-    void textBoxRaisesChangeInsideASetThatChangesTheText()
-    {
-        QLineEdit box(QStringLiteral("0"));
-        QString seenInside;
-        int changes = 0;
-        QObject::connect(&box, &QLineEdit::textChanged, &box, [&] {
-            seenInside = box.text();
-            ++changes;
-        });
-        box.setText(QStringLiteral("7"));
-        QCOMPARE(seenInside, QStringLiteral("7"));
-        QCOMPARE(changes, 1);
-        box.setText(QStringLiteral("7"));
-        QCOMPARE(changes, 1);
-        QTest::keyClick(&box, Qt::Key_Backspace);
-        QCOMPARE(changes, 2);
     }
 
     void dialogFilterBecomesQtNameFilters_data()
@@ -183,27 +160,19 @@ private slots:
     {
         QTest::addColumn<int>("icon");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("expectedTitle");
-        QTest::addColumn<int>("expectedIcon");
-        QTest::newRow("plain") << int(MsgBoxIcon::None) << QString() << "Quorvane"
-                               << int(QMessageBox::NoIcon);
-        QTest::newRow("critical with caption") << int(MsgBoxIcon::Critical) << "Error" << "Error"
-                                               << int(QMessageBox::Critical);
+        QTest::addColumn<SeenMessage>("expected");
+        QTest::newRow("plain") << int(MsgBoxIcon::None) << QString() << refusalBox("Hello");
+        QTest::newRow("critical with caption") << int(MsgBoxIcon::Critical) << "Error" << failureBox("Hello");
     }
     void messageBoxBearsTheApplicationTitleWithoutACaption()
     {
         QFETCH(int, icon);
         QFETCH(QString, caption);
-        QFETCH(QString, expectedTitle);
-        QFETCH(int, expectedIcon);
+        QFETCH(SeenMessage, expected);
         SeenMessage seen;
         ModalAnswer close = closeNextMessage(seen);
         MsgBox(nullptr, QStringLiteral("Hello"), MsgBoxIcon(icon), caption);
-        QVERIFY(seen.seen);
-        QCOMPARE(seen.title, expectedTitle);
-        QCOMPARE(seen.text, QStringLiteral("Hello"));
-        QCOMPARE(int(seen.icon), expectedIcon);
-        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(seen, expected);
     }
 };
 

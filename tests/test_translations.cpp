@@ -4,11 +4,11 @@
 #include "model/PolygonColVar.h"
 #include "support/Modal.h"
 #include "support/RunningProgram.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -59,22 +59,6 @@ ModalAnswer recordFileDialog(SeenDialog &seen, const QString &path)
     });
 }
 
-// Records the next message box with the button, its text among them, and presses it.
-ModalAnswer pressRecording(QMessageBox::StandardButton button, SeenMessage &seen, QString &buttonText)
-{
-    return ModalAnswer(
-        QMessageBox::staticMetaObject,
-        [button, &seen, &buttonText](QWidget *modal) {
-            auto *box = static_cast<QMessageBox *>(modal);
-            seen.title = box->windowTitle();
-            seen.text = box->text();
-            seen.seen = true;
-            buttonText = box->button(button)->text();
-            box->button(button)->click();
-        },
-        [button](QWidget *modal) { return static_cast<QMessageBox *>(modal)->button(button); });
-}
-
 } // namespace
 
 class TranslationsTest : public QObject
@@ -103,14 +87,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString notAPicture = dir.filePath(QStringLiteral("notes.txt"));
-        QFile file(notAPicture);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("no picture\n") > 0);
-        file.close();
+        writeFile(notAPicture, "no picture\n");
         RunningProgram program;
 
         SeenMessage error;
-        QString ok;
-        ModalAnswer box = pressRecording(QMessageBox::Ok, error, ok);
+        ModalAnswer box = closeNextMessage(error);
         SeenDialog dialog;
         ModalAnswer open = recordFileDialog(dialog, notAPicture);
         QTest::mouseClick(program.tools().cmdLoad, Qt::LeftButton);
@@ -121,25 +102,20 @@ private slots:
         QCOMPARE(dialog.filters, (QStringList{QStringLiteral("Image Files (*.bmp)"),
                                              QStringLiteral("All Files (*)")}));
         QCOMPARE(dialog.direction, Qt::LeftToRight);
-        QVERIFY(error.seen);
-        QCOMPARE(error.text, QStringLiteral("Error opening File"));
-        QCOMPARE(error.title, QStringLiteral("Error"));
-        QCOMPARE(ok, expected_->ok);
+        QCOMPARE(error, failureBox(QStringLiteral("Error opening File")));
+        QCOMPARE(error.pressedText, expected_->ok);
     }
 
     void saveDialogAsksInTheLanguageAndSavesTheSameBytes()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("old.txt"));
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old\r\n") > 0);
-        old.close();
+        writeFile(path, "old\r\n");
         RunningProgram program;
         program.clickCanvasAt({3, 4});
 
         SeenMessage question;
-        QString yes;
-        ModalAnswer replace = pressRecording(QMessageBox::Yes, question, yes);
+        ModalAnswer replace = pressOnNextMessage(QMessageBox::Yes, question);
         SeenDialog dialog;
         ModalAnswer save = recordFileDialog(dialog, path);
         QTest::mouseClick(program.tools().cmdSave, Qt::LeftButton);
@@ -148,9 +124,8 @@ private slots:
         QCOMPARE(dialog.title, expected_->saveTitle);
         QVERIFY(question.seen);
         QCOMPARE(question.title, expected_->saveTitle);
-        QCOMPARE(yes, expected_->yes);
-        QVERIFY(old.open(QIODevice::ReadOnly));
-        QCOMPARE(old.readAll(), QByteArray(" 0 \r\n 3 \r\n 4 \r\n"));
+        QCOMPARE(question.pressedText, expected_->yes);
+        QCOMPARE(readFile(path), QByteArray(" 0 \r\n 3 \r\n 4 \r\n"));
     }
 
     void windowsStayLeftToRightWithOurTexts()

@@ -28,6 +28,6 @@ void frmTools::cmdLoad_Click()
         mainForm.setClientHeight(client.height());
         // A main window the user closed comes back as it was, with the new picture.
         if (!mainForm.isVisible())
-            mainForm.Show();
+            mainForm.show();
     });
 }

@@ -15,7 +15,7 @@ class QPainter;
 // The persistent drawing above a canvas's picture: 1-pixel lines and circles, kept until
 // cleared. Pixels live in 64 x 64 tiles of palette indices that are allocated where something
 // is drawn, so a layer the size of a large image costs memory and clearing time in proportion
-// to what is drawn on it, not to its size. (Qt's painter takes 7 to 13 times as long for the
+// to what is drawn on it, not to its size. (Qt's painter takes several times as long for the
 // outline; bench/RedrawBench.cpp measures both.)
 class DrawingLayer
 {

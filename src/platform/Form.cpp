@@ -4,20 +4,10 @@
 #include "platform/ScreenFit.h"
 #include "platform/Twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 
 #include <algorithm>
-#include <vector>
-
-namespace {
-
-std::vector<Form *> &allForms()
-{
-    static std::vector<Form *> forms;
-    return forms;
-}
-
-} // namespace
 
 ProgramEnd &ProgramEnd::notifier()
 {
@@ -25,18 +15,14 @@ ProgramEnd &ProgramEnd::notifier()
     return instance;
 }
 
-Form::Form(Qt::WindowFlags flags) : QWidget(nullptr, flags)
-{
-    allForms().push_back(this);
-}
+Form::Form(Qt::WindowFlags flags) : QWidget(nullptr, flags) {}
 
-Form::~Form()
+void Form::setVisible(bool visible)
 {
-    std::erase(allForms(), this);
-}
-
-void Form::Show()
-{
+    if (!visible || isVisible()) {
+        QWidget::setVisible(visible);
+        return;
+    }
     if (!loaded_) {
         loaded_ = true;
         Form_Load();
@@ -45,7 +31,7 @@ void Form::Show()
     if (toolWindow && !testAttribute(Qt::WA_WState_Created))
         keepOffTaskBar(this);
     keepOnScreen(this);
-    show();
+    QWidget::setVisible(true);
     if (toolWindow)
         detachFromOtherWindows(this);
     activateWindow();
@@ -74,15 +60,18 @@ void Form::layOutInTwips(int left, int top, int width, int height,
 void Form::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    const bool anotherIsOpen = std::any_of(allForms().begin(), allForms().end(),
-                                           [this](Form *f) { return f != this && f->isVisible(); });
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool anotherIsOpen = std::any_of(windows.begin(), windows.end(), [this](QWidget *w) {
+        return w != this && qobject_cast<Form *>(w) && w->isVisible();
+    });
     if (!anotherIsOpen)
         EndProgram();
 }
 
 void Form::EndProgram()
 {
-    for (Form *form : allForms())
-        form->hide();
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (qobject_cast<Form *>(window))
+            window->hide();
     emit ProgramEnd::notifier().requested();
 }

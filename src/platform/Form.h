@@ -16,11 +16,11 @@ class Form : public QWidget
 
 public:
     explicit Form(Qt::WindowFlags flags);
-    ~Form() override;
 
-    // Shows the window modeless, on the screen, and makes it the active one. A tool window is
-    // kept off the task bar and independent of the other windows.
-    void Show();
+    // Showing the window, by show() or any other of Qt's ways, runs Form_Load first the first
+    // time, and makes it the active window, modeless and on the screen. A tool window is kept off the task bar
+    // and independent of the other windows.
+    void setVisible(bool visible) override;
 
     // Sets the size of the client area, as far as the screen has room for it with the frame;
     // the window is then moved as far as it takes to keep it on the screen.

@@ -8,18 +8,6 @@
 
 namespace {
 
-int buttonState(Qt::MouseButtons buttons)
-{
-    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0)
-           | (buttons & Qt::MiddleButton ? 4 : 0);
-}
-
-int shiftState(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
-           | (modifiers & Qt::AltModifier ? 4 : 0);
-}
-
 // Drawing coordinates are whole numbers in practice: they skip the call to lrint.
 int toPixel(float coordinate)
 {
@@ -79,13 +67,13 @@ void PictureBox::Cls()
 
 void PictureBox::Circle(float x, float y, float radius)
 {
-    layer_.drawCircle(toPixel(x), toPixel(y), toPixel(radius), toQRgb(ForeColor));
+    layer_.drawCircle(toPixel(x), toPixel(y), toPixel(radius), ForeColor);
     repaintChangedSoon();
 }
 
-void PictureBox::Line(float x1, float y1, float x2, float y2, ColorValue color)
+void PictureBox::Line(float x1, float y1, float x2, float y2, QRgb color)
 {
-    layer_.drawLine(toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2), toQRgb(color));
+    layer_.drawLine(toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2), color);
     repaintChangedSoon();
 }
 
@@ -127,11 +115,10 @@ void PictureBox::resizeEvent(QResizeEvent *)
 void PictureBox::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF at = exactPosition(event);
-    emit MouseMove(buttonState(event->buttons()), shiftState(event->modifiers()), float(at.x()),
-                   float(at.y()));
+    emit MouseMove(float(at.x()), float(at.y()));
 }
 
-// The instructions ask for a left click; the other buttons place nothing.
+// The tool window's label asks for a left click; the other buttons place nothing.
 void PictureBox::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)

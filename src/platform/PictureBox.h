@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/ColorValue.h"
 #include "platform/DrawingLayer.h"
 
 #include <QImage>
@@ -16,7 +15,7 @@ public:
     explicit PictureBox(QWidget *parent = nullptr);
 
     // The colour that Circle draws in.
-    ColorValue ForeColor = RGB(0, 0, 0);
+    QRgb ForeColor = qRgb(0, 0, 0);
     // The canvas takes the size of each picture it is given.
     bool AutoSize = false;
 
@@ -28,13 +27,12 @@ public:
     // Clears the drawing layer, leaving the picture.
     void Cls();
     void Circle(float x, float y, float radius);
-    void Line(float x1, float y1, float x2, float y2, ColorValue color);
+    void Line(float x1, float y1, float x2, float y2, QRgb color);
 
     const DrawingLayer &layer() const { return layer_; }
 
 signals:
-    // Button: 1 left, 2 right, 4 middle. Shift: 1 shift, 2 control, 4 alt.
-    void MouseMove(int Button, int Shift, float x, float y);
+    void MouseMove(float x, float y);
     void Click();
 
 protected:

@@ -14,7 +14,6 @@ public:
 
 namespace ToolkitErrorNumber {
 inline constexpr int DialogCancelled = 32755;
-inline constexpr int InvalidPropertyValue = 380;
 inline constexpr int InvalidPicture = 481;
 inline constexpr int FileAccess = 75;
 } // namespace ToolkitErrorNumber

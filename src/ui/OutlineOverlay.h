@@ -2,14 +2,26 @@
 
 #include "model/Vertex.h"
 
+#include <QRgb>
+
 #include <cstdint>
 #include <vector>
 
-class PictureBox;
-
-// Draws the outline overlay of vertices 0..lastVertex on the canvas's drawing layer: for each
+// Draws the outline overlay of vertices 0..lastVertex on a canvas's drawing layer: for each
 // vertex in index order its marker, then the edge that leaves it, the last one closing back to
 // vertex 0. So an edge lies over the marker it leaves and under the one it reaches, and the
-// closing edge over both of its markers. The canvas and quorvane-outline's render both draw
-// with it.
-void drawOutlineOverlay(PictureBox &canvas, const std::vector<Vertex> &vertices, int16_t lastVertex);
+// closing edge over both of its markers. The canvas (a PictureBox, for the program and for
+// quorvane-outline's render) needs Circle(x, y, radius) in its ForeColor and
+// Line(x1, y1, x2, y2, colour).
+template <typename Canvas>
+void drawOutlineOverlay(Canvas &canvas, const std::vector<Vertex> &vertices, int16_t lastVertex)
+{
+    constexpr float MarkerRadius = 3.0f;
+    constexpr QRgb EdgeColor = qRgb(255, 0, 0); // as the markers: black vanishes on dark pictures
+    for (int i = 0; i <= lastVertex; ++i) {
+        const Vertex &from = vertices[i];
+        const Vertex &to = vertices[i < lastVertex ? i + 1 : 0];
+        canvas.Circle(from.X, from.Y, MarkerRadius);
+        canvas.Line(from.X, from.Y, to.X, to.Y, EdgeColor);
+    }
+}

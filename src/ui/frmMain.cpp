@@ -25,7 +25,7 @@ frmMain::frmMain()
     client->addWidget(canvasView_);
     layOutInTwips(60, 345, 4590, 2940, {{picMain, 0, 0, 4575, 2895}});
     picMain->AutoSize = true;
-    picMain->ForeColor = RGB(255, 0, 0);
+    picMain->ForeColor = qRgb(255, 0, 0);
     picMain->setAccessibleName(QStringLiteral("Image"));
 
     connect(picMain, &PictureBox::MouseMove, this, &frmMain::picMain_MouseMove);
@@ -40,7 +40,7 @@ void frmMain::Form_Load()
         toolWindow_ = std::make_unique<frmTools>(*this);
         keepAbove(toolWindow_.get(), this);
     }
-    toolWindow_->Show();
+    toolWindow_->show();
     Vertices.assign(size_t(LastVertex) + 1, Vertex{});
 }
 
@@ -49,7 +49,7 @@ QSize frmMain::clientSizeShowingCanvas() const
     return canvasView_->sizeShowingAll(largestClientSize(this));
 }
 
-void frmMain::picMain_MouseMove(int, int, float x, float y)
+void frmMain::picMain_MouseMove(float x, float y)
 {
     MouseX = roundToInt16(x);
     MouseY = roundToInt16(y);

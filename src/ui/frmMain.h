@@ -38,7 +38,7 @@ protected:
     void Form_Load() override;
 
 private:
-    void picMain_MouseMove(int Button, int Shift, float x, float y);
+    void picMain_MouseMove(float x, float y);
     void picMain_Click();
 
     ScrollView *const canvasView_;

@@ -26,6 +26,9 @@ public:
     QPushButton *const cmdSave;
 
 private:
+    // The handlers live by what they do: the vertex selector and Add New Vertex in
+    // ui/VertexSelector.cpp, Exit in ui/frmTools.cpp, the file commands in
+    // files/LoadImageCommand.cpp and files/SaveCollisionCommand.cpp.
     void cmdAddVertex_Click();
     void cmdExit_Click();
     void cmdLoad_Click();

@@ -38,6 +38,47 @@ ModalAnswer::~ModalAnswer()
         delete timer_.data();
 }
 
+namespace {
+
+SeenMessage okBox(const QString &title, const QString &text, QMessageBox::Icon icon)
+{
+    SeenMessage box;
+    box.title = title;
+    box.text = text;
+    box.icon = icon;
+    box.buttons = QMessageBox::Ok;
+    box.seen = true;
+    return box;
+}
+
+} // namespace
+
+SeenMessage refusalBox(const QString &text)
+{
+    return okBox(QStringLiteral("Quorvane"), text, QMessageBox::NoIcon);
+}
+
+SeenMessage failureBox(const QString &text)
+{
+    return okBox(QStringLiteral("Error"), text, QMessageBox::Critical);
+}
+
+bool operator==(const SeenMessage &a, const SeenMessage &b)
+{
+    return a.seen == b.seen && a.title == b.title && a.text == b.text && a.icon == b.icon
+           && a.buttons == b.buttons;
+}
+
+char *toString(const SeenMessage &message)
+{
+    if (!message.seen)
+        return qstrdup("no message box");
+    return qstrdup(qPrintable(QStringLiteral("\"%1\" titled \"%2\", icon %3, buttons 0x%4")
+                                  .arg(message.text, message.title)
+                                  .arg(int(message.icon))
+                                  .arg(int(message.buttons), 0, 16)));
+}
+
 ModalAnswer closeNextMessage(SeenMessage &seen)
 {
     return pressOnNextMessage(QMessageBox::Ok, seen);
@@ -55,6 +96,7 @@ ModalAnswer pressOnNextMessage(QMessageBox::StandardButton button, SeenMessage &
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
         seen.busyCursor = QGuiApplication::overrideCursor() != nullptr;
+        seen.pressedText = box->button(button)->text();
         seen.seen = true;
         box->button(button)->click();
     }, hasButton);

@@ -40,8 +40,19 @@ struct SeenMessage {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     bool busyCursor = false; // the busy cursor showed over it
+    QString pressedText; // the caption of the button pressed, in the user's language
     bool seen = false;
 };
+
+// The two kinds of box the program shows, each with one OK button: a refusal bears the
+// application title and no icon, a failure the caption "Error" and the critical icon.
+SeenMessage refusalBox(const QString &text);
+SeenMessage failureBox(const QString &text);
+
+// So that QCOMPARE(seen, failureBox("...")) checks the whole box and shows it when it differs.
+bool operator==(const SeenMessage &a, const SeenMessage &b);
+char *toString(const SeenMessage &message);
+Q_DECLARE_METATYPE(SeenMessage)
 
 // Records the next message box that has an OK button and presses it.
 ModalAnswer closeNextMessage(SeenMessage &seen);

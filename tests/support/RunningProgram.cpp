@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTest>
 
@@ -20,7 +21,7 @@ RunningProgram::RunningProgram()
     : main_((resetVertexState(), std::make_unique<frmMain>())),
       endRequests_(&ProgramEnd::notifier(), &ProgramEnd::requested)
 {
-    main_->Show();
+    main_->show();
     if (!QTest::qWaitForWindowExposed(main_.get()))
         qWarning("the main window did not appear");
 }
@@ -38,8 +39,9 @@ void RunningProgram::clickCanvasAt(QPoint pixel)
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, pixel);
 }
 
-void clickScrollBarArrow(VScrollBar *bar, bool lower)
+void clickScrollBarArrow(VScrollBar *selector, bool lower)
 {
+    auto *bar = selector->findChild<QScrollBar *>();
     QStyleOptionSlider option;
     option.initFrom(bar);
     option.orientation = Qt::Vertical;

@@ -20,3 +20,9 @@ QByteArray pngClaiming(const QImage &picture, QSize claimed);
 
 // A JPEG of Qt's writer whose frame header then claims another size.
 QByteArray jpegClaiming(const QImage &picture, QSize claimed, bool progressive);
+// Writes the bytes to the path, replacing what was there. A file that cannot be written ends
+// the test run: every check after it would be about the wrong file.
+void writeFile(const QString &path, const QByteArray &bytes);
+
+// The file's bytes, or "<unreadable>" when it cannot be read.
+QByteArray readFile(const QString &path);
