@@ -20,16 +20,18 @@ shows_colour_in() { # x y w h rrggbb
     convert "$WORK/box.png" -crop "$3x$4+$1+$2" +repage -format %c histogram:info: | grep -qi "#$5"
 }
 
+# The window manager frames and places a window a moment after it is shown or resized: each
+# check gives it that moment.
 windows_placed_well() { # after what
-    check "$1: the main window is on the screen" on_screen "$MAIN"
-    check "$1: the tool window is on the screen" on_screen ToolBar
-    check "$1: the tool window is above the main window" stacked_above ToolBar "$MAIN"
+    check "$1: the main window is on the screen" wait_until 3 on_screen "$MAIN"
+    check "$1: the tool window is on the screen" wait_until 3 on_screen ToolBar
+    check "$1: the tool window is above the main window" wait_until 3 stacked_above ToolBar "$MAIN"
 }
 
 load() { # path
     press load
     wait_until 10 window_shown Open || fail "no open dialog"
-    check "the open dialog is on the screen" on_screen Open
+    check "the open dialog is on the screen" wait_until 3 on_screen Open
     answer_file_dialog Open "$1"
     windows_placed_well "loaded $(basename "$1")"
 }

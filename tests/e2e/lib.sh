@@ -75,7 +75,7 @@ start_desktop() {
     *) fail "no window manager $E2E_WM" ;;
     esac
     PIDS+=($!)
-    wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "$E2E_WM did not start"
+    wait_until 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "$E2E_WM did not start"
     # fluxbox draws its tool bar a moment after it says it runs.
     sleep 0.5
 }
