@@ -19,6 +19,10 @@
 #include <QStringList>
 
 #include <cstdio>
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
 #include <memory>
 #include <optional>
 
@@ -144,6 +148,16 @@ QString localPath(const QString &file)
 
 quorvane::CollisionResult readOutline(const QString &file)
 {
+#ifdef Q_OS_WIN
+    // Windows has no /dev/stdin: standard input is read here, as far as any collision file
+    // and some bytes after it reach, and handed over as bytes.
+    if (file == QLatin1String("-")) {
+        QFile input;
+        if (!input.open(stdin, QIODevice::ReadOnly))
+            throw QStringLiteral("cannot read the standard input");
+        return quorvane::read_collision(input.read(1 << 20).toStdString());
+    }
+#endif
     return quorvane::read_collision_file(QFile::encodeName(localPath(file)).toStdString());
 }
 
@@ -277,6 +291,14 @@ bool needsPictures(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_WIN
+    // The same bytes on every system: a collision file read from standard input keeps its
+    // CR LF, and what is exported through a redirection is what a file export writes; the
+    // messages end their lines as everywhere else, which every Windows console takes.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

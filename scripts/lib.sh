@@ -34,6 +34,10 @@ QUORVANE_TEST_LOCALES=(de_DE.UTF-8 he_IL.UTF-8)
 # tools that turn the results into a report and a plot.
 QUORVANE_BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils jq gnuplot-nox)
 
+# The Windows build (scripts/build-windows): the mingw-w64 cross compiler, Wine to run what it
+# builds, and makensis for the installer. Installed only where the Windows Qt is there to use.
+QUORVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 wine nsis xvfb xdotool openbox zip unzip xz-utils)
+
 # Installs whichever of the packages are missing; a no-op when none is.
 install_packages() {
     local missing=() package

@@ -62,6 +62,10 @@ std::string programPathForShell(int argc, char *argv[])
 // what to do. A local X display ":N" is checked for its socket; others are left to Qt.
 bool displayLooksReachable()
 {
+#if !defined(Q_OS_UNIX) || defined(Q_OS_MACOS)
+    // Windows and macOS always have their one display.
+    return true;
+#else
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return true;
@@ -72,6 +76,7 @@ bool displayLooksReachable()
         return true;
     const QString number = display.mid(1).section(u'.', 0, 0);
     return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + number);
+#endif
 }
 
 } // namespace

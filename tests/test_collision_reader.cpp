@@ -180,7 +180,12 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing") << "missing.txt" << 0 << "cannot open %1/missing.txt: No such file or directory";
+#ifdef Q_OS_WIN
+        // Windows' C library refuses to open a folder at all.
+        QTest::newRow("a folder") << "." << 0 << "cannot open %1/.: Permission denied";
+#else
         QTest::newRow("a folder") << "." << 0 << "cannot read %1/.: Is a directory";
+#endif
         QTest::newRow("empty device") << "/dev/null" << 1 << "the file is empty";
         QTest::newRow("endless device") << "/dev/zero" << 1 << "found byte 0x00";
         // A valid outline followed by far more than any collision file holds.

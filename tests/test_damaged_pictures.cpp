@@ -17,11 +17,13 @@
 #include <cstring>
 #include <functional>
 
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -120,8 +122,13 @@ private slots:
     void refusesWhatIsNotARegularFileAtOnce_data()
     {
         QTest::addColumn<QString>("kind");
+#ifdef Q_OS_UNIX
         for (const char *kind : {"named pipe", "named pipe with a writer that keeps it open", "socket",
                                  "/dev/null", "/dev/zero", "terminal", "folder", "link to a named pipe"})
+#else
+        // Windows' devices answer to their names in every folder.
+        for (const char *kind : {"folder", "NUL", "CON", "COM1"})
+#endif
             QTest::newRow(kind) << QString::fromLatin1(kind);
     }
     void refusesWhatIsNotARegularFileAtOnce()
@@ -131,6 +138,13 @@ private slots:
         QString path = dir.filePath(QStringLiteral("picture.bmp"));
         const QByteArray name = QFile::encodeName(path);
         std::function<void()> release = [] {};
+#ifndef Q_OS_UNIX
+        Q_UNUSED(name);
+        if (kind == QLatin1String("folder"))
+            path = dir.path();
+        else
+            path = dir.filePath(kind);
+#else
         int writer = -1;
         int socket = -1;
         if (kind.contains(QLatin1String("named pipe"))) {
@@ -163,14 +177,17 @@ private slots:
         } else {
             path = kind;
         }
+#endif
 
         Watchdog watchdog(release);
         const int number = refusal(path);
         QVERIFY2(!watchdog.stop(), "the load waited on it");
         QCOMPARE(number, ToolkitErrorNumber::FileAccess);
+#ifdef Q_OS_UNIX
         for (int fd : {writer, socket})
             if (fd >= 0)
                 ::close(fd);
+#endif
     }
 
     void refusesFromTheHeaderWhatTheBudgetCannotHold_data()

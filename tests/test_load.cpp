@@ -24,10 +24,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+// Named pipes and standing in for read() are POSIX matters.
+#ifdef Q_OS_UNIX
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace PolygonColVar;
 
@@ -74,6 +77,7 @@ Look look(RunningProgram &program)
 
 } // namespace
 
+#ifdef Q_OS_UNIX
 // While armed with a file's path, each read() of that file notes the cursor the program shows.
 struct ReadWatch {
     QByteArray path;
@@ -96,6 +100,7 @@ extern "C" ssize_t read(int fd, void *data, size_t size)
     }
     return real(fd, data, size);
 }
+#endif
 
 class LoadTest : public QObject
 {
@@ -354,7 +359,13 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
+#ifdef Q_OS_WIN
+        // Windows keeps a folder that a file dialog watched from being removed for a moment
+        // after the dialog; the test's own folder is then left to the system's temporary files.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support|QTemporaryDir: Unable to remove).*")));
+#else
         QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support).*")));
+#endif
         QTemporaryDir dir;
         RunningProgram program;
         QVERIFY(!load(program, writeFile(dir, QStringLiteral("first.bmp"), bitmapFile(BitmapKind::Rgb24, {80, 60}))).seen);
@@ -376,6 +387,9 @@ private slots:
     }
     void refusesANamedPipeAtOnce()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("a named pipe in a folder is a POSIX thing; Windows' pipes live apart, under \\\\.\\pipe\\");
+#else
         QFETCH(bool, writer);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("pipe.bmp"));
@@ -400,10 +414,14 @@ private slots:
         QVERIFY(look(program) == before);
         if (fd >= 0)
             ::close(fd);
+#endif
     }
 
     void showsTheBusyCursorWhileItDecodes()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("watches the cursor from a stand-in for the C library's read(), which Windows' Qt does not call");
+#else
         QTemporaryDir dir;
         const QString path = writeFile(dir, QStringLiteral("large.bmp"), bitmapFile(BitmapKind::Rgb24, {900, 700}));
         RunningProgram program;
@@ -416,6 +434,7 @@ private slots:
         for (Qt::CursorShape cursor : readWatch.cursors)
             QCOMPARE(cursor, Qt::WaitCursor);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+#endif
     }
 
     void showsTransparentPartsOverTheBackground()

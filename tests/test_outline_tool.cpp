@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,10 +27,14 @@ struct Run {
     QByteArray out, err;
 };
 
+// Made absolute before any test changes the current folder: on Windows a path from the
+// root names a folder on the current drive.
+const QString OutlineTool = QFileInfo(QStringLiteral(QUORVANE_OUTLINE)).absoluteFilePath();
+
 Run runTool(const QStringList &arguments, const QByteArray &input = {})
 {
     QProcess process;
-    process.start(QStringLiteral(QUORVANE_OUTLINE), arguments);
+    process.start(OutlineTool, arguments);
     process.write(input);
     process.closeWriteChannel();
     Run run;
@@ -236,7 +241,12 @@ private slots:
         QTest::newRow("scale with an exponent") << QStringList{"export", "outline.txt", "--to", "csv", "--scale", "1e-2"} << "--scale takes";
         QTest::newRow("scale, ten decimals") << QStringList{"export", "outline.txt", "--to", "csv", "--scale", "0.0000000001"} << "--scale takes";
         QTest::newRow("missing file") << QStringList{"check", "missing.txt"} << "cannot open missing.txt: No such file or directory";
+#ifdef Q_OS_WIN
+        // Windows' C library refuses to open a folder at all.
+        QTest::newRow("folder") << QStringList{"export", ".", "--to", "json"} << "cannot open .: Permission denied";
+#else
         QTest::newRow("folder") << QStringList{"export", ".", "--to", "json"} << "cannot read .: Is a directory";
+#endif
         QTest::newRow("missing picture") << QStringList{"check", "outline.txt", "--image", "none.bmp"} << "cannot open none.bmp";
         QTest::newRow("not a picture") << QStringList{"render", "outline.txt", "outline.txt", "out.png"}
                                        << "cannot load the picture outline.txt: not a picture of a known format";
@@ -328,6 +338,9 @@ private slots:
     // Read back by libxml2, a real SVG reader: well-formed, in the SVG namespace, every vertex.
     void svgParsesBack()
     {
+#ifdef Q_OS_WIN
+        QSKIP("reads the SVG back with xmllint, a program of the Linux test machine's");
+#endif
         QTemporaryDir folder;
         QVERIFY(QDir::setCurrent(folder.path()));
         Points outline;

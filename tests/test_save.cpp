@@ -1,12 +1,10 @@
 #include "files/CollisionFile.h"
 #include "model/PolygonColVar.h"
 #include "platform/ToolkitError.h"
-#include "support/FaultInjection.h"
 #include "support/Modal.h"
 #include "support/RunningProgram.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
-#include "support/TinyFilesystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +14,17 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+// The owner and mode, links, FIFOs and devices, and faults on a small file system of its own
+// are POSIX matters; Windows has its own in test_save_windows.cpp.
+#ifdef Q_OS_UNIX
+#define QUORVANE_POSIX_SAVE_TESTS
+#include "support/FaultInjection.h"
+#include "support/TinyFilesystem.h"
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 using namespace PolygonColVar;
 
@@ -61,6 +67,7 @@ SeenMessage saveOver(RunningProgram &program, const QString &path)
     return saveAs(program, path);
 }
 
+#ifdef QUORVANE_POSIX_SAVE_TESTS
 struct stat statusOf(const QString &path)
 {
     struct stat status = {};
@@ -76,6 +83,7 @@ QByteArray linkText(const QString &path)
     const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
     return length > 0 ? QByteArray(text, length) : QByteArray();
 }
+#endif
 
 QStringList entries(const QString &folder)
 {
@@ -285,6 +293,7 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.txt"});
     }
 
+#ifdef QUORVANE_POSIX_SAVE_TESTS
     void aFailedSaveKeepsTheOldFile_data()
     {
         QTest::addColumn<QString>("failure");
@@ -323,6 +332,8 @@ private slots:
         QCOMPARE(Vertices.back().X, int16_t(-123));
     }
 
+#endif
+
     void failsCleanlyWhereNoFileCanBe_data()
     {
         QTest::addColumn<QString>("name");
@@ -342,6 +353,7 @@ private slots:
         QVERIFY(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
     }
 
+#ifdef QUORVANE_POSIX_SAVE_TESTS
     void keepsTheOwnerGroupAndModeOfTheFileItReplaces_data()
     {
         QTest::addColumn<int>("owner"); // -1: the user running the test
@@ -493,12 +505,19 @@ private slots:
         QCOMPARE(names.filter(QStringLiteral("quorvane")), QStringList());
     }
 
+#endif
+
     void savesAFileWithALongNameAgainAndAgain_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("unnamedTemporaryFiles");
         const QString twoByteLetters = QString(125, QChar(0xe9)) + QStringLiteral("a.txt"); // 255 bytes
-        for (bool unnamed : {true, false}) {
+#ifdef QUORVANE_POSIX_SAVE_TESTS
+        const std::initializer_list<bool> kinds = {true, false};
+#else
+        const std::initializer_list<bool> kinds = {true};
+#endif
+        for (bool unnamed : kinds) {
             const char *how = unnamed ? "" : ", without unnamed temporary files";
             QTest::addRow("249 bytes%s", how) << QString(245, u'n') + ".txt" << unnamed;
             QTest::addRow("250 bytes%s", how) << QString(246, u'n') + ".txt" << unnamed;
@@ -513,8 +532,12 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
         RunningProgram program;
+#ifdef QUORVANE_POSIX_SAVE_TESTS
         ScopedFault noFault({});
         setUnnamedTemporaryFiles(unnamedTemporaryFiles);
+#else
+        Q_UNUSED(unnamedTemporaryFiles);
+#endif
         program.clickCanvasAt({5, 6});
         QVERIFY(!saveOver(program, path).seen);
         program.clickCanvasAt({7, 8});

@@ -37,7 +37,9 @@ void CommonDialog::ShowSave()
 void CommonDialog::show(bool save)
 {
     QFileDialog dialog(owner_ && owner_->isVisible() ? owner_ : nullptr);
+#ifndef Q_OS_WIN
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(!save && (Flags & FileMustExist) ? QFileDialog::ExistingFile
                                                         : QFileDialog::AnyFile);

@@ -5,8 +5,9 @@
 
 class QWidget;
 
-// The open and save dialogs, set up through properties before each use. Qt's own dialog
-// widgets are used rather than the desktop's, so they look and behave the same everywhere.
+// The open and save dialogs, set up through properties before each use. On Windows they are
+// the system's common dialogs, which users know there; elsewhere Qt's own dialog widgets are
+// used rather than the desktop's, so they look and behave the same on every desktop.
 //
 // Each kind of dialog starts from its own last choice, so that a save never offers the name
 // of the picture just opened: the save dialog with the last saved file (or, before any save,

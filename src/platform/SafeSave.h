@@ -20,4 +20,9 @@
 //
 // On POSIX systems a temporary file is given a name only for the moment before the rename,
 // where the file system has unnamed temporary files; elsewhere it is named from the start.
+//
+// On Windows the file is flushed with FlushFileBuffers and put in place with ReplaceFileW,
+// which keeps the old file's attributes and security descriptor instead of its owner and
+// mode; a new file takes its name with MoveFileExW, written through. A read-only file and a
+// device name (NUL, COM1) are refused.
 void saveFileSafely(const QString &path, QByteArrayView bytes);

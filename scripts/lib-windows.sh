@@ -1,0 +1,95 @@
+# Shared by the scripts that build and run the Windows program: where the Qt for Windows comes
+# from, its unpacked copy, and a Wine of the build's own. Sourced after lib.sh, not run.
+
+QUORVANE_WINDOWS="$QUORVANE_ROOT/build-windows"
+QUORVANE_WINDOWS_QT_ARCHIVE_NAME=qt6.4.2-mingw64-posix.tar.xz
+QUORVANE_WINE=/usr/lib/wine/wine64
+QUORVANE_WINESERVER=/usr/lib/wine/wineserver
+
+# Prints where the Qt for Windows is, a tarball or an unpacked prefix: QUORVANE_WINDOWS_QT, or
+# the shared toolchains beside the source tree. Prints nothing when there is none.
+find_windows_qt() {
+    local candidate
+    for candidate in "${QUORVANE_WINDOWS_QT:-}" \
+        "$QUORVANE_ROOT/../shared/toolchains/$QUORVANE_WINDOWS_QT_ARCHIVE_NAME"; do
+        [ -n "$candidate" ] || continue
+        if [ -f "$candidate" ] || [ -f "$candidate/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
+            (cd "$(dirname "$candidate")" && echo "$PWD/$(basename "$candidate")")
+            return 0
+        fi
+    done
+}
+
+explain_missing_windows_qt() {
+    cat >&2 <<EOF
+No Qt for Windows was found. Point QUORVANE_WINDOWS_QT at one of these:
+  - $QUORVANE_WINDOWS_QT_ARCHIVE_NAME, a Qt 6 qtbase built for x86_64-w64-mingw32 with the
+    posix thread model (../shared/toolchains/ holds it, with build-qt-mingw.sh, which rebuilds
+    it from Debian's qt6-base source package in about 6 minutes);
+  - or the folder of such a Qt, unpacked (the one holding lib/cmake/Qt6).
+EOF
+}
+
+# Prints the prefix of a usable Qt for Windows, unpacking a tarball once into build-windows/qt/
+# under its checksum, so that a second run finds it ready.
+windows_qt_prefix() { # source
+    local source=$1
+    if [ -d "$source" ]; then
+        echo "$source"
+        return 0
+    fi
+    local sum folder
+    sum=$(sha256sum "$source" | cut -c1-16)
+    folder="$QUORVANE_WINDOWS/qt/$sum"
+    if [ ! -f "$folder/.unpacked" ]; then
+        rm -rf "$folder"
+        mkdir -p "$folder"
+        tar -xf "$source" -C "$folder"
+        touch "$folder/.unpacked"
+    fi
+    local prefix
+    prefix=$(dirname "$(find "$folder" -maxdepth 5 -path '*/lib/cmake/Qt6/qt.toolchain.cmake' | head -n1)")
+    (cd "$prefix/../../.." && pwd)
+}
+
+# A Wine of the build's own: its prefix under build-windows/wine, made once, no Mono or Gecko
+# asked for, no debugging noise.
+setup_wine() {
+    export WINEPREFIX="$QUORVANE_WINDOWS/wine" WINEARCH=win64 WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=d"
+    if [ ! -f "$WINEPREFIX/.booted" ]; then
+        echo "Making a Wine prefix in $WINEPREFIX (once)"
+        mkdir -p "$WINEPREFIX"
+        "$QUORVANE_WINE" wineboot -i >/dev/null 2>&1
+        "$QUORVANE_WINESERVER" -w
+        touch "$WINEPREFIX/.booted"
+    fi
+}
+
+# Starts an X server for Wine's windows, on a free display; sets DISPLAY. Stopped by
+# stop_windows_display.
+start_windows_display() {
+    local number=$((200 + RANDOM % 400))
+    while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
+        number=$((number + 1))
+    done
+    Xvfb ":$number" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    QUORVANE_XVFB_PID=$!
+    export DISPLAY=":$number"
+    local tries
+    for tries in $(seq 100); do
+        [ -e "/tmp/.X11-unix/X$number" ] && return 0
+        sleep 0.05
+    done
+    echo "Xvfb did not start on $DISPLAY" >&2
+    return 1
+}
+
+stop_windows_display() {
+    "$QUORVANE_WINESERVER" -k 2>/dev/null || true
+    if [ -n "${QUORVANE_XVFB_PID:-}" ]; then
+        kill "$QUORVANE_XVFB_PID" 2>/dev/null || true
+        wait "$QUORVANE_XVFB_PID" 2>/dev/null || true
+        QUORVANE_XVFB_PID=
+    fi
+}

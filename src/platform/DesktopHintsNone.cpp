@@ -1,0 +1,11 @@
+// Window systems without hints to give (macOS, Wayland-only builds): Qt's Qt::Tool window
+// stays off the task bar or dock there by itself, and has no owner to cut.
+#include "platform/DesktopHints.h"
+
+void keepOffTaskBar(QWidget *)
+{
+}
+
+void detachFromOtherWindows(QWidget *)
+{
+}

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The typical use on Windows: the Windows build under Wine in a real X server with a window
+# manager, driven from outside as on Linux. Load a bitmap through the system's open dialog
+# (Wine's common dialog), place three vertices, Add New Vertex between, save through the save
+# dialog with a name without extension, and compare the file with the README's 30 bytes.
+#
+# QUORVANE_EXE is the program; WINEPREFIX and WINEPATH (the folders of Qt's DLLs and the mingw
+# runtime) are set by scripts/build-windows.
+QUORVANE=${QUORVANE_EXE:?path of quorvane.exe}
+source "$(dirname "$0")/../lib.sh"
+WINE=${QUORVANE_WINE:-/usr/lib/wine/wine64}
+
+# Wine draws a tool window's frame and caption itself, inside its X window (the window
+# manager draws the main window's), so the tool window's client area, 3405 x 1410 twips
+# (227 x 94 pixels), sits at the bottom centre of its X window.
+client_origin() { # title
+    local x y w h border
+    read -r x y w h < <(xwininfo -id "$(window_id "$1")" | awk '/Absolute upper-left X/ {x = $4}
+        /Absolute upper-left Y/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}')
+    if [ "$1" = ToolBar ]; then
+        border=$(((w - 227) / 2))
+        echo $((x + border)) $((y + h - 94 - border))
+    else
+        echo "$x $y"
+    fi
+}
+
+# The path as Windows programs under Wine see it: the root is drive Z.
+windows_path() { echo "Z:${1//\//\\}"; }
+
+start_program() {
+    (cd "$WORK" && exec "$WINE" "$QUORVANE") >"$WORK/program.log" 2>&1 &
+    PROGRAM=$!
+    PIDS+=("$PROGRAM")
+    wait_until 60 window_id "Quorvane Program" || { cat "$WORK/program.log" >&2; fail "the main window did not appear"; }
+    wait_until 20 window_id "ToolBar" || fail "the tool window did not appear"
+    sleep 1
+}
+
+# The program's windows other than its two: a dialog. Wine's common dialog has no title when
+# the program gives none (Windows would show its own "Open" or "Save As").
+dialog_id() {
+    local id
+    for id in $(xdotool search --onlyvisible --class quorvane.exe 2>/dev/null); do
+        case $(xdotool getwindowname "$id") in
+        "Quorvane Program" | ToolBar) ;;
+        *) echo "$id"; return 0 ;;
+        esac
+    done
+    return 1
+}
+
+no_dialog() { ! dialog_id; }
+
+# Wine's dialog: the name field has the focus; a path typed there and Enter choose the file.
+answer_common_dialog() { # path
+    wait_until 20 dialog_id || fail "no file dialog"
+    xdotool windowactivate --sync "$(dialog_id)" 2>/dev/null || true
+    sleep 0.5
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$1"
+    sleep 0.3
+    xdotool key Return
+    wait_until 20 no_dialog || fail "the file dialog stayed open"
+    sleep 0.5
+}
+
+start_desktop
+start_program
+
+make_bitmap "$WORK/sprite.bmp" 240 320
+press load
+answer_common_dialog "$(windows_path "$WORK/sprite.bmp")"
+read -r w < <(xwininfo -id "$(window_id "Quorvane Program")" | awk '/Width:/ {print $2}')
+check "the main window is fitted to the picture" test "$w" -ge 240
+
+click_canvas 60 60
+press add
+click_canvas 7 300
+# Back to vertex 0 with the text box, and placed again where the README has it.
+type_vertex 0
+click_canvas 120 45
+
+press save
+answer_common_dialog "$(windows_path "$WORK/outline")"
+check "the collision file is saved with the default extension" test -f "$WORK/outline.txt"
+printf ' 1 \r\n 120 \r\n 45 \r\n 7 \r\n 300 \r\n' >"$WORK/expected.txt"
+check "the file is the README's 30 bytes" cmp "$WORK/outline.txt" "$WORK/expected.txt"
+
+press exit
+status=0
+program_exit_status || status=$?
+check "Exit ends the program" test "$status" -eq 0
