@@ -59,8 +59,9 @@ int main(int argc, char *argv[])
     const long loaded = statusKilobytes("VmHWM:");
 
     // Then the window fitted to it, a repaint and an outline drawn over it.
-    main.setOuterWidthTwips(main.picMain->widthTwips() + 100);
-    main.setOuterHeightTwips(main.picMain->heightTwips() + 200);
+    const QSize client = main.clientSizeShowingCanvas();
+    main.setClientWidth(client.width());
+    main.setClientHeight(client.height());
     QTest::qWait(100);
     main.repaint();
     using namespace PolygonColVar;

@@ -13,8 +13,12 @@ QUORVANE_PACKAGES=(
     "${QUORVANE_BUILD_PACKAGES[@]}" libbenchmark-dev
     # the tool window's narrow fonts, so its captions fit at a readable size
     fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
-    # the end-to-end tests: an X server, a window manager, and tools that work it from outside
-    xvfb xauth openbox xdotool x11-utils wmctrl xclip imagemagick
+    # the end-to-end tests: an X server, two window managers that frame, stack and focus
+    # differently, and tools that work them from outside
+    xvfb xauth openbox fluxbox xdotool x11-utils wmctrl xclip imagemagick
+    # the tests that open real windows, again natively on Wayland: a headless compositor and
+    # Qt's Wayland platform
+    weston qt6-wayland
     # checks of what `cmake --install` and the Debian package put in place
     desktop-file-utils appstream lintian
     # Qt's own texts in the user's language, and the locales the translation test runs under

@@ -1,12 +1,14 @@
 #include "files/PictureLoader.h"
 #include "model/PolygonColVar.h"
 #include "platform/PictureBox.h"
+#include "platform/ScreenFit.h"
 #include "support/Bitmaps.h"
 #include "support/Modal.h"
 #include "support/RunningProgram.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 #include "support/Watchdog.h"
+#include "support/WindowSystem.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -15,6 +17,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -37,10 +43,15 @@ SeenMessage load(RunningProgram &program, const QString &path, bool *dialogShown
     return clickAnsweringFileDialog(program.tools().cmdLoad, path, dialogShown);
 }
 
-// The main window's outer size for a canvas: 100 twips wider, 200 twips higher.
-QSize windowFor(QSize canvas)
+QScrollArea *canvasView(RunningProgram &program)
 {
-    return {qRound((canvas.width() * 15 + 100) / 15.0), qRound((canvas.height() * 15 + 200) / 15.0)};
+    return program.main().findChild<QScrollArea *>();
+}
+
+// A window lies inside the available area of its screen, frame included.
+bool onTheScreen(const QWidget &window)
+{
+    return !programPlacesWindows() || window.screen()->availableGeometry().contains(window.frameGeometry());
 }
 
 struct Look {
@@ -115,6 +126,7 @@ private slots:
         QTest::newRow("OS/2") << BitmapKind::Os2Rgb24 << QSize(37, 23);
         QTest::newRow("one pixel") << BitmapKind::Rgb24 << QSize(1, 1);
         QTest::newRow("widest") << BitmapKind::Rgb24 << QSize(32767, 2);
+        QTest::newRow("highest") << BitmapKind::Rgb24 << QSize(2, 32767);
     }
     void loadsEveryKindOfBitmap()
     {
@@ -127,7 +139,6 @@ private slots:
         QVERIFY(!load(program, path).seen);
         PictureBox *canvas = program.main().picMain;
         QCOMPARE(canvas->size(), size);
-        QCOMPARE(program.main().frameGeometry().size(), windowFor(size));
         // Qt widens 5-bit channels by shifting (31 becomes 248), hence the tolerance.
         const auto near = [](QRgb a, QRgb b) {
             return std::abs(qRed(a) - qRed(b)) < 8 && std::abs(qGreen(a) - qGreen(b)) < 8
@@ -180,7 +191,9 @@ private slots:
         QCOMPARE(program.main().picMain->Picture().pixel(1, 0), qRgb(0, 255, 0));
     }
 
-    void loadingKeepsTheOutlineButClearsItsMarks()
+    // The vertices keep their coordinates, so their marks stay over the new picture until the
+    // next click draws the outline again.
+    void loadingKeepsTheOutlineAndItsMarks()
     {
         QTemporaryDir dir;
         RunningProgram program;
@@ -196,23 +209,91 @@ private slots:
         QCOMPARE(LastVertex, int16_t(1));
         QCOMPARE(program.tools().txtVertices->text(), QStringLiteral("1"));
         QImage shown = program.main().picMain->grab().toImage();
-        QCOMPARE(shown.pixel(23, 20), bitmapColor(BitmapKind::Rgb24, size, 23, 20)); // marks gone
-        // The next click draws the outline over the new picture.
-        program.clickCanvasAt({40, 30});
+        QCOMPARE(shown.pixel(23, 20), qRgb(255, 0, 0)); // the marks, over the new picture
+        QCOMPARE(shown.pixel(30, 25), qRgb(255, 0, 0));
+        QCOMPARE(shown.pixel(100, 100), bitmapColor(BitmapKind::Rgb24, size, 100, 100));
+        // The next click draws the outline again over the new picture.
+        program.clickCanvasAt({60, 50});
         shown = program.main().picMain->grab().toImage();
-        QCOMPARE(shown.pixel(23, 20), qRgb(255, 0, 0));
-        QCOMPARE(shown.pixel(30, 25), qRgb(0, 0, 0));
+        QCOMPARE(shown.pixel(63, 50), qRgb(255, 0, 0));
+        QCOMPARE(shown.pixel(43, 30), bitmapColor(BitmapKind::Rgb24, size, 43, 30));
+    }
+
+    // The client area shows the whole picture where the screen has room for it; otherwise
+    // the window takes what the screen has, frame included, and the bars it then needs.
+    void fitsTheClientAreaToThePicture_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<bool>("across");
+        QTest::addColumn<bool>("down");
+        RunningProgram program;
+        const QSize most = largestClientSize(&program.main());
+        const int bar = program.main().style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const int w = most.width(), h = most.height();
+        QTest::newRow("small") << QSize(120, 90) << QSize(120, 90) << false << false;
+        QTest::newRow("tiny") << QSize(3, 2) << QSize(3, 2) << false << false;
+        QTest::newRow("as large as fits") << most << most << false << false;
+        QTest::newRow("a pixel too wide") << QSize(w + 1, 100) << QSize(w, 100 + bar) << true << false;
+        QTest::newRow("a pixel too high") << QSize(100, h + 1) << QSize(100 + bar, h) << false << true;
+        QTest::newRow("too high, room for its bar") << QSize(w - bar, h + 1) << QSize(w, h) << false << true;
+        QTest::newRow("too high, no room for its bar") << QSize(w - bar + 1, h + 1) << QSize(w, h) << true << true;
+        QTest::newRow("too wide, no room for its bar") << QSize(w + 1, h - bar + 1) << QSize(w, h) << true << true;
+        QTest::newRow("larger than the screen") << QSize(3000, 2000) << QSize(w, h) << true << true;
+    }
+    void fitsTheClientAreaToThePicture()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, client);
+        QFETCH(bool, across);
+        QFETCH(bool, down);
+        QTemporaryDir dir;
+        RunningProgram program;
+        QVERIFY(!load(program, writeFile(dir, QStringLiteral("p.bmp"), bitmapFile(BitmapKind::Rle8, picture))).seen);
+        frmMain &main = program.main();
+        QCOMPARE(main.picMain->size(), picture);
+        QTRY_COMPARE(main.size(), client);
+        QVERIFY(onTheScreen(main));
+        QScrollArea *view = canvasView(program);
+        QTRY_COMPARE(view->horizontalScrollBar()->isVisible(), across);
+        QTRY_COMPARE(view->verticalScrollBar()->isVisible(), down);
+        // Scrolled to its ends, the view shows the picture's bottom-right pixel in its corner.
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        const QPoint corner = main.picMain->mapTo(view->viewport(), QPoint(picture.width() - 1, picture.height() - 1));
+        QCOMPARE(corner, QPoint(view->viewport()->width() - 1, view->viewport()->height() - 1));
+    }
+
+    // A window the user left partly off the screen, or larger than it, comes back onto it.
+    void theMainWindowEndsOnTheScreen_data()
+    {
+        QTest::addColumn<QRect>("before");
+        QTest::newRow("left of the screen") << QRect(-580, 100, 400, 300);
+        QTest::newRow("below it") << QRect(100, 5000, 400, 300);
+        QTest::newRow("larger than it") << QRect(0, 0, 5000, 4000);
+    }
+    void theMainWindowEndsOnTheScreen()
+    {
+        QFETCH(QRect, before);
+        if (!programPlacesWindows())
+            QSKIP("the compositor places the windows");
+        QTemporaryDir dir;
+        RunningProgram program;
+        program.main().setGeometry(before);
+        QVERIFY(!load(program, writeFile(dir, QStringLiteral("w.bmp"), bitmapFile(BitmapKind::Rle8, {2000, 150}))).seen);
+        QTRY_VERIFY(onTheScreen(program.main()));
+        QVERIFY(onTheScreen(program.tools()));
     }
 
     void aSmallerImageShrinksTheWindow()
     {
         QTemporaryDir dir;
         RunningProgram program;
-        QVERIFY(!load(program, writeFile(dir, QStringLiteral("big.bmp"), bitmapFile(BitmapKind::Rgb24, {900, 700}))).seen);
-        QCOMPARE(program.main().frameGeometry().size(), windowFor({900, 700}));
+        QVERIFY(!load(program, writeFile(dir, QStringLiteral("big.bmp"), bitmapFile(BitmapKind::Rgb24, {500, 350}))).seen);
+        QTRY_COMPARE(program.main().size(), QSize(500, 350));
         QVERIFY(!load(program, writeFile(dir, QStringLiteral("small.bmp"), bitmapFile(BitmapKind::Rgb24, {120, 90}))).seen);
         QCOMPARE(program.main().picMain->size(), QSize(120, 90));
-        QCOMPARE(program.main().frameGeometry().size(), windowFor({120, 90}));
+        QTRY_COMPARE(program.main().size(), QSize(120, 90));
     }
 
     void usesTheImageDialogSettings()

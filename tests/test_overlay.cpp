@@ -289,10 +289,22 @@ private slots:
         QCOMPARE(drawnPixels(canvas->layer()).empty(), !places);
     }
 
-    void overlayDrawsMarkersEdgesAndTheClosingEdgeInOrder()
+    // Edges are drawn in the canvas's red, like the markers: black ones vanish on dark
+    // pictures.
+    void overlayDrawsMarkersEdgesAndTheClosingEdgeInRed_data()
     {
+        QTest::addColumn<QRgb>("background");
+        QTest::newRow("on white") << Paper;
+        QTest::newRow("on black") << Black;
+        QTest::newRow("on navy") << qRgb(0, 0, 128);
+    }
+    void overlayDrawsMarkersEdgesAndTheClosingEdgeInRed()
+    {
+        QFETCH(QRgb, background);
         RunningProgram program;
-        program.main().picMain->SetPicture(paper(100, 100));
+        QImage picture(100, 100, QImage::Format_RGB32);
+        picture.fill(background);
+        program.main().picMain->SetPicture(picture);
         placeOutline(program, {{20, 20}, {60, 20}, {20, 60}});
         const QImage image = shown(program);
 
@@ -300,22 +312,55 @@ private slots:
         QCOMPARE(image.pixel(17, 20), Red);
         QCOMPARE(image.pixel(63, 20), Red);
         QCOMPARE(image.pixel(20, 63), Red);
-        // Edge midpoints: 0->1, 1->2 and the closing edge 2->0.
-        QCOMPARE(image.pixel(40, 20), Black);
-        QCOMPARE(image.pixel(40, 40), Black);
-        QCOMPARE(image.pixel(20, 40), Black);
-        // An edge lies over the marker of the vertex it leaves...
-        QCOMPARE(image.pixel(23, 20), Black); // 0->1 leaving 0
-        QCOMPARE(image.pixel(58, 22), Black); // 1->2 leaving 1
-        QCOMPARE(image.pixel(20, 57), Black); // 2->0 leaving 2
-        // ...and under the marker of the vertex it reaches,
-        QCOMPARE(image.pixel(57, 20), Red); // 0->1 reaching 1
-        QCOMPARE(image.pixel(22, 58), Red); // 1->2 reaching 2
-        // except the closing edge, drawn last, over both of its markers.
-        QCOMPARE(image.pixel(20, 23), Black); // 2->0 reaching 0
+        // Edge midpoints: 0->1, 1->2 and the closing edge 2->0, and where they meet markers.
+        QCOMPARE(image.pixel(40, 20), Red);
+        QCOMPARE(image.pixel(40, 40), Red);
+        QCOMPARE(image.pixel(20, 40), Red);
+        QCOMPARE(image.pixel(23, 20), Red);
+        QCOMPARE(image.pixel(20, 23), Red);
         // Nothing else.
-        QCOMPARE(image.pixel(40, 30), Paper);
-        QCOMPARE(image.pixel(20, 20 - 4), Paper);
+        QCOMPARE(image.pixel(40, 30), background);
+        QCOMPARE(image.pixel(20, 20 - 4), background);
+    }
+
+    // Where two drawings cross, the later one lies on top: a marker over the edge drawn
+    // before it, an edge over the marker drawn before it.
+    void laterDrawingsLieOnTop()
+    {
+        DrawingLayer layer;
+        layer.resize({40, 40});
+        layer.setColors(Red, Black);
+        layer.drawMarker(20, 20);
+        layer.drawLine(10, 20, 30, 20);
+        QCOMPARE(layer.pixel(23, 20), Black);
+        layer.drawMarker(20, 20);
+        QCOMPARE(layer.pixel(23, 20), Red);
+        QCOMPARE(layer.pixel(22, 20), Black);
+    }
+
+    // A new size keeps what is drawn inside it, and what lay outside does not come back when
+    // the layer grows again.
+    void resizingTheLayerKeepsWhatFits()
+    {
+        DrawingLayer layer;
+        layer.resize({200, 150});
+        layer.setColors(Red, Black);
+        layer.drawMarker(20, 20);
+        layer.drawLine(0, 100, 199, 100);
+        layer.drawMarker(150, 60);
+        layer.resize({100, 120});
+        QCOMPARE(layer.pixel(23, 20), Red);
+        QCOMPARE(layer.pixel(99, 100), Black);
+        QCOMPARE(layer.pixel(100, 100), 0u);
+        layer.resize({300, 300});
+        QCOMPARE(layer.pixel(23, 20), Red);
+        QCOMPARE(layer.pixel(99, 100), Black);
+        QCOMPARE(layer.pixel(100, 100), 0u);
+        QCOMPARE(layer.pixel(153, 60), 0u);
+        const Pixels drawn = drawnPixels(layer);
+        QVERIFY(std::all_of(drawn.begin(), drawn.end(), [](auto p) { return p.first < 100 && p.second < 120; }));
+        layer.clear();
+        QVERIFY(drawnPixels(layer).empty());
     }
 
     void oneVertexGetsItsMarkerAndAZeroLengthClosingEdge()
@@ -324,7 +369,7 @@ private slots:
         program.main().picMain->SetPicture(paper(100, 100));
         program.clickCanvasAt({50, 50});
         const QImage image = shown(program);
-        QCOMPARE(image.pixel(50, 50), Black);
+        QCOMPARE(image.pixel(50, 50), Red);
         QCOMPARE(image.pixel(53, 50), Red);
         QCOMPARE(image.pixel(51, 50), Paper);
     }
@@ -347,7 +392,7 @@ private slots:
         program.clickCanvasAt({40, 40});
         const QImage image = shown(program);
         QCOMPARE(image.pixel(3, 0), Red);
-        QCOMPARE(image.pixel(20, 20), Black); // the edge to the corner
+        QCOMPARE(image.pixel(20, 20), Red); // the edge to the corner
     }
 
     void clickOutsideTheListWritesNothingOutsideIt()

@@ -4,11 +4,16 @@
 #include "support/Modal.h"
 #include "support/RunningProgram.h"
 #include "support/TestMain.h"
+#include "support/WindowSystem.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
+#include <QWindow>
 
 using namespace PolygonColVar;
 
@@ -63,8 +68,9 @@ private slots:
         QCOMPARE(CurrentVertex, int16_t(0));
         QCOMPARE(program.main().MouseX, int16_t(0));
         QCOMPARE(program.main().MouseY, int16_t(0));
-        QTRY_COMPARE(QApplication::activeWindow(), &program.main());
         QVERIFY(program.tools().isVisible());
+        if (programActivatesWindows())
+            QTRY_COMPARE(QApplication::activeWindow(), &program.main());
     }
 
     void laysOutBothWindowsInTwips()
@@ -78,8 +84,25 @@ private slots:
         QCOMPARE(tools.txtVertices->geometry(), QRect(80, 32, 49, 19));
         QCOMPARE(tools.sclVerticeNum->geometry(), QRect(128, 32, 17, 17));
         QCOMPARE(tools.cmdSave->geometry(), QRect(128, 64, 97, 25));
-        QCOMPARE(program.main().geometry().topLeft(), QPoint(4, 23));
-        QCOMPARE(tools.geometry().topLeft(), QPoint(475, 19));
+    }
+
+    // The windows open where the layout puts them, where that is on the screen. On a small
+    // screen the layout would put the tool window past its right edge, and on one whose area
+    // starts further in both windows before it (CTest runs this on such a screen too): each
+    // is moved onto it, frame included, and only where it must be.
+    void bothWindowsOpenOnTheScreen()
+    {
+        if (!programPlacesWindows())
+            QSKIP("the compositor places the windows");
+        RunningProgram program;
+        const QRect available = program.main().screen()->availableGeometry();
+        for (QWidget *window : {static_cast<QWidget *>(&program.main()), static_cast<QWidget *>(&program.tools())}) {
+            QTRY_VERIFY2(available.contains(window->frameGeometry()), qPrintable(window->windowTitle()));
+            const QPoint laidOut = window == &program.main() ? QPoint(4, 23) : QPoint(475, 19);
+            const QMargins frame = window->windowHandle()->frameMargins();
+            if (available.contains(QRect(laidOut, window->size()).marginsAdded(frame)))
+                QCOMPARE(window->geometry().topLeft(), laidOut);
+        }
     }
 
     void framesAreAsTheWindowsNeed()
@@ -94,10 +117,37 @@ private slots:
 
         frmMain &main = program.main();
         QCOMPARE(main.windowFlags() & Qt::WindowType_Mask, Qt::Window);
-        // Resizing the main window moves and resizes nothing inside it.
-        main.resize(500, 400);
-        QCOMPARE(main.picMain->geometry(), QRect(0, 0, 305, 193));
-        main.resize(100, 80);
+        QVERIFY(main.minimumSize() != main.maximumSize());
+    }
+
+    // Resizing the main window moves and resizes nothing inside it; the canvas scrolls once
+    // the window is smaller, and only then.
+    void resizingTheMainWindowMovesNothingInside_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("across");
+        QTest::addColumn<bool>("down");
+        QTest::newRow("larger") << QSize(500, 400) << false << false;
+        QTest::newRow("as laid out") << QSize(306, 196) << false << false;
+        QTest::newRow("narrower") << QSize(200, 300) << true << false;
+        QTest::newRow("lower") << QSize(400, 100) << false << true;
+        QTest::newRow("smaller") << QSize(100, 80) << true << true;
+    }
+    void resizingTheMainWindowMovesNothingInside()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, across);
+        QFETCH(bool, down);
+        RunningProgram program;
+        frmMain &main = program.main();
+        main.resize(size);
+        QTRY_COMPARE(main.size(), size);
+        auto *view = main.findChild<QScrollArea *>();
+        // Qt shows and hides the bars once control is back in the event loop.
+        QTRY_COMPARE(view->horizontalScrollBar()->isVisible(), across);
+        QTRY_COMPARE(view->verticalScrollBar()->isVisible(), down);
+        QTest::qWait(20);
+        QCOMPARE(view->horizontalScrollBar()->isVisible(), across);
         QCOMPARE(main.picMain->geometry(), QRect(0, 0, 305, 193));
     }
 
@@ -173,14 +223,16 @@ private slots:
     {
         RunningProgram program;
         frmTools &tools = program.tools();
-        tools.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&tools));
+        if (programActivatesWindows()) {
+            tools.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&tools));
+        }
         tools.cmdLoad->setFocus();
         const QList<QWidget *> expected{tools.cmdSave, tools.sclVerticeNum->focusProxy(), tools.txtVertices,
                                         tools.cmdExit, tools.cmdAddVertex, tools.cmdLoad};
         for (QWidget *next : expected) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), next);
+            QTest::keyClick(tools.focusWidget(), Qt::Key_Tab);
+            QCOMPARE(tools.focusWidget(), next);
         }
     }
 

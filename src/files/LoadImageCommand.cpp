@@ -1,5 +1,5 @@
 // Load Image: a picture chosen in the open dialog becomes the canvas's picture, and the main
-// window is fitted around it.
+// window's client area is fitted to it.
 #include "ui/frmTools.h"
 
 #include "files/PictureLoader.h"
@@ -21,8 +21,11 @@ void frmTools::cmdLoad_Click()
             const BusyCursor busy; // a large picture takes seconds
             mainForm.picMain->SetPicture(LoadPicture(dialog.FileName));
         }
-        mainForm.setOuterWidthTwips(mainForm.picMain->widthTwips() + 100);
-        mainForm.setOuterHeightTwips(mainForm.picMain->heightTwips() + 200);
+        // The client area, not the outer size, is fitted: window frames are larger than the
+        // 100 x 200 twips an outer size would leave them. Width first, then height.
+        const QSize client = mainForm.clientSizeShowingCanvas();
+        mainForm.setClientWidth(client.width());
+        mainForm.setClientHeight(client.height());
         // A main window the user closed comes back as it was, with the new picture.
         if (!mainForm.isVisible())
             mainForm.show();

@@ -1,5 +1,6 @@
 #include "platform/CommonDialog.h"
 
+#include "platform/ScreenFit.h"
 #include "platform/ToolkitError.h"
 
 #include <QFileDialog>
@@ -53,6 +54,9 @@ void CommonDialog::show(bool save)
         dialog.selectFile(last);
     else if (!other.isEmpty())
         dialog.setDirectory(QFileInfo(other).absolutePath());
+    // Its usual size is taller than a small screen at a scale factor of 2.
+    dialog.resize(dialog.sizeHint());
+    keepOnScreen(&dialog);
 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         if (CancelError)

@@ -25,6 +25,24 @@ xcb_atom_t atom(xcb_connection_t *connection, const char *name)
     return result;
 }
 
+// Asks the window manager, as a pager asks: window managers that refuse to let a program
+// raise its own window while another of its windows has the focus still do it.
+void restack(xcb_connection_t *connection, xcb_window_t window, xcb_window_t sibling, uint32_t detail)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom(connection, "_NET_RESTACK_WINDOW");
+    message.data.data32[0] = 2; // source: a pager or other tool acting for the user
+    message.data.data32[1] = sibling;
+    message.data.data32[2] = detail;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+}
+
 } // namespace
 
 void keepOffTaskBar(QWidget *window)
@@ -46,5 +64,21 @@ void detachFromOtherWindows(QWidget *window)
     if (!connection)
         return;
     xcb_delete_property(connection, xcb_window_t(window->winId()), XCB_ATOM_WM_TRANSIENT_FOR);
+    xcb_flush(connection);
+}
+
+void raiseAbove(QWidget *window, QWidget *sibling)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection)
+        return;
+    const xcb_window_t upper = xcb_window_t(window->winId());
+    const xcb_window_t lower = xcb_window_t(sibling->winId());
+    // Asked twice: the window directly above the sibling, then the sibling directly below the
+    // window. fluxbox takes every restack request as "below the sibling", so the first one
+    // puts the window under it and the second one puts it back on top; window managers that
+    // follow the request do the first and find the second already done.
+    restack(connection, upper, lower, XCB_STACK_MODE_ABOVE);
+    restack(connection, lower, upper, XCB_STACK_MODE_BELOW);
     xcb_flush(connection);
 }

@@ -10,3 +10,8 @@ void keepOffTaskBar(QWidget *window);
 // Qt::Tool window as transient for the whole program, which window managers may take as
 // leave to minimize or stack it with the main window. Call after each show.
 void detachFromOtherWindows(QWidget *window);
+
+// Stacks a window directly above another one without giving it the focus. (X11 window
+// managers may refuse a program's own request to raise a window that has no focus. Wayland
+// leaves the stacking to the compositor: there this does nothing.)
+void raiseAbove(QWidget *window, QWidget *sibling);

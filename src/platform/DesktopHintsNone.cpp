@@ -9,3 +9,8 @@ void keepOffTaskBar(QWidget *)
 void detachFromOtherWindows(QWidget *)
 {
 }
+
+// The compositor or the window server stacks the windows there.
+void raiseAbove(QWidget *, QWidget *)
+{
+}

@@ -38,3 +38,17 @@ void detachFromOtherWindows(QWidget *window)
     if (handle && GetWindow(handle, GW_OWNER))
         SetWindowLongPtrW(handle, GWLP_HWNDPARENT, 0);
 }
+
+void raiseAbove(QWidget *window, QWidget *sibling)
+{
+    HWND upper = handleOf(window);
+    HWND lower = handleOf(sibling);
+    if (!upper || !lower)
+        return;
+    // A window goes below the one it is inserted after: after the one directly above the
+    // sibling, or on top when nothing is.
+    HWND above = GetWindow(lower, GW_HWNDPREV);
+    if (above == upper)
+        return;
+    SetWindowPos(upper, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}

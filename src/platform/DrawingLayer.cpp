@@ -146,17 +146,38 @@ void DrawingLayer::setColors(QRgb marker, QRgb line)
 
 void DrawingLayer::resize(QSize size)
 {
+    if (size == size_)
+        return;
     wholeChanged_ |= QRect(0, 0, std::max(size_.width(), size.width()), std::max(size_.height(), size.height()));
-    size_ = size;
+    const int oldTilesWide = tilesWide_;
     tilesWide_ = (size.width() + TileSize - 1) / TileSize;
     tilesHigh_ = (size.height() + TileSize - 1) / TileSize;
     for (Frame &frame : frames_) {
+        std::vector<std::unique_ptr<uint8_t[]>> oldTiles = std::move(frame.tiles);
+        const std::vector<int> oldInked = std::move(frame.inked);
         frame.tiles.clear();
         frame.tiles.resize(size_t(tilesWide_) * tilesHigh_);
         frame.hasInk.assign(frame.tiles.size(), 0);
         frame.inked.clear();
+        for (int old : oldInked) {
+            const int column = old % oldTilesWide, row = old / oldTilesWide;
+            if (column >= tilesWide_ || row >= tilesHigh_)
+                continue;
+            const int tile = row * tilesWide_ + column;
+            frame.tiles[tile] = std::move(oldTiles[old]);
+            frame.hasInk[tile] = 1;
+            frame.inked.push_back(tile);
+            // What lies past the new edges goes: it would come back if the layer grew again.
+            uint8_t *pixels = frame.tiles[tile].get();
+            const int keptColumns = std::min(TileSize, size.width() - column * TileSize);
+            const int keptRows = std::min(TileSize, size.height() - row * TileSize);
+            for (int y = 0; y < TileSize; ++y) {
+                const int from = y < keptRows ? keptColumns : 0;
+                std::memset(pixels + y * TileSize + from, 0, size_t(TileSize - from));
+            }
+        }
     }
-    current_ = shown_ = 0;
+    size_ = size;
     requests_.clear();
     requestedPixels_ = 0;
     drawn_ = {};

@@ -29,7 +29,8 @@ public:
 
     void setColors(QRgb marker, QRgb line);
 
-    void resize(QSize size); // and clear
+    // Keeps what is drawn within the new size.
+    void resize(QSize size);
     QSize size() const { return size_; }
 
     void clear();

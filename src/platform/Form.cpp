@@ -1,6 +1,7 @@
 #include "platform/Form.h"
 
 #include "platform/DesktopHints.h"
+#include "platform/ScreenFit.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
@@ -29,22 +30,23 @@ void Form::setVisible(bool visible)
     const bool toolWindow = windowType() == Qt::Tool;
     if (toolWindow && !testAttribute(Qt::WA_WState_Created))
         keepOffTaskBar(this);
+    keepOnScreen(this);
     QWidget::setVisible(true);
     if (toolWindow)
         detachFromOtherWindows(this);
     activateWindow();
 }
 
-void Form::setOuterWidthTwips(double twips)
+void Form::setClientWidth(int pixels)
 {
-    const int frame = frameGeometry().width() - width();
-    resize(std::max(1, twipsToPixels(twips) - frame), height());
+    resize(std::max(1, pixels), height());
+    keepOnScreen(this);
 }
 
-void Form::setOuterHeightTwips(double twips)
+void Form::setClientHeight(int pixels)
 {
-    const int frame = frameGeometry().height() - height();
-    resize(width(), std::max(1, twipsToPixels(twips) - frame));
+    resize(width(), std::max(1, pixels));
+    keepOnScreen(this);
 }
 
 void Form::layOutInTwips(int left, int top, int width, int height,

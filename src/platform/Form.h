@@ -18,13 +18,14 @@ public:
     explicit Form(Qt::WindowFlags flags);
 
     // Showing the window, by show() or any other of Qt's ways, runs Form_Load first the first
-    // time, and makes it the active window, modeless. A tool window is kept off the task bar
+    // time, and makes it the active window, modeless and on the screen. A tool window is kept off the task bar
     // and independent of the other windows.
     void setVisible(bool visible) override;
 
-    // Sets the outer size, frame and caption included.
-    void setOuterWidthTwips(double twips);
-    void setOuterHeightTwips(double twips);
+    // Sets the size of the client area, as far as the screen has room for it with the frame;
+    // the window is then moved as far as it takes to keep it on the screen.
+    void setClientWidth(int pixels);
+    void setClientHeight(int pixels);
 
     static void EndProgram();
 

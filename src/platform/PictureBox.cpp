@@ -1,7 +1,5 @@
 #include "platform/PictureBox.h"
 
-#include "platform/Twips.h"
-
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
@@ -35,6 +33,18 @@ QImage *directTarget(QPainter &painter)
 
 // Rows composed at a time where the picture cannot be written straight to its target.
 constexpr int StripRows = 32;
+
+// Qt hands a widget the pointer's position rounded to whole pixels (QWidgetWindow maps it as
+// a QPoint), which at a scale factor of 2 turns 100.5 into 101. The position in the window
+// still carries the fraction that the rounding dropped.
+QPointF exactPosition(const QMouseEvent *event)
+{
+    const QPointF position = event->position();
+    if (position != QPointF(position.toPoint()))
+        return position;
+    const QPointF inWindow = event->scenePosition();
+    return position + (inWindow - QPointF(inWindow.toPoint()));
+}
 
 } // namespace
 
@@ -72,16 +82,6 @@ void PictureBox::SetPicture(QImage picture)
         resize(picture_.size());
     layer_.resize(size());
     update();
-}
-
-double PictureBox::widthTwips() const
-{
-    return pixelsToTwips(width());
-}
-
-double PictureBox::heightTwips() const
-{
-    return pixelsToTwips(height());
 }
 
 void PictureBox::Cls()
@@ -169,7 +169,8 @@ void PictureBox::resizeEvent(QResizeEvent *)
 
 void PictureBox::mouseMoveEvent(QMouseEvent *event)
 {
-    emit MouseMove(float(event->position().x()), float(event->position().y()));
+    const QPointF at = exactPosition(event);
+    emit MouseMove(float(at.x()), float(at.y()));
 }
 
 // The tool window's label asks for a left click; the other buttons place nothing.

@@ -20,13 +20,10 @@ public:
     // The canvas takes the size of each picture it is given.
     bool AutoSize = false;
 
-    // Shows a new picture under a cleared drawing layer. The canvas holds it as Format_RGB32,
+    // Shows a new picture under the drawing layer, which keeps what lies within the new size. The canvas holds it as Format_RGB32,
     // converted in place where Qt can; a picture with alpha is shown over the background.
     void SetPicture(QImage picture);
     const QImage &Picture() const { return picture_; }
-
-    double widthTwips() const;
-    double heightTwips() const;
 
     // Clears the drawing layer, leaving the picture.
     void Cls();

@@ -3,18 +3,30 @@
 #include "model/PolygonColVar.h"
 #include "platform/NumberConversion.h"
 #include "platform/PictureBox.h"
+#include "platform/ScreenFit.h"
+#include "platform/ScrollView.h"
+#include "platform/WindowStacking.h"
 #include "ui/OutlineOverlay.h"
 #include "ui/frmTools.h"
 
+#include <QVBoxLayout>
+
 using namespace PolygonColVar;
 
-frmMain::frmMain() : Form(Qt::Window), picMain(new PictureBox(this)), CommonDialog1(this)
+frmMain::frmMain()
+    : Form(Qt::Window), picMain(new PictureBox), CommonDialog1(this),
+      canvasView_(new ScrollView(picMain, this))
 {
     setWindowTitle(QStringLiteral("Quorvane Program"));
+    // The canvas keeps its place and size in the client area; a picture larger than the
+    // window scrolls inside it.
+    auto *client = new QVBoxLayout(this);
+    client->setContentsMargins(QMargins());
+    client->addWidget(canvasView_);
     layOutInTwips(60, 345, 4590, 2940, {{picMain, 0, 0, 4575, 2895}});
     picMain->AutoSize = true;
-    // Red markers (radius 3) and black edges.
-    picMain->SetColors(qRgb(255, 0, 0), qRgb(0, 0, 0));
+    // Edges as red as the markers: black ones vanish on dark pictures.
+    picMain->SetColors(qRgb(255, 0, 0), qRgb(255, 0, 0));
     picMain->setAccessibleName(QStringLiteral("Image"));
 
     connect(picMain, &PictureBox::MouseMove, this, &frmMain::picMain_MouseMove);
@@ -25,10 +37,17 @@ frmMain::~frmMain() = default;
 
 void frmMain::Form_Load()
 {
-    if (!toolWindow_)
+    if (!toolWindow_) {
         toolWindow_ = std::make_unique<frmTools>(*this);
+        keepAbove(toolWindow_.get(), this);
+    }
     toolWindow_->show();
     Vertices.assign(size_t(LastVertex) + 1, Vertex{});
+}
+
+QSize frmMain::clientSizeShowingCanvas() const
+{
+    return canvasView_->sizeShowingAll(largestClientSize(this));
 }
 
 void frmMain::picMain_MouseMove(float x, float y)

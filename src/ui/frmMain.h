@@ -7,6 +7,7 @@
 #include <memory>
 
 class PictureBox;
+class ScrollView;
 class frmTools;
 
 // The main window: the image canvas with the outline overlay, and the file dialog that the
@@ -29,6 +30,10 @@ public:
     // Null until Form_Load has created it.
     frmTools *toolWindow() const { return toolWindow_.get(); }
 
+    // The client area that shows the whole canvas, or as much of it as the screen has room
+    // for, with scroll bars for the rest.
+    QSize clientSizeShowingCanvas() const;
+
 protected:
     void Form_Load() override;
 
@@ -36,5 +41,6 @@ private:
     void picMain_MouseMove(float x, float y);
     void picMain_Click();
 
+    ScrollView *const canvasView_;
     std::unique_ptr<frmTools> toolWindow_;
 };

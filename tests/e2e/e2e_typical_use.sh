@@ -8,8 +8,7 @@ start_program
 make_bitmap "$WORK/sprite.bmp" 240 160
 press load
 answer_file_dialog Open "$WORK/sprite.bmp"
-read -r w h < <(xwininfo -id "$(window_id "Quorvane Program")" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
-check "the main window is fitted to the picture" test "$w" -ge 240
+check "the main window's client area is fitted to the picture" test "$(client_size "Quorvane Program")" = "240 160"
 
 points=("60 90" "120 40" "180 90" "150 140" "90 140")
 first=1
@@ -29,8 +28,8 @@ click_canvas 150 135
 screenshot "$WORK/outline.png"
 read -r ox oy < <(client_origin "Quorvane Program")
 check "a marker's ring is red" test "$(pixel "$WORK/outline.png" $((ox + 63)) $((oy + 90)))" = ff0000
-check "an edge's midpoint is black" test "$(pixel "$WORK/outline.png" $((ox + 90)) $((oy + 60)))" = 000000
-check "the closing edge is drawn" test "$(pixel "$WORK/outline.png" $((ox + 75)) $((oy + 115)))" = 000000
+check "an edge's midpoint is red" test "$(pixel "$WORK/outline.png" $((ox + 90)) $((oy + 60)))" = ff0000
+check "the closing edge is drawn" test "$(pixel "$WORK/outline.png" $((ox + 75)) $((oy + 115)))" = ff0000
 # The picture in the README: the two windows, frames included, cut from the screen and set
 # side by side without the desktop between them.
 cut_window() { # title output

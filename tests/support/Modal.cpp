@@ -1,5 +1,7 @@
 #include "support/Modal.h"
 
+#include "support/WindowSystem.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
@@ -139,9 +141,16 @@ void typeFileName(QFileDialog *dialog, const QString &path)
     // Into the focused name field, as a person types: the dialog then lets go of a file it
     // had preselected.
     auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    dialog->activateWindow();
-    if (QTest::qWaitForWindowActive(dialog))
-        name->setFocus();
+    if (programActivatesWindows()) {
+        dialog->activateWindow();
+        if (QTest::qWaitForWindowActive(dialog))
+            name->setFocus();
+    } else {
+        // A compositor without a keyboard activates no window, so nothing takes typing: the
+        // name is chosen as the dialog's own selection instead.
+        dialog->selectFile(path);
+        return;
+    }
     name->setText(path);
 }
 

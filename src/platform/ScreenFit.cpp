@@ -1,0 +1,111 @@
+#include "platform/ScreenFit.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QMargins drawnFrame(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle && window->isVisible() ? handle->frameMargins() : QMargins();
+}
+
+// Fits the window again the first time it is exposed after being shown: by then the window
+// system has framed it.
+class FitWhenFramed : public QObject
+{
+public:
+    static constexpr const char *Name = "quorvane-fit-when-framed";
+
+    explicit FitWhenFramed(QWidget *window) : QObject(window), window_(window)
+    {
+        setObjectName(QLatin1String(Name));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Show && window_->windowHandle()) {
+            window_->windowHandle()->removeEventFilter(this);
+            window_->windowHandle()->installEventFilter(this);
+        } else if (watched == window_->windowHandle() && event->type() == QEvent::Expose
+                   && window_->windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            keepOnScreen(window_);
+        }
+        return false;
+    }
+
+private:
+    QWidget *window_;
+};
+
+} // namespace
+
+QRect availableArea(const QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return {};
+    QRect area = screen->availableGeometry();
+    // At a fractional scale factor Qt rounds every length on its way to device pixels: the
+    // area may end up to a device pixel larger than the screen, and so may a window's frame.
+    // One pixel less on the right and at the bottom keeps the sum within it.
+    const qreal ratio = screen->devicePixelRatio();
+    if (ratio != std::floor(ratio))
+        area.adjust(0, 0, -1, -1);
+    return area;
+}
+
+QMargins frameOf(const QWidget *window)
+{
+    const QMargins own = drawnFrame(window);
+    if (!own.isNull())
+        return own;
+    for (const QWidget *other : QApplication::topLevelWidgets()) {
+        const QMargins frame = other == window ? QMargins() : drawnFrame(other);
+        if (!frame.isNull())
+            return frame;
+    }
+    return {};
+}
+
+QSize largestClientSize(const QWidget *window)
+{
+    return availableArea(window).size().shrunkBy(frameOf(window)).expandedTo({1, 1});
+}
+
+QRect clientPlacedWithin(QRect client, QMargins frame, QRect available)
+{
+    client.setSize(client.size().boundedTo(available.size().shrunkBy(frame)).expandedTo({1, 1}));
+    const QRect outer = client.marginsAdded(frame);
+    const auto within = [](int start, int length, int areaStart, int areaLength) {
+        return std::clamp(start, areaStart, std::max(areaStart, areaStart + areaLength - length)) - start;
+    };
+    return client.translated(within(outer.left(), outer.width(), available.left(), available.width()),
+                             within(outer.top(), outer.height(), available.top(), available.height()));
+}
+
+void keepOnScreen(QWidget *window)
+{
+    if (!window->findChild<QObject *>(QLatin1String(FitWhenFramed::Name), Qt::FindDirectChildrenOnly))
+        new FitWhenFramed(window);
+    const QRect area = availableArea(window);
+    if (area.isEmpty())
+        return;
+    const QRect client = clientPlacedWithin(window->geometry(), frameOf(window), area);
+    // Where a window will first appear is the window system's matter, or Qt's (a dialog is
+    // centred over its parent), unless the program placed it.
+    if (!window->isVisible() && !window->testAttribute(Qt::WA_Moved))
+        window->resize(client.size());
+    else if (client != window->geometry())
+        window->setGeometry(client);
+}

@@ -1,0 +1,47 @@
+#include "platform/ScrollView.h"
+
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
+
+ScrollView::ScrollView(QWidget *control, QWidget *parent) : QScrollArea(parent)
+{
+    // No frame: the control's top-left pixel is the client area's.
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // As small as its control: a tiny picture gets a tiny window.
+    setMinimumSize(1, 1);
+    setWidget(control);
+}
+
+QSize ScrollView::sizeShowingAll(QSize limit) const
+{
+    const QSize content = widget()->size();
+    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    const int barHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, horizontalScrollBar());
+    bool across = content.width() > limit.width();
+    bool down = content.height() > limit.height();
+    // Each bar takes room from the other direction, which may then need its own bar too.
+    across = across || (down && content.width() + barWidth > limit.width());
+    down = down || (across && content.height() + barHeight > limit.height());
+    return {std::min(content.width() + (down ? barWidth : 0), limit.width()),
+            std::min(content.height() + (across ? barHeight : 0), limit.height())};
+}
+
+void ScrollView::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ShiftModifier)) {
+        QScrollArea::wheelEvent(event);
+        return;
+    }
+    // Shift turns the vertical wheel sideways, by the same steps (Qt would page instead).
+    // Down, a negative delta, goes to the right, as a horizontal wheel's negative delta does.
+    const auto sideways = [](QPoint delta) { return QPoint(delta.x() != 0 ? delta.x() : delta.y(), 0); };
+    QWheelEvent turned(event->position(), event->globalPosition(), sideways(event->pixelDelta()),
+                       sideways(event->angleDelta()), event->buttons(),
+                       event->modifiers() & ~Qt::ShiftModifier, event->phase(), event->inverted(),
+                       event->source(), event->pointingDevice());
+    QScrollArea::wheelEvent(&turned);
+    event->setAccepted(turned.isAccepted());
+}

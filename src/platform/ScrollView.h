@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QScrollArea>
+
+// A window's client area that holds one control, such as a canvas, at its top-left corner
+// and scrolls it when the window is smaller than the control: scroll bars only while they are
+// needed, the vertical wheel, the horizontal wheel, and Shift with the vertical wheel for
+// sideways. The control keeps its own size whatever the window's.
+class ScrollView : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit ScrollView(QWidget *control, QWidget *parent);
+
+    // The size this view needs to show all of its control, or, where that is larger than
+    // limit, as much as fits in limit with the scroll bars that the rest then needs.
+    QSize sizeShowingAll(QSize limit) const;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override;
+};

@@ -1,0 +1,75 @@
+#include "platform/WindowStacking.h"
+
+#include "platform/DesktopHints.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+class RaiseWithWindow : public QObject
+{
+public:
+    RaiseWithWindow(QWidget *toolWindow, QWidget *window)
+        : QObject(window), toolWindow_(toolWindow), window_(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == window_ && type == QEvent::Show) {
+            // Clicks reach the window's QWindow first, whichever control they land on.
+            watchWindowHandle(window_);
+        } else if (type == QEvent::WindowActivate
+                   || (type == QEvent::MouseButtonPress && watched == window_->windowHandle())
+                   || (type == QEvent::WindowStateChange && watched == window_ && !window_->isMinimized())) {
+            // Back from being minimized counts too: some window managers (fluxbox) restore a
+            // window without activating it.
+            bringBack();
+        } else if (type == QEvent::Expose && toolWindow_ && watched == toolWindow_->windowHandle()
+                   && toolWindow_->windowHandle()->isExposed()) {
+            // Back on the screen. Window managers give the focus to a window that comes back
+            // from being minimized; it belongs to the window the user was working in.
+            watched->removeEventFilter(this);
+            window_->activateWindow();
+        }
+        return false;
+    }
+
+private:
+    void watchWindowHandle(QWidget *widget)
+    {
+        if (QWindow *handle = widget->windowHandle()) {
+            handle->removeEventFilter(this);
+            handle->installEventFilter(this);
+        }
+    }
+
+    void bringBack()
+    {
+        // A closed tool window stays closed.
+        if (!toolWindow_ || !toolWindow_->isVisible())
+            return;
+        if (toolWindow_->isMinimized()) {
+            watchWindowHandle(toolWindow_);
+            toolWindow_->showNormal();
+            detachFromOtherWindows(toolWindow_);
+        }
+        raiseAbove(toolWindow_, window_);
+    }
+
+    QPointer<QWidget> toolWindow_;
+    QWidget *window_;
+};
+
+} // namespace
+
+void keepAbove(QWidget *toolWindow, QWidget *window)
+{
+    new RaiseWithWindow(toolWindow, window);
+}

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Every pixel within reach, on the screen at the desktop's scale: the main window's client
+# area fitted to pictures of several sizes, a picture larger than the screen scrolled with the
+# wheels and the scroll bars and clicked at its bottom-right pixel, positions between device
+# pixels rounded halves to even, every window and dialog on the screen after every load, the
+# tool window kept above the main window and brought back from minimized, red edges on a black
+# picture, and the outline kept across a load.
+source "$(dirname "$0")/lib.sh"
+start_desktop
+start_program
+MAIN="Quorvane Program"
+IFS=x read -r SCREEN_W SCREEN_H <<<"$E2E_SCREEN"
+
+# The position a device pixel of the client area stands for: rounded to nearest, halves to even.
+tracked() { awk -v d="$1" -v s="$E2E_SCALE" 'BEGIN { x = d / s; r = int(x + 0.5); if (x + 0.5 == r && r % 2) r--; print r }'; }
+
+# Whether a colour shows in a box of the screen.
+shows_colour_in() { # x y w h rrggbb
+    screenshot "$WORK/box.png"
+    convert "$WORK/box.png" -crop "$3x$4+$1+$2" +repage -format %c histogram:info: | grep -qi "#$5"
+}
+
+# The window manager frames and places a window a moment after it is shown or resized: each
+# check gives it that moment.
+windows_placed_well() { # after what
+    check "$1: the main window is on the screen" wait_until 3 on_screen "$MAIN"
+    check "$1: the tool window is on the screen" wait_until 3 on_screen ToolBar
+    check "$1: the tool window is above the main window" wait_until 3 stacked_above ToolBar "$MAIN"
+}
+
+load() { # path
+    press load
+    wait_until 10 window_shown Open || fail "no open dialog"
+    check "the open dialog is on the screen" wait_until 3 on_screen Open
+    answer_file_dialog Open "$1"
+    windows_placed_well "loaded $(basename "$1")"
+}
+
+windows_placed_well "at start"
+
+echo "-- a black picture: positions between device pixels, red edges"
+convert -size 300x240 xc:black "BMP3:$WORK/black.bmp"
+load "$WORK/black.bmp"
+check "the client area shows the whole black picture" test "$(client_size "$MAIN")" = "$(device 300) $(device 240)"
+click_at_device "$MAIN" 201 203
+press add
+click_at_device "$MAIN" 203 101
+v0="$(tracked 201) $(tracked 203)"
+v1="$(tracked 203) $(tracked 101)"
+read -r ox oy < <(client_origin "$MAIN")
+# The edge from vertex 0 up to vertex 1 crosses the row halfway between them.
+check "the edge shows red on black" shows_colour_in $((ox + 190)) $((oy + 150)) 25 5 ff0000
+windows_placed_well "clicked the picture"
+
+echo "-- a second picture: the outline stays"
+make_bitmap "$WORK/400.bmp" 400 300
+load "$WORK/400.bmp"
+check "the client area shows the whole picture" test "$(client_size "$MAIN")" = "$(device 400) $(device 300)"
+check "the marks stay over the new picture" shows_colour_in $((ox + 190)) $((oy + 150)) 25 5 ff0000
+
+echo "-- a picture larger than the screen"
+make_bitmap "$WORK/big.bmp" 1501 1101
+# Its corners in colours found nowhere else, and a pixel above the bottom-right one that the
+# outline through that one will not cover.
+convert "$WORK/big.bmp" -fill '#00ffff' -draw 'point 0,0' -fill '#ff00ff' -draw 'point 1500,1100' \
+    -fill '#ffff00' -draw 'point 1500,1095' "BMP3:$WORK/big.bmp"
+load "$WORK/big.bmp"
+read -r cw ch < <(client_size "$MAIN")
+read -r ox oy < <(client_origin "$MAIN")
+check "the client area is as large as the screen leaves it" test "$cw" -lt "$(device 1501)" -a "$ch" -lt "$(device 1101)" -a "$cw" -gt $((SCREEN_W / 2)) -a "$ch" -gt $((SCREEN_H / 2))
+at_top_left() { [ "$(find_colour 00ffff | cut -d' ' -f1,2)" = "$ox $oy" ]; }
+check "the picture's top-left pixel is at the client area's" at_top_left
+corner=
+corner_in_view() { # the bottom-right pixel inside the client area, scroll bars apart
+    local x y w h
+    read -r x y w h < <(find_colour ff00ff)
+    corner="$x $y"
+    [ "$w" -ge 1 ] && [ "$x" -gt $((ox + cw / 2)) ] && [ "$y" -gt $((oy + ch / 2)) ] &&
+        [ $((x + w)) -le $((ox + cw)) ] && [ $((y + h)) -le $((oy + ch)) ]
+}
+middle_x=$((ox + cw / 2)) middle_y=$((oy + ch / 2))
+
+wheel $middle_x $middle_y down 40
+wheel $middle_x $middle_y right 40
+check "the wheel down and the horizontal wheel bring the bottom-right pixel into view" corner_in_view
+press add
+read -r x y <<<"$corner"
+click_at_device "$MAIN" $((x - ox)) $((y - oy))
+windows_placed_well "clicked the scrolled picture"
+
+drag $((ox + cw - 3)) $((oy + ch * 4 / 5)) $((ox + cw - 3)) 0
+drag $((ox + cw * 4 / 5)) $((oy + ch - 3)) 0 $((oy + ch - 3))
+check "the scroll bars bring the top-left pixel back" at_top_left
+press add
+click_at_device "$MAIN" "$(device 10)" "$(device 10)"
+
+wheel $middle_x $middle_y down 40 shift
+# The middle button takes the thumb to the pointer (the tool window may lie over the thumb).
+drag $((ox + cw - 3)) $((oy + ch * 4 / 5)) $((ox + cw - 3)) $((SCREEN_H - 1)) 2
+# The bottom-right pixel now lies under the outline: the one above it shows where it is.
+at_the_corner_again() {
+    local ax ay
+    read -r ax ay _ < <(find_colour ffff00)
+    [ "$ax" = "${corner% *}" ] && [ "$ay" -lt "${corner#* }" ] && [ "$ay" -gt $((${corner#* } - $(device 8))) ]
+}
+check "Shift with the wheel and the vertical scroll bar reach the bottom-right pixel" at_the_corner_again
+press add
+read -r x y <<<"$corner"
+click_at_device "$MAIN" $((x - ox)) $((y - oy))
+
+wheel $middle_x $middle_y up 40
+wheel $middle_x $middle_y left 40
+check "the wheel up and the horizontal wheel left go back to the top-left pixel" at_top_left
+
+press save
+answer_file_dialog "Save As" "$WORK/outline.txt"
+# shellcheck disable=SC2086
+collision_lines 4 $v0 $v1 1500 1100 10 10 1500 1100 >"$WORK/expected.txt"
+check "the saved file holds every position, the bottom-right pixel's too" cmp "$WORK/outline.txt" "$WORK/expected.txt"
+
+echo "-- back to a small picture"
+load "$WORK/400.bmp"
+check "the client area shrinks to the picture" test "$(client_size "$MAIN")" = "$(device 400) $(device 300)"
+
+echo "-- the tool window minimized"
+xdotool windowminimize "$(window_id ToolBar)"
+check "the tool window is minimized" wait_until 5 sh -c '! xdotool search --onlyvisible --name "^ToolBar$" | grep -q .'
+# The user leaves for the task bar and comes back to the main window.
+main=$(window_id "$MAIN")
+xdotool windowminimize "$main"
+wait_until 5 sh -c '! xdotool search --onlyvisible --name "^Quorvane Program$" | grep -q .' || fail "the main window stays shown"
+xdotool windowactivate "$main" 2>/dev/null || wmctrl -i -a "$main"
+check "activating the main window brings it back" wait_until 5 window_shown ToolBar
+windows_placed_well "brought back on activation"
+xdotool windowminimize "$(window_id ToolBar)"
+wait_until 5 sh -c '! xdotool search --onlyvisible --name "^ToolBar$" | grep -q .' || fail "the tool window stays shown"
+click_at_device "$MAIN" "$(device 50)" "$(device 50)"
+check "a click on the picture brings it back" wait_until 5 window_shown ToolBar
+windows_placed_well "brought back by a click"
+
+press exit
+status=0
+program_exit_status || status=$?
+check "Exit ends the program" test "$status" -eq 0
