@@ -1,7 +1,8 @@
 // Pointer movement over the canvas must cost nothing but the tracking: no repaint and no
-// allocation. Every allocation in this program is counted. (Qt's own delivery of a move,
-// QApplication::notify, allocates once per event when it stamps the event's time; what is
-// counted here is what the canvas and the handler do with the event.)
+// allocation. Every allocation on the user-interface thread is counted (Qt's Wayland plugin
+// reads the compositor on a thread of its own, which allocates when it pleases). Qt's own
+// delivery of a move, QApplication::notify, allocates once per event when it stamps the
+// event's time; what is counted here is what the canvas and the handler do with the event.
 #include "model/PolygonColVar.h"
 #include "platform/PictureBox.h"
 #include "support/RunningProgram.h"
@@ -17,6 +18,8 @@
 namespace {
 
 std::atomic<long> allocations{0};
+// Set on the thread that counts; other threads' allocations are not the handler's.
+thread_local bool countingThread = false;
 
 // A repaint is posted twice over: the canvas's gathered update, then Qt's request to paint.
 // Three rounds of delivering what is posted show every repaint the moves asked for.
@@ -30,7 +33,8 @@ void deliverPostedEvents()
 
 void *operator new(std::size_t size)
 {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (countingThread)
+        allocations.fetch_add(1, std::memory_order_relaxed);
     if (void *p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -53,6 +57,7 @@ class PointerTrackingTest : public QObject
 private slots:
     void movementNeitherRepaintsNorAllocates()
     {
+        countingThread = true;
         RunningProgram program;
         PictureBox *canvas = program.main().picMain;
         struct PaintCount : QObject {

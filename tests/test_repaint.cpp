@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -232,7 +234,7 @@ private slots:
     }
 
     // Noise pictures, so that a part left unpainted or painted from the wrong frame shows.
-    void screenShowsWhatAFullRepaintWouldAfterClicksAndLoads()
+    void screenShowsWhatAFullRepaintWouldAfterClicksLoadsAndScrolls()
     {
         QTemporaryDir dir;
         RunningProgram program;
@@ -259,6 +261,19 @@ private slots:
         QTRY_COMPARE(screenAgainstFullRepaint(main), QString());
         tools.txtVertices->setText(QStringLiteral("0"));
         program.clickCanvasAt({499, 319});
+        QTRY_COMPARE(screenAgainstFullRepaint(main), QString());
+
+        // Larger than the window: what scrolls into view, and a click while scrolled.
+        load(program, writePng(dir, QStringLiteral("d.png"), noise({2400, 1800}, 5)));
+        main.resize(500, 400);
+        auto *view = main.findChild<QScrollArea *>();
+        QTRY_VERIFY(view->verticalScrollBar()->isVisible());
+        view->horizontalScrollBar()->setValue(1700);
+        view->verticalScrollBar()->setValue(1300);
+        QTRY_COMPARE(screenAgainstFullRepaint(main), QString());
+        program.clickCanvasAt({1900, 1500});
+        QTRY_COMPARE(screenAgainstFullRepaint(main), QString());
+        view->verticalScrollBar()->setValue(200);
         QTRY_COMPARE(screenAgainstFullRepaint(main), QString());
     }
 
