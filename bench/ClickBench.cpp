@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A click as the user waits for it: from the mouse events reaching the canvas of the real
 // frmMain to the window's backing store flushed with the new overlay. Against it, a bare
 // canvas with the same drawing layer that is told by the benchmark which bands changed (the

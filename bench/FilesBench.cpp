@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving 32768 vertices and loading 8000 x 6000 pictures: saving against the bare file system
 // doing the same transfer, loading against Qt's own readers and against reading the bytes.
 #include "Outlines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the pictures that the memory rows load, once: the 8000 x 6000 ones, pictures of every
 // format at the limit of the load budget, and small files that claim huge pictures. Prints the
 // paths, one a line: name, then path. Usage: make_pictures FOLDER.

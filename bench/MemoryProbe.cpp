@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Peak resident memory of the whole program around one load. Usage: memory_probe PICTURE.
 // Prints a JSON object: idle_kib, the peak of the program shown without a picture; load_kib,
 // the peak once the file is decoded and set as the canvas's picture (or refused), before the

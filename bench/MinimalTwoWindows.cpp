@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least a Qt Widgets program does to show two windows: the yardstick for start-up time.
 // With --text, one window carries a caption, so the yardstick also pays for the font set-up
 // that any window showing text needs.

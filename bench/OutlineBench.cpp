@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader on the largest collision file against reading its bytes alone, and the
 // self-intersection check on the largest outline against testing every pair of edges.
 #include "Outlines.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The click's drawing: clear the layer, store the vertex, draw every marker and edge, as the
 // handler does it and one request at a time. Against it, the same pixels written into a plain
 // layer of one byte a pixel with the simplest integer loops, and Qt's own painter doing the

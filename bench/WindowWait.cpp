@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times a program from its start until it has mapped a number of top-level windows on the
 // X display, then ends it. Usage: window_wait COUNT PROGRAM [ARGS...]; prints microseconds.
 #include <xcb/xcb.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Turns the results under build/bench/ into a table of figures, baselines and ratios (printed,
 # and written as performance.md beside them) and a plot of redraw time against vertex count.
 # Usage: bench/report.sh RESULTS_DIR [--docs]; --docs copies both into docs/.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up time as whole processes: from the start of the process until both of its windows
 # are mapped on a bare X server, for Quorvane, for a minimal Qt program with two empty windows,
 # and for the same with one caption (which pays for the font set-up that text needs).

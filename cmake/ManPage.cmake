@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fills a manual page's source in (its version) and installs the page compressed, as
 # distributions ship them, into the folder of its section: quorvane.1.in goes to man1.
 function(quorvane_man_page source)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` in a build configured for /usr (scripts/package does it).
 # Its dependencies are what dpkg-shlibdeps finds the program linked to.
 

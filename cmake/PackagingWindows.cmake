@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows package: quorvane.exe and quorvane-outline.exe with everything they need beside
 # them, as a zip and as an installer made by NSIS (`cpack -G ZIP` and `cpack -G NSIS`, which
 # scripts/package runs). The Qt for Windows here has no windeployqt, so what the programs load

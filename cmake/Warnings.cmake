@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The warnings our own targets compile with, in the compiler's own terms; third-party code and
 # a game project that takes the reader keep theirs.
 function(quorvane_warnings)

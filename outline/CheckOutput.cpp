@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "CheckOutput.h"
 
 #include <QJsonArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "OutlineCheck.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvane-outline: checks, renders and exports collision files from the command line.
 // Exit status: 0 success, 1 problems found (check), 2 bad usage or unreadable input.
 #include "CheckOutput.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the scripts that build and run the Windows program: where the Qt for Windows comes
 # from, its unpacked copy, and a Wine of the build's own. Sourced after lib.sh, not run.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the project's scripts: the Debian packages it needs, and the build.
 # Sourced, not run.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Version.h"
 #include "platform/Application.h"
 #include "platform/Form.h"

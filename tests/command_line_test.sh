@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program's answers on the command line, as a packager's build chroot sees them: no display
 # at all. --version and --help print one line and succeed; any other argument is ignored.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # `cmake --install` puts the program, a valid menu entry, a valid AppStream file, the icons
 # under the application's id, the manual page and the licence in the standard places, and the
 # installed program runs from any folder. Beside it go quorvane-outline with its manual page,

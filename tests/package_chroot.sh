@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the package with apt into a fresh minimal Debian 12 made by debootstrap, and runs
 # the installed program there: --version, and a start without a display server. Downloads the
 # base system and the dependencies (about 200 MB) and takes a minute or two, so it is not part

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian package that scripts/package leaves in its folder, inspected as Debian would: its
 # fields, its files, the program in it run without a display, whether apt could install it here,
 # and Debian's lint tool, whose remaining warnings docs/packaging.md must each explain.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader game code uses, against the program's own writer and against malformed files,
 // from memory and from paths.
 #include "files/CollisionFile.h"

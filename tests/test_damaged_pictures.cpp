@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damaged and hostile files: a picture is loaded only when every pixel of it comes from the file,
 // only a regular file is opened and nothing waits on one that is not, and a file whose load
 // would go beyond the budget is refused from its header, before its decoder takes the memory.

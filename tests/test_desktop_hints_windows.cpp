@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool window on Windows' own platform plugin (run in an X server under Wine): a tool
 // window of the system's, so the task bar leaves it out, and owned by no window, so it is
 // neither minimized nor stacked with the main window.

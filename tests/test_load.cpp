@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/PictureLoader.h"
 #include "model/PolygonColVar.h"
 #include "platform/PictureBox.h"

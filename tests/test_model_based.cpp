@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seeded random sequences of user actions on the real widgets, each checked against a small
 // reference model of the program: the vertex list, the selection, the selector's text, the
 // tracked pointer, which boxes appear, and every saved file's bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/NumberConversion.h"
 #include "support/TestMain.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvane-outline as a user runs it: a process with arguments, files, an exit status and
 // what it prints.
 #include "files/CollisionFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/PolygonColVar.h"
 #include "platform/DrawingLayer.h"
 #include "platform/PictureBox.h"

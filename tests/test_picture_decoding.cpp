@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding well-formed pictures: every bitmap kind gives the pixels that Qt's own reader gives,
 // every format is held at 32 bits with the pixels its decoder makes, and the pixels an RLE
 // stream passes over are palette entry 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pointer movement over the canvas must cost nothing but the tracking: no repaint and no
 // allocation. Every allocation on the user-interface thread is counted (Qt's Wayland plugin
 // reads the compositor on a thread of its own, which allocates when it pleases). Qt's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What reaches the screen after a click: only where the overlay's look changed, and then
 // exactly what painting the whole canvas afresh would show.
 #include "model/PolygonColVar.h"

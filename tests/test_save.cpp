@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/CollisionFile.h"
 #include "model/PolygonColVar.h"
 #include "platform/ToolkitError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving under injected faults: every file-system call of a save failing in turn, a read-only
 // target, the program killed in the middle of a save, and folders that forbid replacing the
 // file, where it is written in place. The existing file never loses its old bytes to a failed

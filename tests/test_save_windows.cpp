@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving on Windows: each call of a save failing in turn, a folder that refuses new files
 // (the file is then written in place), the read-only attribute, device names, and what
 // ReplaceFileW keeps of the old file. The existing file never loses its old bytes to a failed

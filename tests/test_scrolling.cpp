@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture larger than the main window scrolls inside it: every wheel scrolls the way it
 // points, positions stay pixels of the picture wherever it is scrolled to, and a click
 // repaints only what can be seen.

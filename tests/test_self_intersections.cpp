@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the edges of an outline meet: exact contacts of two segments, and the sweep against
 // testing every pair.
 #include "SelfIntersections.h"

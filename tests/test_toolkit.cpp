@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/CommonDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ToolkitError.h"

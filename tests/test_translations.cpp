@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's own texts (the file dialogs, the message boxes' buttons) come in the language of the
 // environment's locale; the program's own texts and the windows' left-to-right layout stay as
 // they are. CTest starts this test once for each locale in the table below, through LANG.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows packages under Wine: the installer installs silently, puts the program and an
 # uninstaller on the Start menu, and the installed quorvane.exe starts and shows its windows
 # with only what the installer put beside it (no WINEPATH); the zip's does too; the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Windows x86_64 with Debian's mingw-w64 (the posix thread model, which Qt's std::thread and
 # the C++ runtime's mutexes need). Chain-loaded by the Qt for Windows' own toolchain file, which
 # finds Qt itself; the "windows" presets in CMakePresets.json set that up. scripts/build-windows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/BitmapReader.h"
 
 #include "files/FileStream.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/CollisionFile.h"
 
 #include "platform/SafeSave.h"

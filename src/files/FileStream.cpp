@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/FileStream.h"
 
 #include <QFile>

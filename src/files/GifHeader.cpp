@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/GifHeader.h"
 
 #include "files/FileStream.h"

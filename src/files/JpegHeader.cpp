@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/JpegHeader.h"
 
 #include "files/FileStream.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Load Image: a picture chosen in the open dialog becomes the canvas's picture, and the main
 // window's client area is fitted to it.
 #include "ui/frmTools.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/PictureBudget.h"
 
 #include "platform/ToolkitError.h"

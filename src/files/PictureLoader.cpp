@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/PictureLoader.h"
 
 #include "files/BitmapReader.h"

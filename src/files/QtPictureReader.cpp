@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "files/QtPictureReader.h"
 
 #include "files/GifHeader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save Collision Info: the whole vertex list written to a file chosen in the save dialog.
 #include "ui/frmTools.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/CommonDialog.h"
 
 #include "platform/ScreenFit.h"

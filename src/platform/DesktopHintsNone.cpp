@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window systems without hints to give (macOS, Wayland-only builds): Qt's Qt::Tool window
 // stays off the task bar or dock there by itself, and has no owner to cut.
 #include "platform/DesktopHints.h"

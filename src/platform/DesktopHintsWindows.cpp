@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On Windows a Qt::Tool window is a tool window of the system's own (WS_EX_TOOLWINDOW), which
 // the task bar leaves out by itself; these make sure of it, and cut an owner that the window
 // may have been given, since an owned window is minimized and stacked with its owner.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/DrawingLayer.h"
 
 #include "platform/WorkerPool.h"

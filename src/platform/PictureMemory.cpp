@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/PictureMemory.h"
 
 #ifdef Q_OS_LINUX

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/RegularFile.h"
 
 #include "platform/ToolkitError.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Safe saving on POSIX systems: a temporary file beside the target, written, synced and
 // renamed over it, or, where the folder forbids that, a checked write in place.
 #include "platform/SafeSave.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Safe saving where the POSIX calls are not there: Qt's save file, which writes beside the
 // target and renames over it. It neither keeps the owner nor falls back to writing in place;
 // a Windows build would use ReplaceFileW for both.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Safe saving on Windows: a temporary file beside the target, written, flushed and put in its
 // place by ReplaceFileW, which keeps the old file's attributes and security descriptor, or by
 // MoveFileExW for a new file; where the folder forbids that, a checked write in place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/WindowStacking.h"
 
 #include "platform/DesktopHints.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/WorkerPool.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool window's vertex editing: Add New Vertex and the selector, whose text box and scroll
 // bar stay in step through each other's change notifications. Each handler writes one control.
 #include "ui/frmTools.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/frmMain.h"
 
 #include "model/PolygonColVar.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/frmTools.h"
 
 #include "platform/VScrollBar.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Quick clicks: two clicks in quick succession at two places leave the vertex at the second,
 # and a quick pair at one place still places it.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The windows' lifecycle, with the close boxes worked through the window manager: closing one
 # window leaves the other working, the program ends when both are closed, and Exit ends it at
 # once. Also what the window manager is told about each window.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The boxes a person meets: both refusals right after start, a bad image, and cancelled
 # dialogs that change nothing.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every pixel within reach, on the screen at the desktop's scale: the main window's client
 # area fitted to pictures of several sizes, a picture larger than the screen scrolled with the
 # wheels and the scroll bars and clicked at its bottom-right pixel, positions between device

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Started in a German locale, the program shows Qt's own dialogs in German, while its windows and
 # messages keep their English texts.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The typical use: load a bitmap, place vertices with Add New Vertex between, go back to a
 # vertex with the selector and place it again, save, and read the file's bytes.
 source "$(dirname "$0")/lib.sh"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # End-to-end tests: the built program in a real X server with a real window manager, driven
 # and read only from outside, as a person would. Sourced by each test script.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The collision file writer, on any outline: its text (and the same saved to a file) is read
 // back by an independent reader and must give back every value.
 #include "files/CollisionFile.h"

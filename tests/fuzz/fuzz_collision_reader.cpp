@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader game code uses, on any bytes: it never crashes or reads past them, and it accepts
 // exactly the files the program's writer makes: whatever it accepts, written again from the
 // vertices it returned, gives back the same bytes. A refusal names a line the input reaches.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The selector's lenient number conversion, on any text: it never fails, and it agrees with
 // the reference written another way (tests/support/ReferenceNumbers).
 #include "platform/NumberConversion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own image-loading path, on any file: the format list, the budget checked from
 // the header, our bitmap reader, Qt's decoders and the conversion to 32 bits. It either refuses
 // with a ToolkitError or gives a 32-bit picture within the budget, every pixel of which comes

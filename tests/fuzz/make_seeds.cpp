@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the fuzz targets' seed corpus: small bitmaps of every kind, each also cut to every
 // length, damaged pictures of every format, files claiming more than the budget, the other
 // picture formats, selector texts, and outlines. Usage: fuzz_seeds CORPUS_FOLDER.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints a collision file's vertices, or why it was refused.
 #include <quorvane/collision_reader.hpp>
 

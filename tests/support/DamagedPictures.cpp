@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/DamagedPictures.h"
 
 #include "support/Bitmaps.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linked into a test executable only (never into a library): its definitions of the C
 // library's calls must be the executable's own to stand in for them.
 #include "support/FaultInjection.h"

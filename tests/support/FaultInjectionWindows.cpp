@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linked into a test executable only: the stand-ins take the place of the executable's own
 // imports from kernel32, which the program's code, linked into it, calls through.
 #include "support/FaultInjectionWindows.h"

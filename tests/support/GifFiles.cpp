@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/GifFiles.h"
 
 #include <QtEndian>

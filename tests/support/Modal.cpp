@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/Modal.h"
 
 #include "support/WindowSystem.h"

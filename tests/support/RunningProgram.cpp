@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/RunningProgram.h"
 
 #include "model/PolygonColVar.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a test program of the Windows build under Wine: ctest's emulator for it. Qt Test on
 # Windows writes to the debugger unless told a file, so its log goes to one and is shown from
 # there. Wine's own helper processes, started with the first program, outlive it and keep

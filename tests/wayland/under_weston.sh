@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a test program natively on Wayland: in a headless weston of its own, started here and
 # ended here by its id, with Qt's Wayland platform.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Quorvane collision file reader: header-only, C++17, the standard library only.
 //
 // A collision file lists a closed outline's vertices in pixels of an image (origin at the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The typical use on Windows: the Windows build under Wine in a real X server with a window
 # manager, driven from outside as on Linux. Load a bitmap through the system's open dialog
 # (Wine's common dialog), place three vertices, Add New Vertex between, save through the save
