@@ -3,6 +3,7 @@
 #include "platform/DrawingLayer.h"
 #include "platform/PictureBox.h"
 #include "support/Modal.h"
+#include "support/PaintWatch.h"
 #include "support/RunningProgram.h"
 #include "support/TestMain.h"
 #include "ui/OutlineOverlay.h"
@@ -415,18 +416,8 @@ private slots:
         program.main().resize(1000, 800);
         QVERIFY(QTest::qWaitForWindowExposed(&program.main()));
 
-        QRegion painted;
-        struct PaintWatch : QObject {
-            QRegion *painted;
-            bool eventFilter(QObject *, QEvent *e) override
-            {
-                if (e->type() == QEvent::Paint)
-                    *painted += static_cast<QPaintEvent *>(e)->region();
-                return false;
-            }
-        } watch;
-        watch.painted = &painted;
-        canvas->installEventFilter(&watch);
+        PaintWatch watch(canvas);
+        QRegion &painted = watch.painted;
         program.clickCanvasAt({100, 100});
         QTRY_VERIFY(painted.contains(QRect(97, 97, 7, 7)));
         painted = QRegion();
@@ -436,7 +427,7 @@ private slots:
         QVERIFY(painted.contains(QRect(97, 97, 7, 7)));
         QVERIFY(painted.contains(QRect(117, 107, 7, 7)));
         QVERIFY(QRect(90, 90, 40, 30).contains(painted.boundingRect()));
-        canvas->removeEventFilter(&watch);
+        watch.stop();
     }
 };
 

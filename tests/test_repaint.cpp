@@ -5,6 +5,7 @@
 #include "platform/DrawingLayer.h"
 #include "platform/PictureBox.h"
 #include "support/Modal.h"
+#include "support/PaintWatch.h"
 #include "support/RunningProgram.h"
 #include "support/TestMain.h"
 
@@ -113,16 +114,6 @@ qint64 area(const QRegion &region)
     return sum;
 }
 
-struct PaintWatch : QObject {
-    QRegion painted;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
-};
-
 } // namespace
 
 class RepaintTest : public QObject
@@ -220,17 +211,17 @@ private slots:
         program.clickCanvasAt({Vertices[1000].X, Vertices[1000].Y});
         QTRY_COMPARE(screenAgainstFullRepaint(program.main()), QString());
 
-        PaintWatch watch;
-        canvas->installEventFilter(&watch);
+        PaintWatch watch(canvas);
+        const QRegion &painted = watch.painted;
         const QPoint from(Vertices[1000].X, Vertices[1000].Y), to = from + QPoint(30, 20);
         program.clickCanvasAt(to);
-        QTRY_VERIFY(!watch.painted.isEmpty());
+        QTRY_VERIFY(!painted.isEmpty());
         QCoreApplication::processEvents();
-        canvas->removeEventFilter(&watch);
-        QVERIFY(watch.painted.contains(QRect(from - QPoint(3, 3), QSize(7, 7))));
-        QVERIFY(watch.painted.contains(QRect(to - QPoint(3, 3), QSize(7, 7))));
-        QVERIFY2(area(watch.painted) < qint64(size.width()) * size.height() / 200,
-                 qPrintable(QString::number(area(watch.painted))));
+        watch.stop();
+        QVERIFY(painted.contains(QRect(from - QPoint(3, 3), QSize(7, 7))));
+        QVERIFY(painted.contains(QRect(to - QPoint(3, 3), QSize(7, 7))));
+        QVERIFY2(area(painted) < qint64(size.width()) * size.height() / 200,
+                 qPrintable(QString::number(area(painted))));
         QCOMPARE(screenAgainstFullRepaint(program.main()), QString());
     }
 

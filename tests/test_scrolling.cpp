@@ -4,6 +4,7 @@
 // repaints only what can be seen.
 #include "model/PolygonColVar.h"
 #include "platform/PictureBox.h"
+#include "support/PaintWatch.h"
 #include "support/RunningProgram.h"
 #include "support/TestMain.h"
 
@@ -137,22 +138,12 @@ private slots:
         scrolled.scrollTo({1500, 1000});
         QTest::qWait(50);
 
-        QRegion painted;
-        struct PaintWatch : QObject {
-            QRegion *painted;
-            bool eventFilter(QObject *, QEvent *e) override
-            {
-                if (e->type() == QEvent::Paint)
-                    *painted += static_cast<QPaintEvent *>(e)->region();
-                return false;
-            }
-        } watch;
-        watch.painted = &painted;
-        canvas->installEventFilter(&watch);
+        PaintWatch watch(canvas);
+        QRegion &painted = watch.painted;
         CurrentVertex = 0;
         program.clickCanvasAt({1700, 1100}); // moves vertex 0 into view: every edge changes
         QTRY_VERIFY(!painted.isEmpty());
-        canvas->removeEventFilter(&watch);
+        watch.stop();
         const QRect seen(canvas->mapFrom(scrolled.view->viewport(), QPoint(0, 0)), scrolled.view->viewport()->size());
         QCOMPARE(seen.topLeft(), QPoint(1500, 1000));
         QVERIFY(seen.contains(painted.boundingRect()));
