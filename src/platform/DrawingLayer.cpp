@@ -16,6 +16,9 @@ constexpr int TileBytes = DrawingLayer::TileSize * DrawingLayer::TileSize;
 constexpr int BandRows = 8;
 // Below this many pixels a batch is drawn on the calling thread: waking the others costs more.
 constexpr int64_t ParallelPixels = 1 << 18;
+// A batch's requests up to this many pixels are drawn as they come until a longer one is
+// queued: an outline's thousands of short edges would cost more to record than to draw.
+constexpr int64_t DirectPixels = 64;
 
 struct RingPoint {
     int dx, dy;
@@ -240,7 +243,8 @@ void DrawingLayer::drawMarker(int centreX, int centreY)
 {
     constexpr int r = MarkerRadius;
     noteDrawn(centreX - r, centreY - r, centreX + r, centreY + r);
-    if (batching_) {
+    // Once one request waits, every later one does, so that the batch keeps their order.
+    if (batching_ && !requests_.empty()) {
         requests_.push_back({centreX, centreY, 0, 0, true});
         requestedPixels_ += MarkerRing.count;
         return;
@@ -251,9 +255,10 @@ void DrawingLayer::drawMarker(int centreX, int centreY)
 void DrawingLayer::drawLine(int x1, int y1, int x2, int y2)
 {
     noteDrawn(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
-    if (batching_) {
+    const int64_t pixels = std::max(std::abs(int64_t(x2) - x1), std::abs(int64_t(y2) - y1)) + 1;
+    if (batching_ && (!requests_.empty() || pixels > DirectPixels)) {
         requests_.push_back({x1, y1, x2, y2, false});
-        requestedPixels_ += std::max(std::abs(int64_t(x2) - x1), std::abs(int64_t(y2) - y1)) + 1;
+        requestedPixels_ += pixels;
         return;
     }
     lineIn(current(), {0, 0, size_.width() - 1, size_.height() - 1, &current().inked}, x1, y1, x2, y2);
@@ -265,13 +270,24 @@ void DrawingLayer::markerIn(Frame &frame, const Clip &clip, int centreX, int cen
     const int left = centreX - r, top = centreY - r, right = centreX + r, bottom = centreY + r;
     if (right < clip.left || left > clip.right || bottom < clip.top || top > clip.bottom)
         return;
-    // Most markers lie inside one tile: then every pixel is a fixed offset from the centre.
-    if (left >= clip.left && top >= clip.top && right <= clip.right && bottom <= clip.bottom
-        && left >> TileShift == right >> TileShift && top >> TileShift == bottom >> TileShift) {
-        uint8_t *centre = inkedTile(frame, (top >> TileShift) * tilesWide_ + (left >> TileShift), *clip.inked)
-                          + offsetInTile(centreX, centreY);
-        for (int offset : MarkerOffsets)
-            centre[offset] = 1;
+    if (left >= clip.left && top >= clip.top && right <= clip.right && bottom <= clip.bottom) {
+        const int column = left >> TileShift, row = top >> TileShift;
+        // Most markers lie inside one tile: then every pixel is a fixed offset from the centre.
+        if (column == right >> TileShift && row == bottom >> TileShift) {
+            uint8_t *centre = inkedTile(frame, row * tilesWide_ + column, *clip.inked) + offsetInTile(centreX, centreY);
+            for (int offset : MarkerOffsets)
+                centre[offset] = 1;
+            return;
+        }
+        // The rest (one in five) straddle two or four tiles: look each up once.
+        uint8_t *tiles[2][2] = {};
+        for (int i = 0; i < MarkerRing.count; ++i) {
+            const int x = centreX + MarkerRing.points[i].dx, y = centreY + MarkerRing.points[i].dy;
+            uint8_t *&tile = tiles[(y >> TileShift) - row][(x >> TileShift) - column];
+            if (!tile)
+                tile = inkedTile(frame, (y >> TileShift) * tilesWide_ + (x >> TileShift), *clip.inked);
+            tile[offsetInTile(x, y)] = 1;
+        }
         return;
     }
     for (int i = 0; i < MarkerRing.count; ++i) {
