@@ -96,6 +96,27 @@ void sendMove(QWidget *canvas, QPointF position, Qt::MouseButtons buttons = Qt::
     QApplication::sendEvent(canvas, &move);
 }
 
+// A marker drawn alone on a layer of 130 x 100 at centre is its whole ring, clipped, and a
+// clear takes it all away.
+void checkMarker(QPoint centre)
+{
+    DrawingLayer layer;
+    layer.resize({130, 100});
+    layer.drawMarker(centre.x(), centre.y());
+    Pixels ring;
+    for (auto [dx, dy] : {std::pair{3, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 3}})
+        for (int sx : {-1, 1})
+            for (int sy : {-1, 1})
+                for (auto [px, py] : {std::pair{centre.x() + sx * dx, centre.y() + sy * dy},
+                                      {centre.x() + sx * dy, centre.y() + sy * dx}})
+                    if (px >= 0 && px < 130 && py >= 0 && py < 100)
+                        ring.insert({px, py});
+    if (drawnPixels(layer) != ring)
+        QFAIL(qPrintable(QStringLiteral("the marker at (%1, %2) is not its ring").arg(centre.x()).arg(centre.y())));
+    layer.clear();
+    QVERIFY(drawnPixels(layer).empty());
+}
+
 } // namespace
 
 class OverlayTest : public QObject
@@ -133,30 +154,25 @@ private slots:
 
     void markersAreWholeRadiusThreeRings_data()
     {
-        QTest::addColumn<QPoint>("centre");
-        QTest::newRow("inside a tile") << QPoint(10, 10);
-        QTest::newRow("across four tiles") << QPoint(63, 64);
-        QTest::newRow("clipped at the corner") << QPoint(0, 0);
-        QTest::newRow("clipped at the far edge") << QPoint(129, 60);
-        QTest::newRow("outside") << QPoint(-4, 60);
+        // Each centre of the area on a layer of its own.
+        QTest::addColumn<QRect>("centres");
+        QTest::newRow("inside a tile") << QRect(10, 10, 1, 1);
+        QTest::newRow("across four tiles") << QRect(63, 64, 1, 1);
+        // Every way a ring can fall across a tile's corner: two, three or four tiles.
+        QTest::newRow("around a tile corner") << QRect(58, 58, 12, 12);
+        QTest::newRow("clipped at the corner") << QRect(0, 0, 1, 1);
+        QTest::newRow("clipped at the far edge") << QRect(129, 60, 1, 1);
+        QTest::newRow("outside") << QRect(-4, 60, 1, 1);
     }
     void markersAreWholeRadiusThreeRings()
     {
-        QFETCH(QPoint, centre);
-        DrawingLayer layer;
-        layer.resize({130, 100});
-        layer.drawMarker(centre.x(), centre.y());
-        Pixels ring;
-        for (auto [dx, dy] : {std::pair{3, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 3}})
-            for (int sx : {-1, 1})
-                for (int sy : {-1, 1})
-                    for (auto [px, py] : {std::pair{centre.x() + sx * dx, centre.y() + sy * dy},
-                                          {centre.x() + sx * dy, centre.y() + sy * dx}})
-                        if (px >= 0 && px < 130 && py >= 0 && py < 100)
-                            ring.insert({px, py});
-        QCOMPARE(drawnPixels(layer), ring);
-        layer.clear();
-        QVERIFY(drawnPixels(layer).empty());
+        QFETCH(QRect, centres);
+        for (int cy = centres.top(); cy <= centres.bottom(); ++cy)
+            for (int cx = centres.left(); cx <= centres.right(); ++cx) {
+                checkMarker(QPoint(cx, cy));
+                if (QTest::currentTestFailed())
+                    return;
+            }
     }
 
     void overlayRequestsMarkerThenEdgeForEveryVertex_data()

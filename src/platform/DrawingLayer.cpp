@@ -16,9 +16,6 @@ constexpr int TileBytes = DrawingLayer::TileSize * DrawingLayer::TileSize;
 constexpr int BandRows = 8;
 // Below this many pixels a batch is drawn on the calling thread: waking the others costs more.
 constexpr int64_t ParallelPixels = 1 << 18;
-// A batch's requests up to this many pixels are drawn as they come until a longer one is
-// queued: an outline's thousands of short edges would cost more to record than to draw.
-constexpr int64_t DirectPixels = 64;
 
 struct RingPoint {
     int dx, dy;
@@ -66,6 +63,23 @@ constexpr auto MarkerOffsets = [] {
     for (int i = 0; i < MarkerRing.count; ++i)
         offsets[i] = MarkerRing.points[i].dy * DrawingLayer::TileSize + MarkerRing.points[i].dx;
     return offsets;
+}();
+
+// For a marker whose box crosses into the next tile column at dx = splitX and into the next
+// row at dy = splitY (from 1 - MarkerRadius up to MarkerRadius; MarkerRadius + 1 when it does
+// not), indexed [splitY + MarkerRadius - 1][splitX + MarkerRadius - 1]: one bit for each of
+// the four tiles (left or right, then upper or lower) that its ring reaches.
+constexpr auto QuadrantsReached = [] {
+    constexpr int Splits = 2 * DrawingLayer::MarkerRadius + 1;
+    std::array<std::array<uint8_t, Splits>, Splits> reached{};
+    for (int sy = 0; sy < Splits; ++sy)
+        for (int sx = 0; sx < Splits; ++sx)
+            for (int i = 0; i < MarkerRing.count; ++i) {
+                const RingPoint p = MarkerRing.points[i];
+                const int splitX = sx + 1 - DrawingLayer::MarkerRadius, splitY = sy + 1 - DrawingLayer::MarkerRadius;
+                reached[sy][sx] |= uint8_t(1 << (int(p.dx >= splitX) | int(p.dy >= splitY) << 1));
+            }
+    return reached;
 }();
 
 int offsetInTile(int x, int y)
@@ -228,9 +242,8 @@ uint8_t *DrawingLayer::newInkedTile(Frame &frame, int tile, std::vector<int> &in
 
 void DrawingLayer::noteDrawn(int left, int top, int right, int bottom)
 {
-    // Only while the screen's frame is the one drawn into; otherwise the comparison finds it.
-    if (shown_ != current_)
-        return;
+    // Only while the screen's frame is the one drawn into (the callers look); otherwise the
+    // comparison finds it.
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, size_.width() - 1);
@@ -239,29 +252,16 @@ void DrawingLayer::noteDrawn(int left, int top, int right, int bottom)
         drawn_.add(left, top, right, bottom);
 }
 
-void DrawingLayer::drawMarker(int centreX, int centreY)
+void DrawingLayer::queueMarker(int centreX, int centreY)
 {
-    constexpr int r = MarkerRadius;
-    noteDrawn(centreX - r, centreY - r, centreX + r, centreY + r);
-    // Once one request waits, every later one does, so that the batch keeps their order.
-    if (batching_ && !requests_.empty()) {
-        requests_.push_back({centreX, centreY, 0, 0, true});
-        requestedPixels_ += MarkerRing.count;
-        return;
-    }
-    markerIn(current(), {0, 0, size_.width() - 1, size_.height() - 1, &current().inked}, centreX, centreY);
+    requests_.push_back({centreX, centreY, 0, 0, true});
+    requestedPixels_ += MarkerRing.count;
 }
 
-void DrawingLayer::drawLine(int x1, int y1, int x2, int y2)
+void DrawingLayer::queueLine(int x1, int y1, int x2, int y2)
 {
-    noteDrawn(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
-    const int64_t pixels = std::max(std::abs(int64_t(x2) - x1), std::abs(int64_t(y2) - y1)) + 1;
-    if (batching_ && (!requests_.empty() || pixels > DirectPixels)) {
-        requests_.push_back({x1, y1, x2, y2, false});
-        requestedPixels_ += pixels;
-        return;
-    }
-    lineIn(current(), {0, 0, size_.width() - 1, size_.height() - 1, &current().inked}, x1, y1, x2, y2);
+    requests_.push_back({x1, y1, x2, y2, false});
+    requestedPixels_ += std::max(std::abs(int64_t(x2) - x1), std::abs(int64_t(y2) - y1)) + 1;
 }
 
 void DrawingLayer::markerIn(Frame &frame, const Clip &clip, int centreX, int centreY)
@@ -279,14 +279,19 @@ void DrawingLayer::markerIn(Frame &frame, const Clip &clip, int centreX, int cen
                 centre[offset] = 1;
             return;
         }
-        // The rest (one in five) straddle two or four tiles: look each up once.
-        uint8_t *tiles[2][2] = {};
+        // The rest (one in five) cross into the next tile column or row or both: the tiles
+        // the ring reaches are looked up once, and each pixel picks its own by its offsets.
+        const int splitX = std::min((column + 1) * TileSize - centreX, r + 1);
+        const int splitY = std::min((row + 1) * TileSize - centreY, r + 1);
+        const unsigned reached = QuadrantsReached[splitY + r - 1][splitX + r - 1];
+        uint8_t *tiles[4] = {};
+        for (int q = 0; q < 4; ++q)
+            if (reached >> q & 1)
+                tiles[q] = inkedTile(frame, (row + (q >> 1)) * tilesWide_ + column + (q & 1), *clip.inked);
         for (int i = 0; i < MarkerRing.count; ++i) {
-            const int x = centreX + MarkerRing.points[i].dx, y = centreY + MarkerRing.points[i].dy;
-            uint8_t *&tile = tiles[(y >> TileShift) - row][(x >> TileShift) - column];
-            if (!tile)
-                tile = inkedTile(frame, (y >> TileShift) * tilesWide_ + (x >> TileShift), *clip.inked);
-            tile[offsetInTile(x, y)] = 1;
+            const RingPoint p = MarkerRing.points[i];
+            const int q = int(p.dx >= splitX) | int(p.dy >= splitY) << 1;
+            tiles[q][offsetInTile(centreX + p.dx, centreY + p.dy)] = 1;
         }
         return;
     }
