@@ -127,29 +127,34 @@ private slots:
     void linesAreTheIdealPixelsClippedToTheLayer_data()
     {
         QTest::addColumn<QLine>("line");
-        QTest::newRow("point") << QLine(5, 5, 5, 5);
-        QTest::newRow("horizontal") << QLine(2, 7, 30, 7);
-        QTest::newRow("vertical upwards") << QLine(9, 25, 9, 1);
-        QTest::newRow("shallow") << QLine(1, 2, 37, 13);
-        QTest::newRow("shallow backwards") << QLine(37, 13, 1, 2);
-        QTest::newRow("steep") << QLine(3, 1, 11, 28);
-        QTest::newRow("steep backwards") << QLine(11, 28, 3, 1);
-        QTest::newRow("diagonal") << QLine(0, 29, 29, 0);
-        QTest::newRow("ties at halves") << QLine(0, 0, 4, 2);
-        QTest::newRow("from far left") << QLine(-30000, 10, 20, 14);
-        QTest::newRow("to far right and down") << QLine(3, 3, 32767, 32767);
-        QTest::newRow("both ends far outside, crossing") << QLine(-32768, -32768, 32767, 32767);
-        QTest::newRow("far outside, steep, crossing") << QLine(-700, -32768, 900, 32767);
-        QTest::newRow("passing above") << QLine(-100, -5, 200, -1);
-        QTest::newRow("entirely outside") << QLine(-32768, 500, 32767, 500);
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("point") << QLine(5, 5, 5, 5) << QSize(40, 30);
+        QTest::newRow("horizontal") << QLine(2, 7, 30, 7) << QSize(40, 30);
+        QTest::newRow("vertical upwards") << QLine(9, 25, 9, 1) << QSize(40, 30);
+        QTest::newRow("shallow") << QLine(1, 2, 37, 13) << QSize(40, 30);
+        QTest::newRow("shallow backwards") << QLine(37, 13, 1, 2) << QSize(40, 30);
+        QTest::newRow("steep") << QLine(3, 1, 11, 28) << QSize(40, 30);
+        QTest::newRow("steep backwards") << QLine(11, 28, 3, 1) << QSize(40, 30);
+        QTest::newRow("diagonal") << QLine(0, 29, 29, 0) << QSize(40, 30);
+        QTest::newRow("ties at halves") << QLine(0, 0, 4, 2) << QSize(40, 30);
+        QTest::newRow("from far left") << QLine(-30000, 10, 20, 14) << QSize(40, 30);
+        QTest::newRow("to far right and down") << QLine(3, 3, 32767, 32767) << QSize(40, 30);
+        QTest::newRow("both ends far outside, crossing") << QLine(-32768, -32768, 32767, 32767) << QSize(40, 30);
+        QTest::newRow("far outside, steep, crossing") << QLine(-700, -32768, 900, 32767) << QSize(40, 30);
+        QTest::newRow("passing above") << QLine(-100, -5, 200, -1) << QSize(40, 30);
+        QTest::newRow("entirely outside") << QLine(-32768, 500, 32767, 500) << QSize(40, 30);
+        // Inside the layer, across several tiles each way: the tile changes along the walk.
+        QTest::newRow("shallow across tiles") << QLine(5, 140, 190, 3) << QSize(200, 150);
+        QTest::newRow("steep across tiles") << QLine(150, 1, 70, 148) << QSize(200, 150);
     }
     void linesAreTheIdealPixelsClippedToTheLayer()
     {
         QFETCH(QLine, line);
+        QFETCH(QSize, size);
         DrawingLayer layer;
-        layer.resize({40, 30});
+        layer.resize(size);
         layer.drawLine(line.x1(), line.y1(), line.x2(), line.y2());
-        QCOMPARE(drawnPixels(layer), idealLine(line.x1(), line.y1(), line.x2(), line.y2(), 40, 30));
+        QCOMPARE(drawnPixels(layer), idealLine(line.x1(), line.y1(), line.x2(), line.y2(), size.width(), size.height()));
     }
 
     void markersAreWholeRadiusThreeRings_data()

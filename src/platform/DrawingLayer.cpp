@@ -305,6 +305,13 @@ void DrawingLayer::markerIn(Frame &frame, const Clip &clip, int centreX, int cen
 
 void DrawingLayer::lineIn(Frame &frame, const Clip &clip, int x1, int y1, int x2, int y2)
 {
+    // Both ends inside (an outline's edges nearly always): so is every pixel between, and the
+    // walk needs no clipping.
+    if (std::min(x1, x2) >= clip.left && std::max(x1, x2) <= clip.right && std::min(y1, y2) >= clip.top
+        && std::max(y1, y2) <= clip.bottom) {
+        unclippedLineIn(frame, *clip.inked, x1, y1, x2, y2);
+        return;
+    }
     const bool xMajor = std::abs(int64_t(x2) - x1) >= std::abs(int64_t(y2) - y1);
     // Walk along the longer axis ("major") and step the other ("minor") when the error says so.
     const int64_t major1 = xMajor ? x1 : y1, major2 = xMajor ? x2 : y2;
@@ -370,6 +377,41 @@ void DrawingLayer::lineIn(Frame &frame, const Clip &clip, int x1, int y1, int x2
         if (error >= twiceMajor) {
             error -= twiceMajor;
             ++minorOffset;
+        }
+    }
+}
+
+// The same pixels as lineIn's walk, for ends within the layer.
+void DrawingLayer::unclippedLineIn(Frame &frame, std::vector<int> &inked, int x1, int y1, int x2, int y2)
+{
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const bool xMajor = dx >= dy;
+    const int majorLength = xMajor ? dx : dy, minorLength = xMajor ? dy : dx;
+    const int twiceMajor = 2 * std::max(majorLength, 1);
+    // Steps along x and y for a step along each axis.
+    const int stepX = x2 >= x1 ? 1 : -1, stepY = y2 >= y1 ? 1 : -1;
+    const int majorX = xMajor ? stepX : 0, majorY = xMajor ? 0 : stepY;
+    const int minorX = xMajor ? 0 : stepX, minorY = xMajor ? stepY : 0;
+    int x = x1, y = y1;
+    int error = majorLength;
+    int tileColumn = x >> TileShift, tileRow = y >> TileShift;
+    uint8_t *tile = inkedTile(frame, tileRow * tilesWide_ + tileColumn, inked);
+    for (int k = 0;; ++k) {
+        if (x >> TileShift != tileColumn || y >> TileShift != tileRow) {
+            tileColumn = x >> TileShift;
+            tileRow = y >> TileShift;
+            tile = inkedTile(frame, tileRow * tilesWide_ + tileColumn, inked);
+        }
+        tile[offsetInTile(x, y)] = 2;
+        if (k == majorLength)
+            return;
+        x += majorX;
+        y += majorY;
+        error += 2 * minorLength;
+        if (error >= twiceMajor) {
+            error -= twiceMajor;
+            x += minorX;
+            y += minorY;
         }
     }
 }

@@ -124,6 +124,7 @@ private:
     uint8_t *newInkedTile(Frame &frame, int tile, std::vector<int> &inked);
     void markerIn(Frame &frame, const Clip &clip, int centreX, int centreY);
     void lineIn(Frame &frame, const Clip &clip, int x1, int y1, int x2, int y2);
+    void unclippedLineIn(Frame &frame, std::vector<int> &inked, int x1, int y1, int x2, int y2);
     void noteDrawn(int left, int top, int right, int bottom);
     void drawBatch();
     void differences(const Frame &before, const Frame &after, int tileRow, std::vector<QRect> &rects) const;
