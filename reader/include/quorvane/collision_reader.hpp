@@ -32,12 +32,6 @@
 #include <string_view>
 #include <vector>
 
-// SSE2 finds line ends sixteen bytes at a time; other targets do the same eight at a time.
-#if !defined(QUORVANE_READER_PORTABLE) && (defined(__SSE2__) || defined(_M_X64))
-#define QUORVANE_READER_SSE2 1
-#include <emmintrin.h>
-#endif
-
 #define QUORVANE_READER_VERSION "1.0.0"
 
 namespace quorvane {
@@ -111,44 +105,6 @@ inline int lowest_set_byte(std::uint64_t m) // m != 0
 #endif
 }
 
-inline int lowest_set_bit(std::uint64_t m) // m != 0
-{
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_ctzll(m);
-#else
-    int i = 0;
-    for (; (m & 1) == 0; m >>= 1)
-        ++i;
-    return i;
-#endif
-}
-
-constexpr std::ptrdiff_t block_bytes = 64;
-
-// Bit i set when p[i] is LF, for the block_bytes bytes at p.
-inline std::uint64_t line_ends(const char *p)
-{
-    std::uint64_t ends = 0;
-#if defined(QUORVANE_READER_SSE2)
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (int i = 0; i < 4; ++i) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
-        const auto bits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
-        ends |= std::uint64_t(bits) << (16 * i);
-    }
-#else
-    for (int i = 0; i < 8; ++i) {
-        const std::uint64_t x = load8(p + 8 * i) ^ 0x0A0A0A0A0A0A0A0Au;
-        // The high bit of each byte that was LF, exactly: no carry crosses a byte here.
-        const std::uint64_t zero = ~(((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | x)
-                                   & 0x8080808080808080u;
-        // Those eight bits gathered into the top byte, byte 0's lowest.
-        ends |= ((zero * 0x0002040810204081u) >> 56) << (8 * i);
-    }
-#endif
-    return ends;
-}
-
 constexpr int no_value = INT_MIN;
 // The longest line a valid file has, and all the slow path needs to see to judge a line.
 constexpr std::ptrdiff_t longest_line = 9;
@@ -209,31 +165,22 @@ public:
     const char *feed(const char *p, const char *end, bool at_end)
     {
         while (!error && line_ <= lines_) {
-            // The values while the piece surely holds a block and a line past it. Each line
-            // starts after the LF before it, found ahead in blocks, so no line waits for the
-            // one before it to be judged; a line fast_line accepts ends at the first LF after
-            // its start, so the two always agree. Anything else goes on below, from its start.
-            if (line_ >= 2) {
-                std::size_t value = line_ - 2; // 2 * vertex, plus 1 for Y
-                const std::size_t values = 2 * vertices_.size();
-                Vertex *const vertices = vertices_.data();
-                const char *block = p;
-                while (value != values && end - block >= block_bytes + longest_line) {
-                    for (std::uint64_t ends = line_ends(block); ends != 0; ends &= ends - 1) {
-                        int length = 0;
-                        const int number = fast_line(p, length);
-                        if (number == no_value)
-                            goto judged;
-                        Vertex &v = vertices[value / 2];
-                        (value % 2 == 0 ? v.x : v.y) = std::int16_t(number);
-                        p = block + lowest_set_bit(ends) + 1;
-                        if (++value == values)
-                            goto judged;
-                    }
-                    block += block_bytes;
+            // Whole vertices while the piece surely holds both lines: no bookkeeping per line.
+            if (line_ % 2 == 0) {
+                Vertex *v = vertices_.data() + (line_ - 2) / 2;
+                Vertex *const last = vertices_.data() + vertices_.size();
+                while (v != last && end - p >= 2 * longest_line) {
+                    int x_length = 0, y_length = 0;
+                    const int x = fast_line(p, x_length);
+                    if (x == no_value)
+                        break;
+                    const int y = fast_line(p + x_length, y_length);
+                    if (y == no_value)
+                        break;
+                    *v++ = Vertex{std::int16_t(x), std::int16_t(y)};
+                    p += x_length + y_length;
                 }
-            judged:
-                line_ = 2 + value;
+                line_ = 2 + 2 * std::size_t(v - vertices_.data());
                 if (line_ > lines_)
                     break;
             }
