@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -103,6 +105,69 @@ void drawLimit(benchmark::State &state, VertexOrder order, int lastVertex, QSize
             }
         }
         benchmark::DoNotOptimize(layer.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// The same work as the redraw by the plainest means: the same pixels into 64 x 64 tiles of one
+// byte a pixel, allocated where first inked and listed, each pixel looking its tile up, and
+// before each drawing the tiles inked by the one before erased, as a click must. Lines and
+// circles as in drawLimit, all in this one function, on one thread.
+void tiledDrawLimit(benchmark::State &state, VertexOrder order, int lastVertex, QSize canvasSize)
+{
+    const std::vector<Vertex> vertices = makeOutline(order, lastVertex + 1, canvasSize);
+    const int w = canvasSize.width(), h = canvasSize.height();
+    constexpr int Shift = 6, Size = 1 << Shift;
+    const int tilesWide = (w + Size - 1) / Size, tilesHigh = (h + Size - 1) / Size;
+    // Each tile's memory, kept once allocated, and the same pointer while the tile holds ink.
+    std::vector<std::unique_ptr<uint8_t[]>> tiles(size_t(tilesWide) * tilesHigh);
+    std::vector<uint8_t *> ink(tiles.size());
+    std::vector<int> inked;
+    const auto plot = [&](int x, int y, uint8_t color) {
+        if (unsigned(x) >= unsigned(w) || unsigned(y) >= unsigned(h))
+            return;
+        const int tile = (y >> Shift) * tilesWide + (x >> Shift);
+        uint8_t *pixels = ink[tile];
+        if (!pixels) {
+            if (!tiles[tile])
+                tiles[tile] = std::make_unique<uint8_t[]>(Size * Size);
+            pixels = ink[tile] = tiles[tile].get();
+            inked.push_back(tile);
+        }
+        pixels[(y & (Size - 1)) * Size + (x & (Size - 1))] = color;
+    };
+    static constexpr int Ring[16][2] = {{3, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 3}, {-1, 3}, {-2, 2}, {-3, 1},
+                                        {-3, 0}, {-3, -1}, {-2, -2}, {-1, -3}, {0, -3}, {1, -3}, {2, -2}, {3, -1}};
+    for (auto _ : state) {
+        for (int tile : inked) {
+            std::memset(ink[tile], 0, Size * Size);
+            ink[tile] = nullptr;
+        }
+        inked.clear();
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            const Vertex a = vertices[i], b = vertices[i + 1 < vertices.size() ? i + 1 : 0];
+            for (const auto &p : Ring)
+                plot(a.X + p[0], a.Y + p[1], 1);
+            int x = a.X, y = a.Y;
+            const int dx = std::abs(b.X - a.X), sx = a.X < b.X ? 1 : -1;
+            const int dy = -std::abs(b.Y - a.Y), sy = a.Y < b.Y ? 1 : -1;
+            int error = dx + dy;
+            for (;;) {
+                plot(x, y, 2);
+                if (x == b.X && y == b.Y)
+                    break;
+                const int e2 = 2 * error;
+                if (e2 >= dy) {
+                    error += dy;
+                    x += sx;
+                }
+                if (e2 <= dx) {
+                    error += dx;
+                    y += sy;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(inked.data());
         benchmark::ClobberMemory();
     }
 }
@@ -201,6 +266,9 @@ const bool registered = [] {
                     ->UseRealTime();
                 benchmark::RegisterBenchmark(rowName("draw_limit", order, lastVertex, canvas).c_str(),
                                              drawLimit, order, lastVertex, canvas)
+                    ->Unit(benchmark::kMillisecond);
+                benchmark::RegisterBenchmark(rowName("tiled_draw_limit", order, lastVertex, canvas).c_str(),
+                                             tiledDrawLimit, order, lastVertex, canvas)
                     ->Unit(benchmark::kMillisecond);
             }
     for (VertexOrder order : {VertexOrder::Outline, VertexOrder::Random}) {

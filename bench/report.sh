@@ -30,17 +30,26 @@ for order in outline random; do
             "$(median "click_limit/$order/32767/$canvas" | xargs printf '%.4g')" ms 1.3
     done
 done
+# The redraw against the same work by plain loops (tiles of one byte a pixel, erasing what the
+# last drawing inked), and against the drawing alone into one flat layer, which clears nothing:
+# a lower bound, without a target.
 for order in outline random; do
     for canvas in 1024x768 4096x3072; do
         for last in 0 999 9999 32767; do
             target=-
             [ "$canvas" = 4096x3072 ] && [ "$last" = 32767 ] && target=1.5
             name="redraw/$order/$last/$canvas"
-            r=$(ratio "$(median "$name")" "$(median "draw_limit/$order/$last/$canvas")")
+            r=$(ratio "$(median "$name")" "$(median "tiled_draw_limit/$order/$last/$canvas")")
             mark=""
             [ "$target" != - ] && mark=$(verdict "$r" "$target")
-            rows+=("| \`$name\` against \`draw_limit\` | $(median "$name" | xargs printf '%.4g') ms | $(median "draw_limit/$order/$last/$canvas" | xargs printf '%.4g') ms | $r | ${target/#1.5/≤ 1.5} | $mark |")
+            rows+=("| \`$name\` against \`tiled_draw_limit\` | $(median "$name" | xargs printf '%.4g') ms | $(median "tiled_draw_limit/$order/$last/$canvas" | xargs printf '%.4g') ms | $r | ${target/#1.5/≤ 1.5} | $mark |")
         done
+    done
+done
+for order in outline random; do
+    for canvas in 1024x768 4096x3072; do
+        name="redraw/$order/32767/$canvas"
+        rows+=("| \`$name\` against \`draw_limit\` (lower bound) | $(median "$name" | xargs printf '%.4g') ms | $(median "draw_limit/$order/32767/$canvas" | xargs printf '%.4g') ms | $(ratio "$(median "$name")" "$(median "draw_limit/$order/32767/$canvas")") | - |  |")
     done
 done
 for cores in all 2; do
@@ -119,7 +128,7 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
 
 # The plot: redraw time against vertex count on the large canvas.
 for order in outline random; do
-    for kind in redraw draw_limit; do
+    for kind in redraw tiled_draw_limit draw_limit; do
         for last in 0 999 9999 32767; do
             echo "$((last + 1)) $(median "$kind/$order/$last/4096x3072")"
         done > "$out/plot-$kind-$order.dat"
@@ -135,9 +144,11 @@ set logscale xy
 set key top left
 set grid
 plot "$out/plot-redraw-outline.dat" with linespoints lw 2 title "ours, outline order", \
-     "$out/plot-draw_limit-outline.dat" with linespoints dt 2 title "plain loops, outline order", \
+     "$out/plot-tiled_draw_limit-outline.dat" with linespoints dt 2 title "plain loops, tiles, erasing, outline order", \
+     "$out/plot-draw_limit-outline.dat" with linespoints dt 3 title "plain loops, flat, no erase, outline order", \
      "$out/plot-redraw-random.dat" with linespoints lw 2 title "ours, random order", \
-     "$out/plot-draw_limit-random.dat" with linespoints dt 2 title "plain loops, random order"
+     "$out/plot-tiled_draw_limit-random.dat" with linespoints dt 2 title "plain loops, tiles, erasing, random order", \
+     "$out/plot-draw_limit-random.dat" with linespoints dt 3 title "plain loops, flat, no erase, random order"
 PLOT
 
 cat "$out/table.md"

@@ -96,6 +96,27 @@ void sendMove(QWidget *canvas, QPointF position, Qt::MouseButtons buttons = Qt::
     QApplication::sendEvent(canvas, &move);
 }
 
+// A marker drawn alone on a layer of 130 x 100 at centre is its whole ring, clipped, and a
+// clear takes it all away.
+void checkMarker(QPoint centre)
+{
+    DrawingLayer layer;
+    layer.resize({130, 100});
+    layer.drawMarker(centre.x(), centre.y());
+    Pixels ring;
+    for (auto [dx, dy] : {std::pair{3, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 3}})
+        for (int sx : {-1, 1})
+            for (int sy : {-1, 1})
+                for (auto [px, py] : {std::pair{centre.x() + sx * dx, centre.y() + sy * dy},
+                                      {centre.x() + sx * dy, centre.y() + sy * dx}})
+                    if (px >= 0 && px < 130 && py >= 0 && py < 100)
+                        ring.insert({px, py});
+    if (drawnPixels(layer) != ring)
+        QFAIL(qPrintable(QStringLiteral("the marker at (%1, %2) is not its ring").arg(centre.x()).arg(centre.y())));
+    layer.clear();
+    QVERIFY(drawnPixels(layer).empty());
+}
+
 } // namespace
 
 class OverlayTest : public QObject
@@ -106,57 +127,57 @@ private slots:
     void linesAreTheIdealPixelsClippedToTheLayer_data()
     {
         QTest::addColumn<QLine>("line");
-        QTest::newRow("point") << QLine(5, 5, 5, 5);
-        QTest::newRow("horizontal") << QLine(2, 7, 30, 7);
-        QTest::newRow("vertical upwards") << QLine(9, 25, 9, 1);
-        QTest::newRow("shallow") << QLine(1, 2, 37, 13);
-        QTest::newRow("shallow backwards") << QLine(37, 13, 1, 2);
-        QTest::newRow("steep") << QLine(3, 1, 11, 28);
-        QTest::newRow("steep backwards") << QLine(11, 28, 3, 1);
-        QTest::newRow("diagonal") << QLine(0, 29, 29, 0);
-        QTest::newRow("ties at halves") << QLine(0, 0, 4, 2);
-        QTest::newRow("from far left") << QLine(-30000, 10, 20, 14);
-        QTest::newRow("to far right and down") << QLine(3, 3, 32767, 32767);
-        QTest::newRow("both ends far outside, crossing") << QLine(-32768, -32768, 32767, 32767);
-        QTest::newRow("far outside, steep, crossing") << QLine(-700, -32768, 900, 32767);
-        QTest::newRow("passing above") << QLine(-100, -5, 200, -1);
-        QTest::newRow("entirely outside") << QLine(-32768, 500, 32767, 500);
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("point") << QLine(5, 5, 5, 5) << QSize(40, 30);
+        QTest::newRow("horizontal") << QLine(2, 7, 30, 7) << QSize(40, 30);
+        QTest::newRow("vertical upwards") << QLine(9, 25, 9, 1) << QSize(40, 30);
+        QTest::newRow("shallow") << QLine(1, 2, 37, 13) << QSize(40, 30);
+        QTest::newRow("shallow backwards") << QLine(37, 13, 1, 2) << QSize(40, 30);
+        QTest::newRow("steep") << QLine(3, 1, 11, 28) << QSize(40, 30);
+        QTest::newRow("steep backwards") << QLine(11, 28, 3, 1) << QSize(40, 30);
+        QTest::newRow("diagonal") << QLine(0, 29, 29, 0) << QSize(40, 30);
+        QTest::newRow("ties at halves") << QLine(0, 0, 4, 2) << QSize(40, 30);
+        QTest::newRow("from far left") << QLine(-30000, 10, 20, 14) << QSize(40, 30);
+        QTest::newRow("to far right and down") << QLine(3, 3, 32767, 32767) << QSize(40, 30);
+        QTest::newRow("both ends far outside, crossing") << QLine(-32768, -32768, 32767, 32767) << QSize(40, 30);
+        QTest::newRow("far outside, steep, crossing") << QLine(-700, -32768, 900, 32767) << QSize(40, 30);
+        QTest::newRow("passing above") << QLine(-100, -5, 200, -1) << QSize(40, 30);
+        QTest::newRow("entirely outside") << QLine(-32768, 500, 32767, 500) << QSize(40, 30);
+        // Inside the layer, across several tiles each way: the tile changes along the walk.
+        QTest::newRow("shallow across tiles") << QLine(5, 140, 190, 3) << QSize(200, 150);
+        QTest::newRow("steep across tiles") << QLine(150, 1, 70, 148) << QSize(200, 150);
     }
     void linesAreTheIdealPixelsClippedToTheLayer()
     {
         QFETCH(QLine, line);
+        QFETCH(QSize, size);
         DrawingLayer layer;
-        layer.resize({40, 30});
+        layer.resize(size);
         layer.drawLine(line.x1(), line.y1(), line.x2(), line.y2());
-        QCOMPARE(drawnPixels(layer), idealLine(line.x1(), line.y1(), line.x2(), line.y2(), 40, 30));
+        QCOMPARE(drawnPixels(layer), idealLine(line.x1(), line.y1(), line.x2(), line.y2(), size.width(), size.height()));
     }
 
     void markersAreWholeRadiusThreeRings_data()
     {
-        QTest::addColumn<QPoint>("centre");
-        QTest::newRow("inside a tile") << QPoint(10, 10);
-        QTest::newRow("across four tiles") << QPoint(63, 64);
-        QTest::newRow("clipped at the corner") << QPoint(0, 0);
-        QTest::newRow("clipped at the far edge") << QPoint(129, 60);
-        QTest::newRow("outside") << QPoint(-4, 60);
+        // Each centre of the area on a layer of its own.
+        QTest::addColumn<QRect>("centres");
+        QTest::newRow("inside a tile") << QRect(10, 10, 1, 1);
+        QTest::newRow("across four tiles") << QRect(63, 64, 1, 1);
+        // Every way a ring can fall across a tile's corner: two, three or four tiles.
+        QTest::newRow("around a tile corner") << QRect(58, 58, 12, 12);
+        QTest::newRow("clipped at the corner") << QRect(0, 0, 1, 1);
+        QTest::newRow("clipped at the far edge") << QRect(129, 60, 1, 1);
+        QTest::newRow("outside") << QRect(-4, 60, 1, 1);
     }
     void markersAreWholeRadiusThreeRings()
     {
-        QFETCH(QPoint, centre);
-        DrawingLayer layer;
-        layer.resize({130, 100});
-        layer.drawMarker(centre.x(), centre.y());
-        Pixels ring;
-        for (auto [dx, dy] : {std::pair{3, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 3}})
-            for (int sx : {-1, 1})
-                for (int sy : {-1, 1})
-                    for (auto [px, py] : {std::pair{centre.x() + sx * dx, centre.y() + sy * dy},
-                                          {centre.x() + sx * dy, centre.y() + sy * dx}})
-                        if (px >= 0 && px < 130 && py >= 0 && py < 100)
-                            ring.insert({px, py});
-        QCOMPARE(drawnPixels(layer), ring);
-        layer.clear();
-        QVERIFY(drawnPixels(layer).empty());
+        QFETCH(QRect, centres);
+        for (int cy = centres.top(); cy <= centres.bottom(); ++cy)
+            for (int cx = centres.left(); cx <= centres.right(); ++cx) {
+                checkMarker(QPoint(cx, cy));
+                if (QTest::currentTestFailed())
+                    return;
+            }
     }
 
     void overlayRequestsMarkerThenEdgeForEveryVertex_data()

@@ -27,7 +27,9 @@ struct Request {
     QLine line;
 };
 
-std::vector<Request> scattered(int count, QSize canvas, bool farOutside, quint32 seed)
+// count markers, each with an edge leaving it; with longEvery above 1 only every longEvery-th
+// edge goes anywhere, the others end within 20 pixels of their marker, as an outline's do.
+std::vector<Request> scattered(int count, QSize canvas, bool farOutside, quint32 seed, int longEvery = 1)
 {
     QRandomGenerator random(seed);
     const auto coordinate = [&](int extent) {
@@ -37,7 +39,9 @@ std::vector<Request> scattered(int count, QSize canvas, bool farOutside, quint32
     std::vector<Request> requests;
     for (int i = 0; i < count; ++i) {
         const QPoint a(coordinate(canvas.width()), coordinate(canvas.height()));
-        const QPoint b(coordinate(canvas.width()), coordinate(canvas.height()));
+        const QPoint b = i % longEvery == 0
+                             ? QPoint(coordinate(canvas.width()), coordinate(canvas.height()))
+                             : a + QPoint(random.bounded(-20, 21), random.bounded(-20, 21));
         requests.push_back({true, QLine(a, a)});
         requests.push_back({false, QLine(a, b)});
     }
@@ -127,16 +131,21 @@ private slots:
         QTest::addColumn<QSize>("canvas");
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("farOutside");
-        QTest::newRow("long lines") << QSize(700, 650) << 3000 << false;
-        QTest::newRow("ends far outside") << QSize(640, 900) << 3000 << true;
-        QTest::newRow("a partial last tile row") << QSize(1000, 333) << 4000 << false;
+        QTest::addColumn<int>("longEvery");
+        QTest::newRow("long lines") << QSize(700, 650) << 3000 << false << 1;
+        QTest::newRow("ends far outside") << QSize(640, 900) << 3000 << true << 1;
+        QTest::newRow("a partial last tile row") << QSize(1000, 333) << 4000 << false << 1;
+        // Short requests are drawn as they come only until a long one waits; those after it
+        // must still lie over it.
+        QTest::newRow("short edges among long ones") << QSize(700, 650) << 3000 << false << 4;
     }
     void batchedDrawingHasTheSamePixelsAsDrawingOneByOne()
     {
         QFETCH(QSize, canvas);
         QFETCH(int, count);
         QFETCH(bool, farOutside);
-        const std::vector<Request> requests = scattered(count, canvas, farOutside, 7);
+        QFETCH(int, longEvery);
+        const std::vector<Request> requests = scattered(count, canvas, farOutside, 7, longEvery);
         DrawingLayer one, batched;
         for (DrawingLayer *layer : {&one, &batched}) {
             layer->resize(canvas);

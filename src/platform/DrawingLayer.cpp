@@ -65,6 +65,23 @@ constexpr auto MarkerOffsets = [] {
     return offsets;
 }();
 
+// For a marker whose box crosses into the next tile column at dx = splitX and into the next
+// row at dy = splitY (from 1 - MarkerRadius up to MarkerRadius; MarkerRadius + 1 when it does
+// not), indexed [splitY + MarkerRadius - 1][splitX + MarkerRadius - 1]: one bit for each of
+// the four tiles (left or right, then upper or lower) that its ring reaches.
+constexpr auto QuadrantsReached = [] {
+    constexpr int Splits = 2 * DrawingLayer::MarkerRadius + 1;
+    std::array<std::array<uint8_t, Splits>, Splits> reached{};
+    for (int sy = 0; sy < Splits; ++sy)
+        for (int sx = 0; sx < Splits; ++sx)
+            for (int i = 0; i < MarkerRing.count; ++i) {
+                const RingPoint p = MarkerRing.points[i];
+                const int splitX = sx + 1 - DrawingLayer::MarkerRadius, splitY = sy + 1 - DrawingLayer::MarkerRadius;
+                reached[sy][sx] |= uint8_t(1 << (int(p.dx >= splitX) | int(p.dy >= splitY) << 1));
+            }
+    return reached;
+}();
+
 int offsetInTile(int x, int y)
 {
     return (y & (DrawingLayer::TileSize - 1)) << DrawingLayer::TileShift | (x & (DrawingLayer::TileSize - 1));
@@ -225,9 +242,8 @@ uint8_t *DrawingLayer::newInkedTile(Frame &frame, int tile, std::vector<int> &in
 
 void DrawingLayer::noteDrawn(int left, int top, int right, int bottom)
 {
-    // Only while the screen's frame is the one drawn into; otherwise the comparison finds it.
-    if (shown_ != current_)
-        return;
+    // Only while the screen's frame is the one drawn into (the callers look); otherwise the
+    // comparison finds it.
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, size_.width() - 1);
@@ -236,27 +252,16 @@ void DrawingLayer::noteDrawn(int left, int top, int right, int bottom)
         drawn_.add(left, top, right, bottom);
 }
 
-void DrawingLayer::drawMarker(int centreX, int centreY)
+void DrawingLayer::queueMarker(int centreX, int centreY)
 {
-    constexpr int r = MarkerRadius;
-    noteDrawn(centreX - r, centreY - r, centreX + r, centreY + r);
-    if (batching_) {
-        requests_.push_back({centreX, centreY, 0, 0, true});
-        requestedPixels_ += MarkerRing.count;
-        return;
-    }
-    markerIn(current(), {0, 0, size_.width() - 1, size_.height() - 1, &current().inked}, centreX, centreY);
+    requests_.push_back({centreX, centreY, 0, 0, true});
+    requestedPixels_ += MarkerRing.count;
 }
 
-void DrawingLayer::drawLine(int x1, int y1, int x2, int y2)
+void DrawingLayer::queueLine(int x1, int y1, int x2, int y2)
 {
-    noteDrawn(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
-    if (batching_) {
-        requests_.push_back({x1, y1, x2, y2, false});
-        requestedPixels_ += std::max(std::abs(int64_t(x2) - x1), std::abs(int64_t(y2) - y1)) + 1;
-        return;
-    }
-    lineIn(current(), {0, 0, size_.width() - 1, size_.height() - 1, &current().inked}, x1, y1, x2, y2);
+    requests_.push_back({x1, y1, x2, y2, false});
+    requestedPixels_ += std::max(std::abs(int64_t(x2) - x1), std::abs(int64_t(y2) - y1)) + 1;
 }
 
 void DrawingLayer::markerIn(Frame &frame, const Clip &clip, int centreX, int centreY)
@@ -265,13 +270,29 @@ void DrawingLayer::markerIn(Frame &frame, const Clip &clip, int centreX, int cen
     const int left = centreX - r, top = centreY - r, right = centreX + r, bottom = centreY + r;
     if (right < clip.left || left > clip.right || bottom < clip.top || top > clip.bottom)
         return;
-    // Most markers lie inside one tile: then every pixel is a fixed offset from the centre.
-    if (left >= clip.left && top >= clip.top && right <= clip.right && bottom <= clip.bottom
-        && left >> TileShift == right >> TileShift && top >> TileShift == bottom >> TileShift) {
-        uint8_t *centre = inkedTile(frame, (top >> TileShift) * tilesWide_ + (left >> TileShift), *clip.inked)
-                          + offsetInTile(centreX, centreY);
-        for (int offset : MarkerOffsets)
-            centre[offset] = 1;
+    if (left >= clip.left && top >= clip.top && right <= clip.right && bottom <= clip.bottom) {
+        const int column = left >> TileShift, row = top >> TileShift;
+        // Most markers lie inside one tile: then every pixel is a fixed offset from the centre.
+        if (column == right >> TileShift && row == bottom >> TileShift) {
+            uint8_t *centre = inkedTile(frame, row * tilesWide_ + column, *clip.inked) + offsetInTile(centreX, centreY);
+            for (int offset : MarkerOffsets)
+                centre[offset] = 1;
+            return;
+        }
+        // The rest (one in five) cross into the next tile column or row or both: the tiles
+        // the ring reaches are looked up once, and each pixel picks its own by its offsets.
+        const int splitX = std::min((column + 1) * TileSize - centreX, r + 1);
+        const int splitY = std::min((row + 1) * TileSize - centreY, r + 1);
+        const unsigned reached = QuadrantsReached[splitY + r - 1][splitX + r - 1];
+        uint8_t *tiles[4] = {};
+        for (int q = 0; q < 4; ++q)
+            if (reached >> q & 1)
+                tiles[q] = inkedTile(frame, (row + (q >> 1)) * tilesWide_ + column + (q & 1), *clip.inked);
+        for (int i = 0; i < MarkerRing.count; ++i) {
+            const RingPoint p = MarkerRing.points[i];
+            const int q = int(p.dx >= splitX) | int(p.dy >= splitY) << 1;
+            tiles[q][offsetInTile(centreX + p.dx, centreY + p.dy)] = 1;
+        }
         return;
     }
     for (int i = 0; i < MarkerRing.count; ++i) {
@@ -284,6 +305,13 @@ void DrawingLayer::markerIn(Frame &frame, const Clip &clip, int centreX, int cen
 
 void DrawingLayer::lineIn(Frame &frame, const Clip &clip, int x1, int y1, int x2, int y2)
 {
+    // Both ends inside (an outline's edges nearly always): so is every pixel between, and the
+    // walk needs no clipping.
+    if (std::min(x1, x2) >= clip.left && std::max(x1, x2) <= clip.right && std::min(y1, y2) >= clip.top
+        && std::max(y1, y2) <= clip.bottom) {
+        unclippedLineIn(frame, *clip.inked, x1, y1, x2, y2);
+        return;
+    }
     const bool xMajor = std::abs(int64_t(x2) - x1) >= std::abs(int64_t(y2) - y1);
     // Walk along the longer axis ("major") and step the other ("minor") when the error says so.
     const int64_t major1 = xMajor ? x1 : y1, major2 = xMajor ? x2 : y2;
@@ -349,6 +377,41 @@ void DrawingLayer::lineIn(Frame &frame, const Clip &clip, int x1, int y1, int x2
         if (error >= twiceMajor) {
             error -= twiceMajor;
             ++minorOffset;
+        }
+    }
+}
+
+// The same pixels as lineIn's walk, for ends within the layer.
+void DrawingLayer::unclippedLineIn(Frame &frame, std::vector<int> &inked, int x1, int y1, int x2, int y2)
+{
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const bool xMajor = dx >= dy;
+    const int majorLength = xMajor ? dx : dy, minorLength = xMajor ? dy : dx;
+    const int twiceMajor = 2 * std::max(majorLength, 1);
+    // Steps along x and y for a step along each axis.
+    const int stepX = x2 >= x1 ? 1 : -1, stepY = y2 >= y1 ? 1 : -1;
+    const int majorX = xMajor ? stepX : 0, majorY = xMajor ? 0 : stepY;
+    const int minorX = xMajor ? 0 : stepX, minorY = xMajor ? stepY : 0;
+    int x = x1, y = y1;
+    int error = majorLength;
+    int tileColumn = x >> TileShift, tileRow = y >> TileShift;
+    uint8_t *tile = inkedTile(frame, tileRow * tilesWide_ + tileColumn, inked);
+    for (int k = 0;; ++k) {
+        if (x >> TileShift != tileColumn || y >> TileShift != tileRow) {
+            tileColumn = x >> TileShift;
+            tileRow = y >> TileShift;
+            tile = inkedTile(frame, tileRow * tilesWide_ + tileColumn, inked);
+        }
+        tile[offsetInTile(x, y)] = 2;
+        if (k == majorLength)
+            return;
+        x += majorX;
+        y += majorY;
+        error += 2 * minorLength;
+        if (error >= twiceMajor) {
+            error -= twiceMajor;
+            x += minorX;
+            y += minorY;
         }
     }
 }

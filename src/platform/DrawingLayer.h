@@ -7,7 +7,9 @@
 #include <QRgb>
 #include <QSize>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -36,13 +38,33 @@ public:
 
     void clear();
     // A whole circle of MarkerRadius: the midpoint rasterisation.
-    void drawMarker(int centreX, int centreY);
+    void drawMarker(int centreX, int centreY)
+    {
+        if (shown_ == current_)
+            noteDrawn(centreX - MarkerRadius, centreY - MarkerRadius, centreX + MarkerRadius, centreY + MarkerRadius);
+        // Once one request of a batch waits, every later one does, so that they keep their order.
+        if (batching_ && !requests_.empty())
+            queueMarker(centreX, centreY);
+        else
+            markerIn(current(), wholeClip(), centreX, centreY);
+    }
     // Every pixel from one end to the other, both ends included, one per step along the
     // longer axis.
-    void drawLine(int x1, int y1, int x2, int y2);
+    void drawLine(int x1, int y1, int x2, int y2)
+    {
+        if (shown_ == current_)
+            noteDrawn(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+        if (batching_
+            && (!requests_.empty() || std::abs(int64_t(x2) - x1) >= DirectSteps || std::abs(int64_t(y2) - y1) >= DirectSteps))
+            queueLine(x1, y1, x2, y2);
+        else
+            lineIn(current(), wholeClip(), x1, y1, x2, y2);
+    }
 
     // Between these, drawing requests are gathered; endBatch draws them all, on several
-    // threads when they are many, with the same pixels as drawing them one by one.
+    // threads when they are many, with the same pixels as drawing them one by one. Short
+    // ones (markers, an outline's edges) are drawn as they come until a longer one waits:
+    // recording them would cost more than drawing them.
     void beginBatch();
     void endBatch();
 
@@ -86,7 +108,13 @@ private:
         std::vector<int> *inked;
     };
 
+    // Edges shorter than this on both axes are drawn at once in a batch, until one waits.
+    static constexpr int DirectSteps = 64;
+
     Frame &current() { return frames_[current_]; }
+    Clip wholeClip() { return {0, 0, size_.width() - 1, size_.height() - 1, &current().inked}; }
+    void queueMarker(int centreX, int centreY);
+    void queueLine(int x1, int y1, int x2, int y2);
     const Frame &current() const { return frames_[current_]; }
     void erase(Frame &frame);
     uint8_t *inkedTile(Frame &frame, int tile, std::vector<int> &inked)
@@ -96,6 +124,7 @@ private:
     uint8_t *newInkedTile(Frame &frame, int tile, std::vector<int> &inked);
     void markerIn(Frame &frame, const Clip &clip, int centreX, int centreY);
     void lineIn(Frame &frame, const Clip &clip, int x1, int y1, int x2, int y2);
+    void unclippedLineIn(Frame &frame, std::vector<int> &inked, int x1, int y1, int x2, int y2);
     void noteDrawn(int left, int top, int right, int bottom);
     void drawBatch();
     void differences(const Frame &before, const Frame &after, int tileRow, std::vector<QRect> &rects) const;

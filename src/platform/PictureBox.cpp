@@ -10,14 +10,6 @@
 
 namespace {
 
-// Drawing coordinates are whole numbers in practice: they skip the call to lrint.
-int toPixel(float coordinate)
-{
-    const float clamped = std::clamp(coordinate, -1e9f, 1e9f);
-    const int whole = static_cast<int>(clamped);
-    return float(whole) == clamped ? whole : static_cast<int>(std::lrint(clamped));
-}
-
 // Where Qt paints this widget into a plain 32-bit image one to one (the window's backing store
 // on the raster engine), that image, so the picture and the overlay go straight into it.
 QImage *directTarget(QPainter &painter)
@@ -91,18 +83,6 @@ void PictureBox::Cls()
     repaintChangedSoon();
 }
 
-void PictureBox::Circle(float x, float y)
-{
-    layer_.drawMarker(toPixel(x), toPixel(y));
-    repaintChangedSoon();
-}
-
-void PictureBox::Line(float x1, float y1, float x2, float y2)
-{
-    layer_.drawLine(toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2));
-    repaintChangedSoon();
-}
-
 PictureBox::DrawingBatch::DrawingBatch(PictureBox &canvas) : canvas_(canvas)
 {
     canvas_.layer_.beginBatch();
@@ -115,10 +95,8 @@ PictureBox::DrawingBatch::~DrawingBatch()
 
 // Drawing calls come in the tens of thousands per redraw: the changed area is gathered and
 // handed to Qt once, when control returns to the event loop.
-void PictureBox::repaintChangedSoon()
+void PictureBox::postRepaint()
 {
-    if (repaintPosted_)
-        return;
     repaintPosted_ = true;
     QMetaObject::invokeMethod(
         this,

@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 // A picture canvas in pixel coordinates with a persistent drawing layer above the picture.
 // It tells of every pointer movement, button held or not, and of each click.
 class PictureBox : public QWidget
@@ -28,9 +31,18 @@ public:
 
     // Clears the drawing layer, leaving the picture.
     void Cls();
-    // A circle of the layer's one radius, DrawingLayer::MarkerRadius.
-    void Circle(float x, float y);
-    void Line(float x1, float y1, float x2, float y2);
+    // A circle of the layer's one radius, DrawingLayer::MarkerRadius. Both come tens of
+    // thousands of times a click: inline, so that the redraw's loop pays no call for them.
+    void Circle(float x, float y)
+    {
+        layer_.drawMarker(toPixel(x), toPixel(y));
+        repaintChangedSoon();
+    }
+    void Line(float x1, float y1, float x2, float y2)
+    {
+        layer_.drawLine(toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2));
+        repaintChangedSoon();
+    }
 
     // The drawing asked for while one lives is done together when it ends, on several cores
     // when there is much of it; it is all on the layer before the destructor returns.
@@ -61,7 +73,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void repaintChangedSoon();
+    // Drawing coordinates are whole numbers in practice: they skip the call to lrint.
+    static int toPixel(float coordinate)
+    {
+        const float clamped = std::clamp(coordinate, -1e9f, 1e9f);
+        const int whole = static_cast<int>(clamped);
+        return float(whole) == clamped ? whole : static_cast<int>(std::lrint(clamped));
+    }
+    void repaintChangedSoon()
+    {
+        if (!repaintPosted_)
+            postRepaint();
+    }
+    void postRepaint();
 
     QImage picture_;
     DrawingLayer layer_;
