@@ -66,6 +66,38 @@ void redrawOneByOne(benchmark::State &state, VertexOrder order, int lastVertex, 
     benchmark::DoNotOptimize(canvas.layer().pixel(vertices[0].X + 3, vertices[0].Y));
 }
 
+// The outline by the plainest loops, inlined into each baseline: every marker's ring of the
+// radius-3 pixels (ink 1), then the edge leaving it (ink 2), through plot(x, y, ink).
+template <typename Plot>
+inline void drawPlainly(const std::vector<Vertex> &vertices, Plot &plot)
+{
+    static constexpr int Ring[16][2] = {{3, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 3}, {-1, 3}, {-2, 2}, {-3, 1},
+                                        {-3, 0}, {-3, -1}, {-2, -2}, {-1, -3}, {0, -3}, {1, -3}, {2, -2}, {3, -1}};
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vertex a = vertices[i], b = vertices[i + 1 < vertices.size() ? i + 1 : 0];
+        for (const auto &p : Ring)
+            plot(a.X + p[0], a.Y + p[1], 1);
+        int x = a.X, y = a.Y;
+        const int dx = std::abs(b.X - a.X), sx = a.X < b.X ? 1 : -1;
+        const int dy = -std::abs(b.Y - a.Y), sy = a.Y < b.Y ? 1 : -1;
+        int error = dx + dy;
+        for (;;) {
+            plot(x, y, 2);
+            if (x == b.X && y == b.Y)
+                break;
+            const int e2 = 2 * error;
+            if (e2 >= dy) {
+                error += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                error += dx;
+                y += sy;
+            }
+        }
+    }
+}
+
 // The hardware's share of the drawing: one byte a pixel over the whole canvas, each pixel
 // written with a bounds check, lines by textbook Bresenham, circles as their 16 points. It
 // leaves out the clearing (ours erases what the last click drew), so it is a lower bound.
@@ -78,32 +110,8 @@ void drawLimit(benchmark::State &state, VertexOrder order, int lastVertex, QSize
         if (unsigned(x) < unsigned(w) && unsigned(y) < unsigned(h))
             layer[size_t(y) * w + x] = color;
     };
-    static constexpr int Ring[16][2] = {{3, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 3}, {-1, 3}, {-2, 2}, {-3, 1},
-                                        {-3, 0}, {-3, -1}, {-2, -2}, {-1, -3}, {0, -3}, {1, -3}, {2, -2}, {3, -1}};
     for (auto _ : state) {
-        for (size_t i = 0; i < vertices.size(); ++i) {
-            const Vertex a = vertices[i], b = vertices[i + 1 < vertices.size() ? i + 1 : 0];
-            for (const auto &p : Ring)
-                plot(a.X + p[0], a.Y + p[1], 1);
-            int x = a.X, y = a.Y;
-            const int dx = std::abs(b.X - a.X), sx = a.X < b.X ? 1 : -1;
-            const int dy = -std::abs(b.Y - a.Y), sy = a.Y < b.Y ? 1 : -1;
-            int error = dx + dy;
-            for (;;) {
-                plot(x, y, 2);
-                if (x == b.X && y == b.Y)
-                    break;
-                const int e2 = 2 * error;
-                if (e2 >= dy) {
-                    error += dy;
-                    x += sx;
-                }
-                if (e2 <= dx) {
-                    error += dx;
-                    y += sy;
-                }
-            }
-        }
+        drawPlainly(vertices, plot);
         benchmark::DoNotOptimize(layer.data());
         benchmark::ClobberMemory();
     }
@@ -136,37 +144,13 @@ void tiledDrawLimit(benchmark::State &state, VertexOrder order, int lastVertex, 
         }
         pixels[(y & (Size - 1)) * Size + (x & (Size - 1))] = color;
     };
-    static constexpr int Ring[16][2] = {{3, 0}, {3, 1}, {2, 2}, {1, 3}, {0, 3}, {-1, 3}, {-2, 2}, {-3, 1},
-                                        {-3, 0}, {-3, -1}, {-2, -2}, {-1, -3}, {0, -3}, {1, -3}, {2, -2}, {3, -1}};
     for (auto _ : state) {
         for (int tile : inked) {
             std::memset(ink[tile], 0, Size * Size);
             ink[tile] = nullptr;
         }
         inked.clear();
-        for (size_t i = 0; i < vertices.size(); ++i) {
-            const Vertex a = vertices[i], b = vertices[i + 1 < vertices.size() ? i + 1 : 0];
-            for (const auto &p : Ring)
-                plot(a.X + p[0], a.Y + p[1], 1);
-            int x = a.X, y = a.Y;
-            const int dx = std::abs(b.X - a.X), sx = a.X < b.X ? 1 : -1;
-            const int dy = -std::abs(b.Y - a.Y), sy = a.Y < b.Y ? 1 : -1;
-            int error = dx + dy;
-            for (;;) {
-                plot(x, y, 2);
-                if (x == b.X && y == b.Y)
-                    break;
-                const int e2 = 2 * error;
-                if (e2 >= dy) {
-                    error += dy;
-                    x += sx;
-                }
-                if (e2 <= dx) {
-                    error += dx;
-                    y += sy;
-                }
-            }
-        }
+        drawPlainly(vertices, plot);
         benchmark::DoNotOptimize(inked.data());
         benchmark::ClobberMemory();
     }
