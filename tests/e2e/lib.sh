@@ -56,15 +56,7 @@ E2E_SCREEN=${E2E_SCREEN:-1024x768}
 E2E_SCALE=${E2E_SCALE:-1}
 echo "desktop: $E2E_WM, ${E2E_SCREEN}, scale $E2E_SCALE"
 
-# A display of our own, and the window manager on it.
-start_desktop() {
-    local displayfile="$WORK/display"
-    Xvfb -displayfd 4 -screen 0 "${E2E_SCREEN}x24" -nolisten tcp 4>"$displayfile" >/dev/null 2>&1 &
-    PIDS+=($!)
-    wait_until 10 test -s "$displayfile" || fail "Xvfb did not start"
-    export DISPLAY=":$(cat "$displayfile")"
-    # Each window manager keeps its settings under a home of its own, away from the user's.
-    mkdir -p "$WORK/.wm-home"
+start_window_manager() {
     case $E2E_WM in
     openbox) HOME="$WORK/.wm-home" openbox --sm-disable >/dev/null 2>&1 & ;;
     fluxbox)
@@ -76,7 +68,27 @@ start_desktop() {
     *) fail "no window manager $E2E_WM" ;;
     esac
     PIDS+=($!)
-    wait_until 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "$E2E_WM did not start"
+}
+
+# A display of our own, and the window manager on it.
+start_desktop() {
+    local displayfile="$WORK/display"
+    Xvfb -displayfd 4 -screen 0 "${E2E_SCREEN}x24" -nolisten tcp 4>"$displayfile" >/dev/null 2>&1 &
+    PIDS+=($!)
+    wait_until 10 test -s "$displayfile" || fail "Xvfb did not start"
+    export DISPLAY=":$(cat "$displayfile")"
+    # Each window manager keeps its settings under a home of its own, away from the user's.
+    mkdir -p "$WORK/.wm-home"
+    # On a loaded machine a window manager now and then exits at start or never takes the
+    # screen: start it afresh, up to three times, before calling the desktop broken.
+    local attempt
+    for attempt in 1 2 3; do
+        start_window_manager
+        wait_until 15 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' && break
+        kill -9 "${PIDS[-1]}" 2>/dev/null || true
+        [ "$attempt" -lt 3 ] || fail "$E2E_WM did not start"
+        echo "$E2E_WM did not start; starting it again"
+    done
     # fluxbox draws its tool bar a moment after it says it runs.
     sleep 0.5
 }
