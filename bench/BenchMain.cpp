@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Application.h"
+#include "toolkit/Application.h"
 
 #include <QApplication>
 

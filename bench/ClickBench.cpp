@@ -6,8 +6,8 @@
 #include "Outlines.h"
 
 #include "model/PolygonColVar.h"
-#include "platform/DrawingLayer.h"
-#include "platform/PictureBox.h"
+#include "raster/DrawingLayer.h"
+#include "toolkit/PictureBox.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 
 #include "files/CollisionFile.h"
 #include "files/PictureLoader.h"
-#include "platform/PictureBox.h"
+#include "toolkit/PictureBox.h"
 #include "platform/PictureMemory.h"
 #include "ui/frmMain.h"
 

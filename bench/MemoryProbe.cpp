@@ -7,8 +7,8 @@
 // load may take (files/PictureBudget.h); refused.
 #include "files/PictureLoader.h"
 #include "model/PolygonColVar.h"
-#include "platform/Application.h"
-#include "platform/PictureBox.h"
+#include "toolkit/Application.h"
+#include "toolkit/PictureBox.h"
 #include "platform/ToolkitError.h"
 #include "ui/frmMain.h"
 

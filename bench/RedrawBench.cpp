@@ -7,7 +7,7 @@
 #include "Outlines.h"
 
 #include "model/PolygonColVar.h"
-#include "platform/PictureBox.h"
+#include "toolkit/PictureBox.h"
 #include "ui/OutlineOverlay.h"
 #include "ui/frmMain.h"
 

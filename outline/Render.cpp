@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Render.h"
 
-#include "platform/PictureBox.h"
+#include "toolkit/PictureBox.h"
 #include "ui/OutlineOverlay.h"
 #include "ui/frmMain.h"
 

@@ -7,7 +7,7 @@
 #include "Render.h"
 
 #include "files/PictureLoader.h"
-#include "platform/Application.h"
+#include "toolkit/Application.h"
 #include "platform/ToolkitError.h"
 #include "Version.h"
 

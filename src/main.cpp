@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Version.h"
-#include "platform/Application.h"
-#include "platform/Form.h"
+#include "toolkit/Application.h"
+#include "toolkit/Form.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "files/PictureLoader.h"
 #include "model/PolygonColVar.h"
-#include "platform/PictureBox.h"
+#include "toolkit/PictureBox.h"
 #include "platform/ScreenFit.h"
 #include "support/Bitmaps.h"
 #include "support/Modal.h"

@@ -6,9 +6,9 @@
 // QUORVANE_SEED=S replays one sequence, printing its actions; QUORVANE_SOAK_SECONDS=N runs
 // sequences until N seconds have passed and counts the violations instead of stopping.
 #include "model/PolygonColVar.h"
-#include "platform/Application.h"
-#include "platform/PictureBox.h"
-#include "platform/VScrollBar.h"
+#include "toolkit/Application.h"
+#include "toolkit/PictureBox.h"
+#include "toolkit/VScrollBar.h"
 #include "support/Modal.h"
 #include "support/ReferenceNumbers.h"
 #include "support/RunningProgram.h"

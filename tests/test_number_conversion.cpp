@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/NumberConversion.h"
+#include "toolkit/NumberConversion.h"
 #include "support/TestMain.h"
 
 #include <limits>

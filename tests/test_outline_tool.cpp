@@ -4,7 +4,7 @@
 #include "files/CollisionFile.h"
 #include "files/PictureLoader.h"
 #include "model/PolygonColVar.h"
-#include "platform/PictureBox.h"
+#include "toolkit/PictureBox.h"
 #include "support/Bitmaps.h"
 #include "support/RunningProgram.h"
 #include "support/TestFiles.h"

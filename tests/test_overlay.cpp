@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "model/PolygonColVar.h"
-#include "platform/DrawingLayer.h"
-#include "platform/PictureBox.h"
+#include "raster/DrawingLayer.h"
+#include "toolkit/PictureBox.h"
 #include "support/Modal.h"
 #include "support/PaintWatch.h"
 #include "support/RunningProgram.h"

@@ -5,7 +5,7 @@
 // delivery of a move, QApplication::notify, allocates once per event when it stamps the
 // event's time; what is counted here is what the canvas and the handler do with the event.
 #include "model/PolygonColVar.h"
-#include "platform/PictureBox.h"
+#include "toolkit/PictureBox.h"
 #include "support/RunningProgram.h"
 #include "support/TestMain.h"
 

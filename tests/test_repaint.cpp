@@ -2,8 +2,8 @@
 // What reaches the screen after a click: only where the overlay's look changed, and then
 // exactly what painting the whole canvas afresh would show.
 #include "model/PolygonColVar.h"
-#include "platform/DrawingLayer.h"
-#include "platform/PictureBox.h"
+#include "raster/DrawingLayer.h"
+#include "toolkit/PictureBox.h"
 #include "support/Modal.h"
 #include "support/PaintWatch.h"
 #include "support/RunningProgram.h"

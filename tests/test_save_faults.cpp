@@ -5,7 +5,7 @@
 // save, and the user is told "Error Saving File".
 #include "files/CollisionFile.h"
 #include "model/PolygonColVar.h"
-#include "platform/Application.h"
+#include "toolkit/Application.h"
 #include "support/FaultInjection.h"
 #include "support/Modal.h"
 #include "support/RunningProgram.h"

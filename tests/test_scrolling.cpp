@@ -3,7 +3,7 @@
 // points, positions stay pixels of the picture wherever it is scrolled to, and a click
 // repaints only what can be seen.
 #include "model/PolygonColVar.h"
-#include "platform/PictureBox.h"
+#include "toolkit/PictureBox.h"
 #include "support/PaintWatch.h"
 #include "support/RunningProgram.h"
 #include "support/TestMain.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "model/PolygonColVar.h"
-#include "platform/PictureBox.h"
-#include "platform/VScrollBar.h"
+#include "toolkit/PictureBox.h"
+#include "toolkit/VScrollBar.h"
 #include "support/Modal.h"
 #include "support/RunningProgram.h"
 #include "support/TestMain.h"

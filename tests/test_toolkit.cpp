@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "platform/CommonDialog.h"
-#include "platform/MessageBox.h"
+#include "toolkit/CommonDialog.h"
+#include "toolkit/MessageBox.h"
 #include "platform/ToolkitError.h"
-#include "platform/VScrollBar.h"
+#include "toolkit/VScrollBar.h"
 #include "support/Modal.h"
 #include "support/TestMain.h"
 

@@ -2,10 +2,10 @@
 #include "ui/frmMain.h"
 
 #include "model/PolygonColVar.h"
-#include "platform/NumberConversion.h"
-#include "platform/PictureBox.h"
+#include "toolkit/NumberConversion.h"
+#include "toolkit/PictureBox.h"
 #include "platform/ScreenFit.h"
-#include "platform/ScrollView.h"
+#include "toolkit/ScrollView.h"
 #include "platform/WindowStacking.h"
 #include "ui/OutlineOverlay.h"
 #include "ui/frmTools.h"

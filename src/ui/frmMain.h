@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/CommonDialog.h"
-#include "platform/Form.h"
+#include "toolkit/CommonDialog.h"
+#include "toolkit/Form.h"
 
 #include <cstdint>
 #include <memory>

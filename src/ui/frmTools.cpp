@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/frmTools.h"
 
-#include "platform/VScrollBar.h"
+#include "toolkit/VScrollBar.h"
 #include "ui/CaptionFit.h"
 
 #include <QLabel>

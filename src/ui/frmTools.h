@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/Form.h"
+#include "toolkit/Form.h"
 
 class QLabel;
 class QLineEdit;
@@ -27,9 +27,8 @@ public:
     QPushButton *const cmdSave;
 
 private:
-    // The handlers live by what they do: the vertex selector and Add New Vertex in
-    // ui/VertexSelector.cpp, Exit in ui/frmTools.cpp, the file commands in
-    // files/LoadImageCommand.cpp and files/SaveCollisionCommand.cpp.
+    // One file per concern: Exit here in frmTools.cpp, the vertex selector and Add New
+    // Vertex in frmTools_Selector.cpp, Load Image and Save Collision Info in frmTools_File.cpp.
     void cmdAddVertex_Click();
     void cmdExit_Click();
     void cmdLoad_Click();

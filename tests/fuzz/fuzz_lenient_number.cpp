@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The selector's lenient number conversion, on any text: it never fails, and it agrees with
 // the reference written another way (tests/support/ReferenceNumbers).
-#include "platform/NumberConversion.h"
+#include "toolkit/NumberConversion.h"
 #include "support/ReferenceNumbers.h"
 
 #include <QString>

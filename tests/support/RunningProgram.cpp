@@ -2,8 +2,8 @@
 #include "support/RunningProgram.h"
 
 #include "model/PolygonColVar.h"
-#include "platform/PictureBox.h"
-#include "platform/VScrollBar.h"
+#include "toolkit/PictureBox.h"
+#include "toolkit/VScrollBar.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/Application.h"
+#include "toolkit/Application.h"
 #include "support/Modal.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/DrawingLayer.h"
+#include "raster/DrawingLayer.h"
 
 #include <QImage>
 #include <QWidget>

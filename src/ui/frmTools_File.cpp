@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
-// Load Image: a picture chosen in the open dialog becomes the canvas's picture, and the main
-// window's client area is fitted to it.
+// The tool window's file commands. Load Image: a picture chosen in the open dialog becomes the
+// canvas's picture, and the main window's client area is fitted to it. Save Collision Info:
+// the whole vertex list written to a file chosen in the save dialog.
 #include "ui/frmTools.h"
 
+#include "files/CollisionFile.h"
 #include "files/PictureLoader.h"
-#include "platform/BusyCursor.h"
-#include "platform/ErrorTrap.h"
-#include "platform/PictureBox.h"
+#include "model/PolygonColVar.h"
+#include "toolkit/BusyCursor.h"
+#include "toolkit/ErrorTrap.h"
+#include "toolkit/PictureBox.h"
 #include "ui/frmMain.h"
+
+using namespace PolygonColVar;
 
 void frmTools::cmdLoad_Click()
 {
@@ -30,5 +35,22 @@ void frmTools::cmdLoad_Click()
         // A main window the user closed comes back as it was, with the new picture.
         if (!mainForm.isVisible())
             mainForm.show();
+    });
+}
+
+void frmTools::cmdSave_Click()
+{
+    trapErrors(this, QStringLiteral("Error Saving File"), [this] {
+        if (isUnset(Vertices[0])) {
+            MsgBox(this, QStringLiteral("No vertices have been set. Can't save."));
+            return;
+        }
+        CommonDialog &dialog = mainForm.CommonDialog1;
+        dialog.CancelError = true;
+        dialog.Flags = CommonDialog::OverwritePrompt;
+        dialog.DefaultExt = QStringLiteral("txt");
+        dialog.Filter = QStringLiteral("Text Files|*.txt|All Files|*.*|");
+        dialog.ShowSave();
+        saveCollisionFile(dialog.FileName, Vertices, LastVertex);
     });
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/VScrollBar.h"
+#include "toolkit/VScrollBar.h"
 
 #include <QScrollBar>
 #include <QVBoxLayout>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/MessageBox.h"
+#include "toolkit/MessageBox.h"
 
 #include <QMessageBox>
 

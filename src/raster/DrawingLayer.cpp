@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "platform/DrawingLayer.h"
+#include "raster/DrawingLayer.h"
 
-#include "platform/WorkerPool.h"
+#include "raster/WorkerPool.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/PictureBox.h"
+#include "toolkit/PictureBox.h"
 
 #include <QMouseEvent>
 #include <QPaintEngine>

@@ -4,9 +4,9 @@
 #include "ui/frmTools.h"
 
 #include "model/PolygonColVar.h"
-#include "platform/MessageBox.h"
-#include "platform/NumberConversion.h"
-#include "platform/VScrollBar.h"
+#include "toolkit/MessageBox.h"
+#include "toolkit/NumberConversion.h"
+#include "toolkit/VScrollBar.h"
 
 #include <QLineEdit>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/WorkerPool.h"
+#include "raster/WorkerPool.h"
 
 #include <algorithm>
 #include <utility>

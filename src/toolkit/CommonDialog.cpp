@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/CommonDialog.h"
+#include "toolkit/CommonDialog.h"
 
 #include "platform/ScreenFit.h"
 #include "platform/ToolkitError.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/MessageBox.h"
+#include "toolkit/MessageBox.h"
 #include "platform/ToolkitError.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Application.h"
+#include "toolkit/Application.h"
 
-#include "platform/MessageBox.h"
+#include "toolkit/MessageBox.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Form.h"
+#include "toolkit/Form.h"
 
 #include "platform/DesktopHints.h"
 #include "platform/ScreenFit.h"
-#include "platform/Twips.h"
+#include "toolkit/Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/ScrollView.h"
+#include "toolkit/ScrollView.h"
 
 #include <QScrollBar>
 #include <QStyle>
