@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: MIT
+#include "Simplify.h"
+
+#include "SelfIntersections.h"
+
+#include <quorvane/collision_geometry.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+using quorvane::Vertex;
+
+namespace {
+
+std::int64_t turn(Vertex a, Vertex b, Vertex c) { return quorvane::detail::cross(a, b, c); }
+
+// Whether b lies on the straight line from a to c, between them: a-b-c goes straight on.
+bool straightThrough(Vertex a, Vertex b, Vertex c)
+{
+    if (turn(a, b, c) != 0)
+        return false;
+    return (std::int64_t(b.x) - a.x) * (std::int64_t(c.x) - b.x) + (std::int64_t(b.y) - a.y) * (std::int64_t(c.y) - b.y) > 0;
+}
+
+double distanceToSegment(Vertex p, Vertex a, Vertex b)
+{
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const double px = double(p.x) - a.x, py = double(p.y) - a.y;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? (px * dx + py * dy) / length2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - t * dx, py - t * dy);
+}
+
+// Vertices kept of the original, by their indices, walked in order around the outline.
+class Kept
+{
+public:
+    Kept(const std::vector<Vertex> &outline) : v_(outline), keep_(outline.size(), false) {}
+
+    void keep(std::size_t i) { keep_[i] = true; }
+    bool kept(std::size_t i) const { return keep_[i]; }
+
+    // The vertex of the span after i up to j (exclusive) farthest from the segment i-j, or none.
+    std::pair<std::size_t, double> farthest(std::size_t i, std::size_t j) const
+    {
+        const std::size_t n = v_.size();
+        std::pair<std::size_t, double> best{n, -1};
+        for (std::size_t k = (i + 1) % n; k != j; k = (k + 1) % n) {
+            const double d = distanceToSegment(v_[k], v_[i], v_[j]);
+            if (d > best.second)
+                best = {k, d};
+        }
+        return best;
+    }
+
+    // Douglas and Peucker's splitting of the span from i to j until every vertex of it lies
+    // within the tolerance of its chord.
+    void split(std::size_t i, std::size_t j, double tolerance)
+    {
+        std::vector<std::pair<std::size_t, std::size_t>> spans{{i, j}};
+        while (!spans.empty()) {
+            const auto [from, to] = spans.back();
+            spans.pop_back();
+            const auto [k, distance] = farthest(from, to);
+            if (k == v_.size() || distance <= tolerance)
+                continue;
+            keep(k);
+            spans.push_back({from, k});
+            spans.push_back({k, to});
+        }
+    }
+
+    std::vector<std::size_t> indices() const
+    {
+        std::vector<std::size_t> out;
+        for (std::size_t i = 0; i < keep_.size(); ++i)
+            if (keep_[i])
+                out.push_back(i);
+        return out;
+    }
+
+private:
+    const std::vector<Vertex> &v_;
+    std::vector<bool> keep_;
+};
+
+} // namespace
+
+std::vector<Vertex> dropRedundantVertices(std::vector<Vertex> outline)
+{
+    // Each pass can leave a new straight corner or repeat where one went; until none is left.
+    for (bool changed = true; changed && outline.size() > 2;) {
+        changed = false;
+        std::vector<Vertex> kept;
+        for (const Vertex v : outline)
+            if (kept.empty() || !(v == kept.back()))
+                kept.push_back(v);
+        while (kept.size() >= 2 && kept.front() == kept.back())
+            kept.pop_back();
+        changed = kept.size() != outline.size();
+        outline = std::move(kept);
+        kept.clear();
+        const std::size_t n = outline.size();
+        for (std::size_t i = 0; i < n && n > 2; ++i) {
+            const Vertex before = kept.empty() ? outline[n - 1] : kept.back();
+            if (straightThrough(before, outline[i], outline[(i + 1) % n])) {
+                changed = true;
+                continue;
+            }
+            kept.push_back(outline[i]);
+        }
+        if (n > 2)
+            outline = std::move(kept);
+    }
+    return outline;
+}
+
+std::vector<Vertex> simplifyOutline(const std::vector<Vertex> &original, double tolerance)
+{
+    const std::vector<Vertex> outline = dropRedundantVertices(original);
+    const std::size_t n = outline.size();
+    if (tolerance <= 0 || n <= 3)
+        return outline;
+    const bool simple = quorvane::is_simple(outline);
+
+    // Anchors that split the closed outline into two chains: its lowest vertex and the vertex
+    // farthest from it.
+    std::size_t first = 0;
+    for (std::size_t i = 1; i < n; ++i)
+        if (quorvane::detail::lexically_less(outline[i], outline[first]))
+            first = i;
+    std::size_t second = first;
+    double farthest = -1;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double d = std::hypot(double(outline[i].x) - outline[first].x, double(outline[i].y) - outline[first].y);
+        if (d > farthest)
+            farthest = d, second = i;
+    }
+    Kept kept(outline);
+    kept.keep(first);
+    kept.keep(second);
+    kept.split(first, second, tolerance);
+    kept.split(second, first, tolerance);
+    if (kept.indices().size() < 3) { // all of it within the tolerance of one line: a triangle
+        const auto a = kept.farthest(first, second), b = kept.farthest(second, first);
+        kept.keep(a.second >= b.second ? a.first : b.first);
+    }
+
+    // Where the shortcuts cross, each crossing edge gets back the original vertex farthest
+    // from it; an original edge cannot cross another, so every round keeps one more vertex.
+    for (;;) {
+        const std::vector<std::size_t> at = kept.indices();
+        std::vector<Vertex> shape;
+        for (const std::size_t i : at)
+            shape.push_back(outline[i]);
+        if (!simple || quorvane::is_simple(shape))
+            return shape;
+        std::vector<OutlinePoint> points;
+        for (const Vertex v : shape)
+            points.push_back({v.x, v.y});
+        const ContactSearch contacts = findSelfIntersections(points, 64);
+        bool grew = false;
+        for (const EdgeContact &contact : contacts.contacts)
+            for (const int edge : {contact.edgeA, contact.edgeB}) {
+                const std::size_t from = at[std::size_t(edge)], to = at[(std::size_t(edge) + 1) % at.size()];
+                const std::size_t k = kept.farthest(from, to).first;
+                if (k != n && !kept.kept(k)) {
+                    kept.keep(k);
+                    grew = true;
+                }
+            }
+        if (!grew) // is_simple and the contact search disagree: keep the outline as it was
+            return outline;
+    }
+}

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <quorvane/collision_reader.hpp>
+
+#include <vector>
+
+// Drops every vertex that repeats the one before it and every vertex on the straight line
+// between its neighbours: the outline covers the same points as before. A vertex where the
+// outline folds back on itself stays, since dropping it would change the shape.
+std::vector<quorvane::Vertex> dropRedundantVertices(std::vector<quorvane::Vertex> outline);
+
+// dropRedundantVertices, then drops vertices while the outline stays within `tolerance`
+// pixels of the original (the Hausdorff distance between the two closed outlines) and, when
+// the original is a simple polygon, stays simple. Every vertex kept is one of the original's,
+// and at least three are kept of an outline with an inside.
+std::vector<quorvane::Vertex> simplifyOutline(const std::vector<quorvane::Vertex> &outline, double tolerance);

@@ -1,0 +1,280 @@
+// SPDX-License-Identifier: MIT
+// Simplifying an outline within a tolerance, and tracing a first outline from a sprite: what
+// comes out must be simple, within the tolerance, and hold every opaque pixel.
+#include "support/Polygons.h"
+
+#include "Simplify.h"
+#include "Trace.h"
+
+#include <quorvane/collision_geometry.hpp>
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTest>
+
+#include <cmath>
+#include <random>
+
+using quorvane::Vertex;
+using polygons::Outline;
+
+Q_DECLARE_METATYPE(Outline)
+
+namespace QTest {
+template <> char *toString(const Outline &o)
+{
+    QByteArray text;
+    for (const Vertex v : o)
+        text += "(" + QByteArray::number(v.x) + ", " + QByteArray::number(v.y) + ") ";
+    return qstrdup(text.constData());
+}
+} // namespace QTest
+
+namespace {
+
+double distanceToSegment(double px, double py, Vertex a, Vertex b)
+{
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, qx = px - a.x, qy = py - a.y;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp((qx * dx + qy * dy) / length2, 0.0, 1.0) : 0;
+    return std::hypot(qx - t * dx, qy - t * dy);
+}
+
+double distanceToOutline(double px, double py, const Outline &o)
+{
+    double best = 1e300;
+    for (std::size_t i = 0; i < o.size(); ++i)
+        best = std::min(best, distanceToSegment(px, py, o[i], o[(i + 1) % o.size()]));
+    return best;
+}
+
+bool insideOutline(double px, double py, const Outline &o)
+{
+    bool in = false;
+    for (std::size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
+        const double xi = o[i].x, yi = o[i].y, xj = o[j].x, yj = o[j].y;
+        if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi)
+            in = !in;
+    }
+    return in;
+}
+
+// Both ways: every vertex of each within the tolerance of the other's edges (and so every
+// point of its edges, each edge being the straight line between two such vertices of the
+// original).
+double hausdorffAtVertices(const Outline &a, const Outline &b)
+{
+    double worst = 0;
+    for (const Vertex v : a)
+        worst = std::max(worst, distanceToOutline(v.x, v.y, b));
+    for (const Vertex v : b)
+        worst = std::max(worst, distanceToOutline(v.x, v.y, a));
+    return worst;
+}
+
+Outline outline(std::initializer_list<std::pair<int, int>> points)
+{
+    Outline o;
+    for (const auto &[x, y] : points)
+        o.push_back(Vertex{std::int16_t(x), std::int16_t(y)});
+    return o;
+}
+
+QImage sprite(int side, const std::function<void(QPainter &)> &draw)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    draw(painter);
+    return image;
+}
+
+} // namespace
+
+class TestTrace : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void redundantVerticesGo_data()
+    {
+        QTest::addColumn<Outline>("outline");
+        QTest::addColumn<Outline>("expected");
+        QTest::newRow("a repeated vertex") << outline({{0, 0}, {10, 0}, {10, 0}, {10, 10}}) << outline({{0, 0}, {10, 0}, {10, 10}});
+        QTest::newRow("on the line between its neighbours") << outline({{0, 0}, {5, 0}, {10, 0}, {10, 10}})
+                                                             << outline({{0, 0}, {10, 0}, {10, 10}});
+        QTest::newRow("a run of them, across vertex 0") << outline({{5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {2, 0}})
+                                                        << outline({{10, 0}, {10, 10}, {0, 10}, {0, 0}});
+        QTest::newRow("the last repeating the first") << outline({{0, 0}, {10, 0}, {10, 10}, {0, 0}})
+                                                      << outline({{0, 0}, {10, 0}, {10, 10}});
+        QTest::newRow("a fold back stays") << outline({{0, 0}, {10, 0}, {5, 0}, {5, 10}}) << outline({{0, 0}, {10, 0}, {5, 0}, {5, 10}});
+    }
+    void redundantVerticesGo()
+    {
+        QFETCH(Outline, outline);
+        QFETCH(Outline, expected);
+        QCOMPARE(dropRedundantVertices(outline), expected);
+        QCOMPARE(simplifyOutline(outline, 0), expected);
+    }
+
+    void simplifiedStaysCloseAndSimple_data()
+    {
+        QTest::addColumn<Outline>("outline");
+        QTest::addColumn<double>("tolerance");
+        std::mt19937 random(9);
+        // The comb's gaps and the spiral's walls are nearer than the tolerance: shortcuts
+        // across them would cross.
+        QTest::newRow("comb, 3 px") << polygons::comb(40, 2, 30) << 3.0;
+        QTest::newRow("spiral, 6 px") << polygons::spiral(4, 200, 3) << 6.0;
+        QTest::newRow("star, 2 px") << polygons::star(12, 150, 60) << 2.0;
+        for (int k = 0; k < 8; ++k)
+            QTest::addRow("noisy disc %d, 1.5 px", k) << polygons::randomStarShaped(random, 400, 300) << 1.5;
+    }
+    void simplifiedStaysCloseAndSimple()
+    {
+        QFETCH(Outline, outline);
+        QFETCH(double, tolerance);
+        QVERIFY(quorvane::is_simple(outline));
+        const Outline simplified = simplifyOutline(outline, tolerance);
+        QVERIFY(simplified.size() <= outline.size());
+        QVERIFY(quorvane::is_simple(simplified));
+        QVERIFY2(hausdorffAtVertices(outline, simplified) <= tolerance + 1e-9,
+                 qPrintable(QString::number(hausdorffAtVertices(outline, simplified))));
+        for (const Vertex v : simplified)
+            QVERIFY(std::find(outline.begin(), outline.end(), v) != outline.end());
+    }
+
+    void traced_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<double>("tolerance");
+        QTest::newRow("disc") << sprite(64, [](QPainter &p) { p.drawEllipse(QRectF(4, 6, 50, 40)); }) << 1.0;
+        QTest::newRow("star") << sprite(128, [](QPainter &p) {
+            QPolygonF star;
+            for (int k = 0; k < 10; ++k) {
+                const double r = k % 2 ? 20 : 60, a = M_PI * k / 5;
+                star << QPointF(64 + r * std::cos(a), 64 + r * std::sin(a));
+            }
+            p.drawPolygon(star);
+        }) << 1.0;
+        QTest::newRow("ring with a hole") << sprite(64, [](QPainter &p) {
+            QPainterPath ring;
+            ring.addEllipse(QRectF(2, 2, 60, 60));
+            ring.addEllipse(QRectF(20, 20, 24, 24));
+            p.drawPath(ring);
+        }) << 1.5;
+        QTest::newRow("thin parts and corner touches") << sprite(48, [](QPainter &p) {
+            p.drawRect(QRect(5, 5, 30, 2));
+            p.drawRect(QRect(5, 5, 1, 30));
+            for (int k = 0; k < 10; ++k)
+                p.drawRect(QRect(10 + k, 10 + k, 1, 1)); // a diagonal staircase of single pixels
+            p.drawRect(QRect(19, 19, 10, 10));
+            p.drawRect(QRect(10, 10, 1, 1));
+        }) << 1.0;
+        // A hole pixel that meets the background outside only at a corner.
+        QTest::newRow("a hole open at a corner") << [] {
+            QImage image = sprite(8, [](QPainter &) {});
+            for (const auto &[x, y] : {std::pair{2, 1}, {3, 1}, {4, 1}, {2, 2}, {4, 2}, {3, 3}, {4, 3}})
+                image.setPixel(x, y, qRgba(0, 0, 0, 255));
+            return image;
+        }() << 0.0;
+        QTest::newRow("noisy edge") << [] {
+            QImage image = sprite(96, [](QPainter &p) { p.drawRect(QRect(10, 10, 70, 70)); });
+            std::mt19937 random(1);
+            for (int k = 0; k < 400; ++k) {
+                const int x = 8 + int(random() % 76), y = 8 + int(random() % 76);
+                image.setPixel(x, y, random() % 2 ? qRgba(0, 0, 0, 255) : 0);
+            }
+            return image;
+        }() << 2.0;
+        QTest::newRow("at the top-left corner") << sprite(16, [](QPainter &p) { p.drawRect(QRect(0, 0, 10, 8)); }) << 1.0;
+        QTest::newRow("the whole picture") << sprite(8, [](QPainter &p) { p.drawRect(QRect(0, 0, 8, 8)); }) << 0.0;
+    }
+    void traced()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(double, tolerance);
+        TraceOptions options;
+        options.tolerance = tolerance;
+        const auto outlines = traceOutlines(picture, options);
+        QVERIFY(!outlines.empty());
+        const Outline &o = outlines.front();
+        QVERIFY(quorvane::is_simple(o));
+        QCOMPARE(quorvane::winding(o), quorvane::Winding::clockwise);
+        QVERIFY(std::find(o.begin(), o.end(), Vertex{0, 0}) == o.end());
+        // Every opaque pixel of the largest region, by its centre, inside or within the
+        // tolerance (and the half pixel the top-left corner may lose).
+        int opaque = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qAlpha(picture.pixel(x, y)) < 128 || outlines.size() > 1)
+                    continue;
+                ++opaque;
+                const double cx = x + 0.5, cy = y + 0.5;
+                QVERIFY2(insideOutline(cx, cy, o) || distanceToOutline(cx, cy, o) <= std::max(tolerance, 0.75),
+                         qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+            }
+        QVERIFY(outlines.size() > 1 || opaque > 0);
+    }
+
+    // Random noise touches itself at corners in every way there is.
+    void everyRegionOfNoiseIsSimple()
+    {
+        std::mt19937 random(4);
+        for (int round = 0; round < 300; ++round) {
+            QImage image(14, 14, QImage::Format_ARGB32);
+            for (int y = 0; y < 14; ++y)
+                for (int x = 0; x < 14; ++x)
+                    image.setPixel(x, y, random() % 100 < 55 ? qRgba(0, 0, 0, 255) : 0);
+            TraceOptions options;
+            options.tolerance = round % 3 ? 0.0 : 1.5;
+            for (const Outline &o : traceOutlines(image, options)) {
+                QVERIFY2(quorvane::is_simple(o), QTest::toString(o));
+            }
+        }
+    }
+
+    void colourKeyWithoutAlpha()
+    {
+        QImage picture(20, 20, QImage::Format_RGB32);
+        picture.fill(qRgb(255, 0, 255));
+        QPainter(&picture).fillRect(QRect(5, 4, 10, 6), Qt::darkGreen);
+        const auto outlines = traceOutlines(picture, TraceOptions{});
+        QCOMPARE(outlines.size(), std::size_t(1));
+        QCOMPARE(outlines.front(), outline({{5, 4}, {15, 4}, {15, 10}, {5, 10}}));
+    }
+
+    void regionsLargestFirst()
+    {
+        const QImage picture = sprite(40, [](QPainter &p) {
+            p.drawRect(QRect(2, 2, 4, 4));
+            p.drawRect(QRect(10, 10, 20, 20));
+        });
+        const auto outlines = traceOutlines(picture, TraceOptions{});
+        QCOMPARE(outlines.size(), std::size_t(2));
+        QCOMPARE(outlines[0], outline({{10, 10}, {30, 10}, {30, 30}, {10, 30}}));
+        QCOMPARE(outlines[1], outline({{2, 2}, {6, 2}, {6, 6}, {2, 6}}));
+    }
+
+    void vertexLimitRaisesTheTolerance()
+    {
+        const QImage picture = sprite(256, [](QPainter &p) { p.drawEllipse(QRectF(3, 3, 250, 250)); });
+        TraceOptions options;
+        options.tolerance = 0;
+        options.maxVertices = 16;
+        const auto outlines = traceOutlines(picture, options);
+        QVERIFY(outlines.front().size() <= 16);
+        QVERIFY(quorvane::is_simple(outlines.front()));
+    }
+
+    void nothingOpaque()
+    {
+        QVERIFY(traceOutlines(sprite(10, [](QPainter &) {}), TraceOptions{}).empty());
+    }
+};
+
+QTEST_MAIN(TestTrace)
+#include "test_trace.moc"
