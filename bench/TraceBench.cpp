@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: MIT
+// Tracing a first outline from a sprite: a 4096 x 4096 sprite against the time budget, and a
+// corpus of sprites against the plain pipeline (the same pixel-edge walk, then Douglas and
+// Peucker with no check for crossings), at the same tolerance.
+#include "Simplify.h"
+#include "Trace.h"
+
+#include <quorvane/collision_geometry.hpp>
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+QImage sprite(int side, int kind)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    const double s = side;
+    switch (kind % 4) {
+    case 0: painter.drawEllipse(QRectF(s * 0.05, s * 0.1, s * 0.9, s * 0.8)); break;
+    case 1: {
+        QPolygonF star;
+        for (int k = 0; k < 2 * (5 + kind); ++k) {
+            const double r = (k % 2 ? 0.2 : 0.48) * s, a = M_PI * k / (5 + kind);
+            star << QPointF(s / 2 + r * std::cos(a), s / 2 + r * std::sin(a));
+        }
+        painter.drawPolygon(star);
+        break;
+    }
+    case 2: { // a ring with thin spokes
+        QPainterPath path;
+        path.addEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
+        path.addEllipse(QRectF(s * 0.3, s * 0.3, s * 0.4, s * 0.4));
+        painter.drawPath(path);
+        for (int k = 0; k < 6; ++k)
+            painter.drawRect(QRectF(s * 0.48, s * 0.02 + k * s * 0.15, s * 0.02, s * 0.1));
+        break;
+    }
+    case 3: { // a blob with a noisy edge
+        std::mt19937 random{unsigned(kind)};
+        QPolygonF blob;
+        for (int k = 0; k < 720; ++k) {
+            const double r = s * (0.35 + 0.08 * std::sin(k * 0.05) + 0.02 * (random() % 100) / 100.0), a = M_PI * k / 360;
+            blob << QPointF(s / 2 + r * std::cos(a), s / 2 + r * std::sin(a));
+        }
+        painter.drawPolygon(blob);
+        break;
+    }
+    }
+    return image;
+}
+
+void traceLarge(benchmark::State &state)
+{
+    const QImage picture = sprite(4096, int(state.range(0)));
+    std::size_t vertices = 0;
+    for (auto _ : state)
+        vertices = traceOutlines(picture, TraceOptions{}).front().size();
+    state.counters["vertices"] = double(vertices);
+}
+
+// Douglas and Peucker over a closed outline, nothing more.
+std::vector<quorvane::Vertex> plainDouglasPeucker(const std::vector<quorvane::Vertex> &o, double tolerance)
+{
+    const std::size_t n = o.size();
+    std::vector<bool> keep(n, false);
+    const auto distance = [&](std::size_t p, std::size_t a, std::size_t b) {
+        const double dx = o[b].x - o[a].x, dy = o[b].y - o[a].y, px = o[p].x - o[a].x, py = o[p].y - o[a].y;
+        const double l = dx * dx + dy * dy, t = l > 0 ? std::clamp((px * dx + py * dy) / l, 0.0, 1.0) : 0;
+        return std::hypot(px - t * dx, py - t * dy);
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, n / 2}, {n / 2, 0}};
+    keep[0] = keep[n / 2] = true;
+    while (!spans.empty()) {
+        const auto [a, b] = spans.back();
+        spans.pop_back();
+        std::size_t far = n;
+        double best = tolerance;
+        for (std::size_t k = (a + 1) % n; k != b; k = (k + 1) % n)
+            if (const double d = distance(k, a, b); d > best)
+                best = d, far = k;
+        if (far == n)
+            continue;
+        keep[far] = true;
+        spans.push_back({a, far});
+        spans.push_back({far, b});
+    }
+    std::vector<quorvane::Vertex> out;
+    for (std::size_t i = 0; i < n; ++i)
+        if (keep[i])
+            out.push_back(o[i]);
+    return out;
+}
+
+void traceCorpus(benchmark::State &state)
+{
+    std::vector<QImage> corpus;
+    for (int kind = 0; kind < 16; ++kind)
+        corpus.push_back(sprite(64 << (kind % 4), kind));
+    const double tolerance = double(state.range(0)) / 2;
+    double ours = 0, plain = 0, plainCrossing = 0, oursCrossing = 0;
+    for (auto _ : state) {
+        ours = plain = plainCrossing = oursCrossing = 0;
+        for (const QImage &picture : corpus) {
+            TraceOptions options;
+            options.tolerance = tolerance;
+            const auto traced = traceOutlines(picture, options).front();
+            ours += double(traced.size());
+            oursCrossing += !quorvane::is_simple(traced);
+            state.PauseTiming();
+            options.tolerance = 0;
+            const auto edge = plainDouglasPeucker(traceOutlines(picture, options).front(), tolerance);
+            plain += double(edge.size());
+            plainCrossing += !quorvane::is_simple(edge);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["sprites"] = double(corpus.size());
+    state.counters["vertices"] = ours;
+    state.counters["plain_vertices"] = plain;
+    state.counters["crossing"] = oursCrossing;
+    state.counters["plain_crossing"] = plainCrossing;
+}
+
+} // namespace
+
+BENCHMARK(traceLarge)->Name("trace/4096x4096/disc")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(traceLarge)->Name("trace/4096x4096/ring_with_spokes")->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(traceCorpus)->Name("trace/corpus/tolerance_1")->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(traceCorpus)->Name("trace/corpus/tolerance_3")->Arg(6)->Unit(benchmark::kMillisecond);
