@@ -24,8 +24,9 @@ QUORVANE_PACKAGES=(
     desktop-file-utils appstream lintian
     # Qt's own texts in the user's language, and the locales the translation test runs under
     qt6-translations-l10n locales
-    # reads back the SVG that quorvane-outline exports
-    libxml2-utils
+    # reads back the SVG that quorvane-outline exports; a physics engine that takes the convex
+    # pieces
+    libxml2-utils libbox2d-dev
 )
 
 # The locales the translation test runs under, as a user's system would have them.
