@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 namespace {
@@ -31,7 +32,7 @@ QImage sprite(int side, int kind)
     case 1: {
         QPolygonF star;
         for (int k = 0; k < 2 * (5 + kind); ++k) {
-            const double r = (k % 2 ? 0.2 : 0.48) * s, a = M_PI * k / (5 + kind);
+            const double r = (k % 2 ? 0.2 : 0.48) * s, a = std::numbers::pi * k / (5 + kind);
             star << QPointF(s / 2 + r * std::cos(a), s / 2 + r * std::sin(a));
         }
         painter.drawPolygon(star);
@@ -50,7 +51,7 @@ QImage sprite(int side, int kind)
         std::mt19937 random{unsigned(kind)};
         QPolygonF blob;
         for (int k = 0; k < 720; ++k) {
-            const double r = s * (0.35 + 0.08 * std::sin(k * 0.05) + 0.02 * (random() % 100) / 100.0), a = M_PI * k / 360;
+            const double r = s * (0.35 + 0.08 * std::sin(k * 0.05) + 0.02 * (random() % 100) / 100.0), a = std::numbers::pi * k / 360;
             blob << QPointF(s / 2 + r * std::cos(a), s / 2 + r * std::sin(a));
         }
         painter.drawPolygon(blob);

@@ -212,7 +212,7 @@ private slots:
         LastVertex = 3999;
         Vertices.resize(4000);
         for (int i = 0; i < 4000; ++i) {
-            const double angle = 2 * M_PI * i / 4000;
+            const double angle = 2 * std::numbers::pi * i / 4000;
             Vertices[i] = {int16_t(1000 + 800 * std::cos(angle) + 20 * std::sin(9 * angle)),
                            int16_t(750 + 600 * std::sin(angle))};
         }

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 using quorvane::Vertex;
@@ -155,7 +156,7 @@ private slots:
         QTest::newRow("star") << sprite(128, [](QPainter &p) {
             QPolygonF star;
             for (int k = 0; k < 10; ++k) {
-                const double r = k % 2 ? 20 : 60, a = M_PI * k / 5;
+                const double r = k % 2 ? 20 : 60, a = std::numbers::pi * k / 5;
                 star << QPointF(64 + r * std::cos(a), 64 + r * std::sin(a));
             }
             p.drawPolygon(star);

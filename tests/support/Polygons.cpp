@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace polygons {
 
@@ -41,8 +42,8 @@ Outline spiral(int turns, int samplesPerTurn, int width)
     const int samples = turns * samplesPerTurn;
     const double centre = 2.0 * width * (turns + 2);
     for (int k = 0; k <= samples; ++k) {
-        const double angle = 2 * M_PI * k / samplesPerTurn;
-        const double r = 2 * width + 2.0 * width * angle / (2 * M_PI) * 1.5;
+        const double angle = 2 * std::numbers::pi * k / samplesPerTurn;
+        const double r = 2 * width + 2.0 * width * angle / (2 * std::numbers::pi) * 1.5;
         outer.push_back(at(int(std::lround(centre + (r + width) * std::cos(angle))),
                            int(std::lround(centre + (r + width) * std::sin(angle)))));
         inner.push_back(at(int(std::lround(centre + r * std::cos(angle))),
@@ -64,7 +65,7 @@ Outline star(int points, int outer, int inner, int cx, int cy)
 {
     Outline o;
     for (int k = 0; k < 2 * points; ++k) {
-        const double angle = M_PI * k / points;
+        const double angle = std::numbers::pi * k / points;
         const int r = k % 2 ? inner : outer;
         o.push_back(at(cx + int(std::lround(r * std::cos(angle))), cy + int(std::lround(r * std::sin(angle)))));
     }
@@ -111,7 +112,7 @@ Outline randomStarShaped(std::mt19937 &random, int n, int radius)
     std::uniform_real_distribution<double> r(0.3, 1.0);
     Outline o;
     for (int k = 0; k < n; ++k) {
-        const double angle = 2 * M_PI * k / n, length = radius * r(random);
+        const double angle = 2 * std::numbers::pi * k / n, length = radius * r(random);
         const Vertex v = at(radius + int(std::lround(length * std::cos(angle))),
                             radius + int(std::lround(length * std::sin(angle))));
         if (o.empty() || !(o.back() == v))
