@@ -365,8 +365,9 @@ private slots:
         QTest::newRow("own file, 0604") << -1 << -1 << 0604;
         QTest::newRow("another user's file, 0640") << 1234 << 5678 << 0640;
         QTest::newRow("another user's file, 0666") << 4321 << 4321 << 0666;
-        QTest::newRow("read-only for everyone, 0444") << 1234 << 0 << 0444;
-        QTest::newRow("no permission at all, 0000") << 0 << 0 << 0000;
+        // A file without any write bit is refused, for root too (test_save_faults.cpp).
+        QTest::newRow("another user's file that only its owner writes, 0644") << 1234 << 0 << 0644;
+        QTest::newRow("write permission alone, 0200") << 0 << 0 << 0200;
         QTest::newRow("set-group-ID, 02664") << 1234 << 5678 << 02664;
     }
     void keepsTheOwnerGroupAndModeOfTheFileItReplaces()
@@ -375,7 +376,7 @@ private slots:
         QFETCH(int, group);
         QFETCH(int, mode);
         if (owner >= 0 && geteuid() != 0)
-            QSKIP("only root may give a file to another user or write a read-only one; run as root for this row");
+            QSKIP("only root may give a file to another user or write another user's file; run as root for this row");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("outline.txt"));
         writeFile(path, QByteArray(5000, 'x'));

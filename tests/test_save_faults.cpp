@@ -43,6 +43,12 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// Where a file written in place keeps its old bytes until the new ones are on the disk.
+QString backupFolder(const QString &stateHome = qEnvironmentVariable("XDG_STATE_HOME"))
+{
+    return stateHome + QStringLiteral("/quorvane/backups");
+}
+
 struct stat statusOf(const QString &path)
 {
     struct stat status = {};
@@ -173,32 +179,103 @@ private slots:
         QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
     }
 
+    // A file without any write bit is one its owner keeps as it is: refused for root too,
+    // who could write it.
+    void aReadOnlyTargetIsLeftAlone_data()
+    {
+        QTest::addColumn<int>("mode"); // -1: a read-only mount of the file
+        QTest::newRow("a read-only mount (root)") << -1;
+        QTest::newRow("mode 0400") << 0400;
+        QTest::newRow("mode 0444") << 0444;
+        QTest::newRow("mode 0000") << 0000;
+    }
     void aReadOnlyTargetIsLeftAlone()
     {
+        QFETCH(int, mode);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("outline.txt"));
         writeFile(path, OldBytes);
         const QByteArray target = QFile::encodeName(path);
-        // Root may write any file it can name, so for root the file is made a read-only mount.
         bool mounted = false;
-        if (geteuid() == 0) {
+        if (mode < 0) {
+            if (geteuid() != 0)
+                QSKIP("only root may mount; run as root for this row");
             mounted = ::mount(target.constData(), target.constData(), nullptr, MS_BIND, nullptr) == 0
                       && ::mount(nullptr, target.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
             if (!mounted)
                 QSKIP("cannot make a read-only bind mount here");
         } else {
-            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
+            QCOMPARE(::chmod(target.constData(), mode_t(mode)), 0);
         }
         RunningProgram program;
         program.clickCanvasAt({7, 8});
         const SeenMessage seen = saveThroughTheProgram(program, path);
         if (mounted)
             ::umount2(target.constData(), MNT_DETACH);
+        ::chmod(target.constData(), 0600);
 
         QCOMPARE(seen, failureBox(QStringLiteral("Error Saving File")));
         QCOMPARE(readFile(path), OldBytes);
         QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
         QCOMPARE(Vertices[0].X, int16_t(7));
+    }
+
+    // A file bind-mounted over the target (as containers mount single files) cannot be
+    // renamed over: the rename fails with EBUSY, and the file is written in place instead.
+    void savesInPlaceOverAMountPoint()
+    {
+        if (geteuid() != 0)
+            QSKIP("only root may bind-mount a file; run as root for this test");
+        QTemporaryDir source;
+        QTemporaryDir dir;
+        const QString mounted = source.filePath(QStringLiteral("outline.txt"));
+        const QString path = dir.filePath(QStringLiteral("outline.txt"));
+        writeFile(mounted, OldBytes);
+        writeFile(path, QByteArray());
+        const QByteArray target = QFile::encodeName(path);
+        if (::mount(QFile::encodeName(mounted).constData(), target.constData(), nullptr, MS_BIND, nullptr) != 0)
+            QSKIP("cannot bind-mount a file here");
+        const ino_t before = statusOf(path).st_ino;
+        RunningProgram program;
+        program.clickCanvasAt({7, 8});
+        const SeenMessage seen = saveThroughTheProgram(program, path);
+        const ino_t after = statusOf(path).st_ino;
+        const QStringList left = entries(dir.path());
+        ::umount2(target.constData(), MNT_DETACH);
+
+        QVERIFY(!seen.seen);
+        QCOMPARE(readFile(mounted), QByteArray(" 0 \r\n 7 \r\n 8 \r\n"));
+        QCOMPARE(after, before);
+        QCOMPARE(left, QStringList{"outline.txt"});
+        QCOMPARE(entries(backupFolder()), QStringList());
+    }
+
+    // The same where the system says so by its errors alone, with no mount to make.
+    void aRenameRefusedByTheFileSystemFallsBackToWritingInPlace_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::newRow("a mount point: EBUSY") << EBUSY;
+        QTest::newRow("another file system: EXDEV") << EXDEV;
+    }
+    void aRenameRefusedByTheFileSystemFallsBackToWritingInPlace()
+    {
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("outline.txt"));
+        writeFile(path, QByteArray(100000, 'o'));
+        const ino_t before = statusOf(path).st_ino;
+        RunningProgram program;
+        program.clickCanvasAt({7, 8});
+        SeenMessage seen;
+        {
+            ScopedFault fault({FaultyCall::Rename, dir.path(), 0, error, {}});
+            seen = saveThroughTheProgram(program, path);
+        }
+        QVERIFY(!seen.seen);
+        QCOMPARE(readFile(path), QByteArray(" 0 \r\n 7 \r\n 8 \r\n"));
+        QCOMPARE(statusOf(path).st_ino, before);
+        QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
+        QCOMPARE(entries(backupFolder()), QStringList());
     }
 
     void aSaveKilledHalfWayLeavesTheOldFile_data()
@@ -248,6 +325,53 @@ private slots:
                          .match(left[0]).hasMatch(), qPrintable(left[0]));
             QCOMPARE(QFileInfo(dir.filePath(left[0])).size(), leftBehind);
         }
+    }
+
+    // A kill while the file is written in place, at the cut to its new length: the file may
+    // hold the new bytes and the old ones' tail, but a synced copy of the old bytes waits in
+    // the user's state folder, named after the file, to be put back.
+    void aSaveKilledWhileWritingInPlaceLeavesACopyOfTheOldBytes()
+    {
+        const bool root = geteuid() == 0;
+        QTemporaryDir base;
+        QVERIFY(QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                       | QFile::ReadOther | QFile::ExeOther));
+        const QString folder = base.filePath(QStringLiteral("folder"));
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + QStringLiteral("/outline.txt");
+        QByteArray old(1000000, 'o');
+        old.replace(0, OldBytes.size(), OldBytes);
+        writeFile(path, old);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+        // A folder that forbids the replace, so the file is written in place.
+        const QByteArray folderName = QFile::encodeName(folder);
+        QCOMPARE(::chmod(folderName.constData(), 0555), 0);
+
+        QTemporaryDir state;
+        if (root)
+            QCOMPARE(::chown(QFile::encodeName(state.path()).constData(), Nobody, Nobody), 0);
+        const QString marker = state.filePath(QStringLiteral("waiting"));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUORVANE_SAVE_AND_WAIT"), path);
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+        describeFault(environment, {FaultyCall::Truncate, folder, 0, EIO, marker});
+        startChild(child, environment, root);
+        QVERIFY(child.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished());
+        ::chmod(folderName.constData(), 0755);
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        QCOMPARE(entries(folder), QStringList{"outline.txt"});
+        const QStringList copies = entries(backupFolder(state.path()));
+        QCOMPARE(copies.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^outline\\.txt\\.[0-9a-f]{8}$")).match(copies[0]).hasMatch(),
+                 qPrintable(copies[0]));
+        QCOMPARE(readFile(backupFolder(state.path()) + u'/' + copies[0]), old);
+        const QByteArray newBytes = collisionFileText(outline(32768), 32767);
+        QCOMPARE(readFile(path).left(newBytes.size()), newBytes);
     }
 
     void savesInPlaceWhereTheFolderForbidsReplacing_data()
@@ -315,6 +439,7 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QUORVANE_SAVE_CHILD"), path);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), runtime.path());
         describeFault(environment, {call, folder, allowed, error, {}});
         if (root)
             QCOMPARE(::chown(QFile::encodeName(runtime.path()).constData(), Nobody, Nobody), 0);
@@ -329,6 +454,8 @@ private slots:
         const QByteArray newBytes = " 1 \r\n 12 \r\n 34 \r\n-5 \r\n 6 \r\n";
         QCOMPARE(shown, saved ? QByteArray() : QByteArray("Error Saving File"));
         QCOMPARE(entries(folder), mode != 0 ? QStringList{"outline.txt"} : QStringList());
+        // The copy of the old bytes is gone once the file holds whole contents again.
+        QCOMPARE(entries(backupFolder(runtime.path())), QStringList());
         if (mode == 0)
             return;
         const struct stat after = statusOf(path);

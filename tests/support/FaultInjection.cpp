@@ -83,6 +83,7 @@ const char *callName(FaultyCall call)
     case FaultyCall::Link: return "link";
     case FaultyCall::Rename: return "rename";
     case FaultyCall::SyncFolder: return "sync-folder";
+    case FaultyCall::Truncate: return "truncate";
     }
     return "none";
 }
@@ -126,7 +127,7 @@ void armFaultFromEnvironment()
     const QStringList parts = qEnvironmentVariable("QUORVANE_FAULT").split(u':');
     Fault described;
     for (FaultyCall call : {FaultyCall::Write, FaultyCall::Sync, FaultyCall::Close, FaultyCall::Link,
-                            FaultyCall::Rename, FaultyCall::SyncFolder})
+                            FaultyCall::Rename, FaultyCall::SyncFolder, FaultyCall::Truncate})
         if (parts.value(0) == QLatin1String(callName(call)))
             described.call = call;
     described.allowed = parts.value(1).toLongLong();
@@ -196,6 +197,26 @@ int renameat(int fromFolder, const char *from, int toFolder, const char *to)
     if (armedFor(FaultyCall::Rename) && isFolder(toFolder))
         return fire();
     return realRenameat(fromFolder, from, toFolder, to);
+}
+
+static int truncateThrough(const char *name, int fd, off_t length)
+{
+    using Ftruncate = int (*)(int, off_t);
+    if (armedFor(FaultyCall::Truncate) && inFolder(fd))
+        return fire();
+    static const auto realFtruncate = real<Ftruncate>("ftruncate");
+    static const auto realFtruncate64 = real<Ftruncate>("ftruncate64");
+    return (std::strcmp(name, "ftruncate") == 0 ? realFtruncate : realFtruncate64)(fd, length);
+}
+
+int ftruncate(int fd, off_t length)
+{
+    return truncateThrough("ftruncate", fd, length);
+}
+
+int ftruncate64(int fd, off_t length)
+{
+    return truncateThrough("ftruncate64", fd, length);
 }
 
 static int openatThrough(const char *name, int folder, const char *path, int flags, va_list rest)
