@@ -2,6 +2,7 @@
 // Linked into a test executable only (never into a library): its definitions of the C
 // library's calls must be the executable's own to stand in for them.
 #include "support/FaultInjection.h"
+#include "support/SaveFault.h"
 
 #include <QFileInfo>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -251,3 +253,41 @@ int openat64(int folder, const char *path, int flags, ...)
 }
 
 } // extern "C"
+
+ScopedSaveFault::ScopedSaveFault(const SaveFault &fault, const QString &folder)
+{
+    auto call = [](SaveStep step) {
+        switch (step) {
+        case SaveStep::None: return FaultyCall::None;
+        case SaveStep::Write: return FaultyCall::Write;
+        case SaveStep::Sync: return FaultyCall::Sync;
+        case SaveStep::Close: return FaultyCall::Close;
+        case SaveStep::TakeName: return FaultyCall::Rename;
+        case SaveStep::NameTemporaryFile: return FaultyCall::Link;
+        case SaveStep::TakeNameAfterBackup: break;
+        }
+        qFatal("no such step of a save here");
+        return FaultyCall::None;
+    };
+    auto error = [](SaveError error) {
+        switch (error) {
+        case SaveError::Io: return EIO;
+        case SaveError::DiskFull: return ENOSPC;
+        case SaveError::Quota: return EDQUOT;
+        case SaveError::CannotReplace: return EBUSY;
+        }
+        return EIO;
+    };
+    armFault({call(fault.step), folder, fault.allowed, error(fault.error), {}});
+}
+
+ScopedSaveFault::~ScopedSaveFault()
+{
+    disarmFault();
+}
+
+quint64 fileIdentity(const QString &path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? quint64(status.st_ino) : 0;
+}
