@@ -159,6 +159,7 @@ public:
     void close() override
     {
 #ifdef O_TMPFILE
+        // Named while the descriptor can still give it a name: complete and synced by now.
         if (name_.isEmpty())
             giveName();
 #endif
