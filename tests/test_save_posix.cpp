@@ -261,8 +261,15 @@ private slots:
     // A kill while the file is written in place, at the cut to its new length: the file may
     // hold the new bytes and the old ones' tail, but a synced copy of the old bytes waits in
     // the user's state folder, named after the file, to be put back.
+    void aSaveKilledWhileWritingInPlaceLeavesACopyOfTheOldBytes_data()
+    {
+        QTest::addColumn<int>("kills");
+        QTest::newRow("killed once: the copy holds the old bytes") << 1;
+        QTest::newRow("killed again: the first copy is kept, the second is beside it") << 2;
+    }
     void aSaveKilledWhileWritingInPlaceLeavesACopyOfTheOldBytes()
     {
+        QFETCH(int, kills);
         const bool root = geteuid() == 0;
         QTemporaryDir base;
         QVERIFY(QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
@@ -281,28 +288,61 @@ private slots:
         QTemporaryDir state;
         if (root)
             QCOMPARE(::chown(QFile::encodeName(state.path()).constData(), Nobody, Nobody), 0);
-        const QString marker = state.filePath(QStringLiteral("waiting"));
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QUORVANE_SAVE_AND_WAIT"), path);
-        environment.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
-        describeFault(environment, {FaultyCall::Truncate, folder, 0, EIO, marker});
-        startChild(child, environment, root);
-        QVERIFY(child.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
-        ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished());
+        QList<QByteArray> before; // what the file held before each save
+        for (int kill = 1; kill <= kills; ++kill) {
+            before.append(readFile(path));
+            const QString marker = state.filePath(QStringLiteral("waiting-%1").arg(kill));
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("QUORVANE_SAVE_AND_WAIT"), path);
+            environment.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+            describeFault(environment, {FaultyCall::Truncate, folder, 0, EIO, marker});
+            startChild(child, environment, root);
+            QVERIFY(child.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
+            ::kill(pid_t(child.processId()), SIGKILL);
+            QVERIFY(child.waitForFinished());
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        }
         ::chmod(folderName.constData(), 0755);
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
         QCOMPARE(entries(folder), QStringList{"outline.txt"});
+        // The file is neither the old one nor the new: the new bytes, then the old tail.
+        const QByteArray newBytes = collisionFileText(outline(32768), 32767);
+        QCOMPARE(readFile(path), newBytes + old.mid(newBytes.size()));
         const QStringList copies = entries(backupFolder(state.path()));
-        QCOMPARE(copies.size(), 1);
+        QCOMPARE(copies.size(), kills);
         QVERIFY2(QRegularExpression(QStringLiteral("^outline\\.txt\\.[0-9a-f]{8}$")).match(copies[0]).hasMatch(),
                  qPrintable(copies[0]));
         QCOMPARE(readFile(backupFolder(state.path()) + u'/' + copies[0]), old);
-        const QByteArray newBytes = collisionFileText(outline(32768), 32767);
-        QCOMPARE(readFile(path).left(newBytes.size()), newBytes);
+        if (kills == 2) {
+            QCOMPARE(copies[1], copies[0] + QStringLiteral("-2"));
+            QCOMPARE(readFile(backupFolder(state.path()) + u'/' + copies[1]), before[1]);
+        }
+    }
+
+    // Without a copy of its old bytes on the disk, a file is not written in place at all.
+    void aFileIsNotWrittenInPlaceWhereNoCopyOfItCanBeKept()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("outline.txt"));
+        writeFile(path, OldBytes);
+        const ino_t before = statusOf(path).st_ino;
+        const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+        // Below a file, where no folder can be made, even by root.
+        qputenv("XDG_STATE_HOME", QFile::encodeName(path + QStringLiteral("/state")));
+        RunningProgram program;
+        program.clickCanvasAt({7, 8});
+        SeenMessage seen;
+        {
+            ScopedFault fault({FaultyCall::Rename, dir.path(), 0, EBUSY, {}});
+            seen = saveThroughTheProgram(program, path);
+        }
+        qputenv("XDG_STATE_HOME", stateHome);
+        QCOMPARE(seen, failureBox(QStringLiteral("Error Saving File")));
+        QCOMPARE(readFile(path), OldBytes);
+        QCOMPARE(statusOf(path).st_ino, before);
+        QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
     }
 
     void savesInPlaceWhereTheFolderForbidsReplacing_data()
