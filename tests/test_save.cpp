@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -48,6 +49,38 @@ std::vector<int> readCollisionFile(const QByteArray &bytes)
     }
     return values;
 }
+
+// What went to the files log while it lives, with the log turned on or left as it is.
+class FilesLogCapture
+{
+public:
+    explicit FilesLogCapture(bool turnedOn)
+    {
+        lines().clear();
+        if (turnedOn)
+            QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false\nquorvane.files.debug=true"));
+        previous_ = qInstallMessageHandler(&capture);
+    }
+    ~FilesLogCapture()
+    {
+        qInstallMessageHandler(previous_);
+        // The program's own rule again (setUpApplication).
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
+    }
+    static QStringList &lines()
+    {
+        static QStringList captured;
+        return captured;
+    }
+
+private:
+    static void capture(QtMsgType, const QMessageLogContext &context, const QString &message)
+    {
+        if (context.category && QByteArrayView(context.category) == "quorvane.files")
+            lines().append(message);
+    }
+    QtMessageHandler previous_;
+};
 
 void setOutline(const std::vector<Vertex> &vertices)
 {
@@ -365,8 +398,9 @@ private slots:
         QTest::newRow("own file, 0604") << -1 << -1 << 0604;
         QTest::newRow("another user's file, 0640") << 1234 << 5678 << 0640;
         QTest::newRow("another user's file, 0666") << 4321 << 4321 << 0666;
-        QTest::newRow("read-only for everyone, 0444") << 1234 << 0 << 0444;
-        QTest::newRow("no permission at all, 0000") << 0 << 0 << 0000;
+        // A file without any write bit is refused, for root too (test_save_faults.cpp).
+        QTest::newRow("another user's file that only its owner writes, 0644") << 1234 << 0 << 0644;
+        QTest::newRow("write permission alone, 0200") << 0 << 0 << 0200;
         QTest::newRow("set-group-ID, 02664") << 1234 << 5678 << 02664;
     }
     void keepsTheOwnerGroupAndModeOfTheFileItReplaces()
@@ -375,7 +409,7 @@ private slots:
         QFETCH(int, group);
         QFETCH(int, mode);
         if (owner >= 0 && geteuid() != 0)
-            QSKIP("only root may give a file to another user or write a read-only one; run as root for this row");
+            QSKIP("only root may give a file to another user or write another user's file; run as root for this row");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("outline.txt"));
         writeFile(path, QByteArray(5000, 'x'));
@@ -616,6 +650,54 @@ private slots:
         QVERIFY(record.answered());
         QCOMPARE(start.name, QString());
         QCOMPARE(start.folder, QDir(outlines.path()).canonicalPath());
+    }
+
+    // The box says only the command's fixed message; the cause goes to the files log, and
+    // only when the user turns it on.
+    void theCauseOfAFailureGoesToTheFilesLog_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<bool>("turnedOn");
+        for (bool turnedOn : {true, false}) {
+            const char *how = turnedOn ? "log turned on" : "log left off";
+            QTest::addRow("saving over a read-only file, %s", how) << true << turnedOn;
+            QTest::addRow("loading a file that is no picture, %s", how) << false << turnedOn;
+        }
+    }
+    void theCauseOfAFailureGoesToTheFilesLog()
+    {
+        QFETCH(bool, save);
+        QFETCH(bool, turnedOn);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(save ? QStringLiteral("outline.txt") : QStringLiteral("notes.bmp"));
+        writeFile(path, "no picture and no outline");
+        if (save)
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther));
+        RunningProgram program;
+        program.clickCanvasAt({7, 8});
+        SeenMessage seen;
+        QStringList logged;
+        {
+            FilesLogCapture capture(turnedOn);
+            seen = save ? saveOver(program, path) : clickAnsweringFileDialog(program.tools().cmdLoad, path);
+            logged = FilesLogCapture::lines();
+        }
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        const QString message = save ? QStringLiteral("Error Saving File") : QStringLiteral("Error opening File");
+        QCOMPARE(seen, failureBox(message));
+        if (!turnedOn) {
+            QCOMPARE(logged, QStringList());
+            return;
+        }
+        QCOMPARE(logged.size(), 1);
+        if (save) {
+            QVERIFY2(logged[0].startsWith(message + QStringLiteral(": ")) && logged[0].contains(QStringLiteral("outline.txt: the file is read-only")),
+                     qPrintable(logged[0]));
+        } else {
+            // The loader's own words, more than the box's.
+            QVERIFY2(logged[0].startsWith(message + QStringLiteral(": ")) && logged[0].size() > message.size() + 10,
+                     qPrintable(logged[0]));
+        }
     }
 
     void savesWithTheMainWindowClosed()

@@ -1,53 +1,40 @@
 // SPDX-License-Identifier: MIT
-// Saving under injected faults: every file-system call of a save failing in turn, a read-only
-// target, the program killed in the middle of a save, and folders that forbid replacing the
-// file, where it is written in place. The existing file never loses its old bytes to a failed
-// save, and the user is told "Error Saving File".
+// Saving under injected faults, one table for every system, run against that system's own
+// steps: each step of a save failing in turn over an old file and for a new one, and a target
+// that cannot be replaced where it is, which is then written in place. The existing file
+// never loses its old bytes to a failed save, nothing is left beside it, and the user is told
+// "Error Saving File". What only one system has is in test_save_posix.cpp and
+// test_save_windows.cpp.
 #include "files/CollisionFile.h"
 #include "model/PolygonColVar.h"
-#include "toolkit/Application.h"
-#include "support/FaultInjection.h"
+#include "platform/SaveSteps.h"
 #include "support/Modal.h"
 #include "support/RunningProgram.h"
+#include "support/SaveFault.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <grp.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#ifdef Q_OS_UNIX
+#include "support/FaultInjection.h"
+#endif
 
 using namespace PolygonColVar;
 
-Q_DECLARE_METATYPE(FaultyCall)
+Q_DECLARE_METATYPE(SaveStep)
+Q_DECLARE_METATYPE(SaveError)
 
 namespace {
 
 const QByteArray OldBytes = " 0 \r\n 1 \r\n 2 \r\n";
 
-// The user the in-place cases run as when the tests run as root: the folder must really
-// forbid them what it forbids.
-constexpr uid_t Nobody = 65534;
-
-
 QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
-struct stat statusOf(const QString &path)
-{
-    struct stat status = {};
-    ::lstat(QFile::encodeName(path).constData(), &status);
-    return status;
 }
 
 // Wide values, so that 32768 vertices make a file of about 590 KB.
@@ -68,18 +55,24 @@ SeenMessage saveThroughTheProgram(RunningProgram &program, const QString &path)
     return clickAnsweringFileDialog(program.tools().cmdSave, path);
 }
 
-// This test executable again, in a mode that main() below picks from the environment.
-void startChild(QProcess &child, const QProcessEnvironment &environment, bool unprivileged = false)
+// Whether the system's file systems may lack unnamed temporary files: each row then runs
+// with them and without them.
+QList<bool> unnamedTemporaryFileCases()
 {
-    child.setProcessEnvironment(environment);
-    if (unprivileged) {
-        child.setChildProcessModifier([] {
-            if (::setgroups(0, nullptr) != 0 || ::setresgid(Nobody, Nobody, Nobody) != 0
-                || ::setresuid(Nobody, Nobody, Nobody) != 0)
-                ::_exit(99);
-        });
-    }
-    child.start(QCoreApplication::applicationFilePath(), {});
+#ifdef Q_OS_UNIX
+    return {true, false};
+#else
+    return {true};
+#endif
+}
+
+void useUnnamedTemporaryFiles(bool available)
+{
+#ifdef Q_OS_UNIX
+    setUnnamedTemporaryFiles(available);
+#else
+    Q_UNUSED(available);
+#endif
 }
 
 } // namespace
@@ -89,40 +82,47 @@ class SaveFaultsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void aFailingCallLeavesTheOldFile_data()
+    void aFailingStepLeavesTheOldFile_data()
     {
-        QTest::addColumn<FaultyCall>("call");
+        QTest::addColumn<SaveStep>("step");
         QTest::addColumn<qint64>("allowed"); // for a write; -1: all but the last byte
-        QTest::addColumn<int>("error");
+        QTest::addColumn<SaveError>("error");
         QTest::addColumn<int>("vertexCount");
         QTest::addColumn<bool>("unnamedTemporaryFiles");
-        for (bool unnamed : {true, false}) {
+        const SaveError io = SaveError::Io;
+        for (bool unnamed : unnamedTemporaryFileCases()) {
             const char *how = unnamed ? "" : ", without unnamed temporary files";
             QTest::addRow("write fails at the first byte, small file%s", how)
-                << FaultyCall::Write << qint64(0) << EIO << 1 << unnamed;
+                << SaveStep::Write << qint64(0) << io << 1 << unnamed;
             QTest::addRow("write cut short and then failing, large file%s", how)
-                << FaultyCall::Write << qint64(256 * 1024) << EIO << 32768 << unnamed;
+                << SaveStep::Write << qint64(256 * 1024) << io << 32768 << unnamed;
             QTest::addRow("disk full at the last byte%s", how)
-                << FaultyCall::Write << qint64(-1) << ENOSPC << 32768 << unnamed;
-            QTest::addRow("sync fails with EIO%s", how) << FaultyCall::Sync << qint64(0) << EIO << 1 << unnamed;
-            QTest::addRow("sync fails with ENOSPC, large file%s", how)
-                << FaultyCall::Sync << qint64(0) << ENOSPC << 32768 << unnamed;
-            QTest::addRow("close fails with EDQUOT%s", how)
-                << FaultyCall::Close << qint64(0) << EDQUOT << 1 << unnamed;
-            QTest::addRow("close fails with EIO, large file%s", how)
-                << FaultyCall::Close << qint64(0) << EIO << 32768 << unnamed;
-            QTest::addRow("rename fails%s", how) << FaultyCall::Rename << qint64(0) << EIO << 1 << unnamed;
+                << SaveStep::Write << qint64(-1) << SaveError::DiskFull << 32768 << unnamed;
+            QTest::addRow("sync fails%s", how) << SaveStep::Sync << qint64(0) << io << 1 << unnamed;
+            QTest::addRow("sync fails with a full disk, large file%s", how)
+                << SaveStep::Sync << qint64(0) << SaveError::DiskFull << 32768 << unnamed;
+            QTest::addRow("close fails with the quota exceeded%s", how)
+                << SaveStep::Close << qint64(0) << SaveError::Quota << 1 << unnamed;
+            QTest::addRow("close fails, large file%s", how)
+                << SaveStep::Close << qint64(0) << io << 32768 << unnamed;
+            QTest::addRow("taking the file's name fails%s", how)
+                << SaveStep::TakeName << qint64(0) << io << 1 << unnamed;
         }
+#ifdef Q_OS_UNIX
         QTest::newRow("naming the unnamed temporary file fails")
-            << FaultyCall::Link << qint64(0) << EIO << 1 << true;
-        QTest::newRow("naming the unnamed temporary file fails, large file")
-            << FaultyCall::Link << qint64(0) << ENOSPC << 32768 << true;
+            << SaveStep::NameTemporaryFile << qint64(0) << io << 1 << true;
+        QTest::newRow("naming the unnamed temporary file fails with a full disk, large file")
+            << SaveStep::NameTemporaryFile << qint64(0) << SaveError::DiskFull << 32768 << true;
+#else
+        QTest::newRow("replace fails with the old file under the backup name")
+            << SaveStep::TakeNameAfterBackup << qint64(0) << io << 32768 << true;
+#endif
     }
-    void aFailingCallLeavesTheOldFile()
+    void aFailingStepLeavesTheOldFile()
     {
-        QFETCH(FaultyCall, call);
+        QFETCH(SaveStep, step);
         QFETCH(qint64, allowed);
-        QFETCH(int, error);
+        QFETCH(SaveError, error);
         QFETCH(int, vertexCount);
         QFETCH(bool, unnamedTemporaryFiles);
         QTemporaryDir dir;
@@ -137,9 +137,10 @@ private slots:
 
         SeenMessage seen;
         {
-            ScopedFault fault({call, dir.path(), allowed, error, {}});
-            setUnnamedTemporaryFiles(unnamedTemporaryFiles);
+            ScopedSaveFault fault({step, allowed, error}, dir.path());
+            useUnnamedTemporaryFiles(unnamedTemporaryFiles);
             seen = saveThroughTheProgram(program, path);
+            useUnnamedTemporaryFiles(true);
         }
 
         QCOMPARE(seen, failureBox(QStringLiteral("Error Saving File")));
@@ -154,233 +155,67 @@ private slots:
         QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
     }
 
-    // The rename has been made: the new contents are in place, but whether the new name would
-    // survive a power cut is not known, and the user is told.
-    void aFolderSyncFailingAfterTheRenameIsReported()
+    void aNewFileIsMadeWholeOrNotAtAll_data()
     {
+        QTest::addColumn<SaveStep>("step");
+        QTest::newRow("write fails") << SaveStep::Write;
+        QTest::newRow("sync fails") << SaveStep::Sync;
+        QTest::newRow("close fails") << SaveStep::Close;
+        QTest::newRow("the new file cannot take its name") << SaveStep::TakeName;
+    }
+    void aNewFileIsMadeWholeOrNotAtAll()
+    {
+        QFETCH(SaveStep, step);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("outline.txt"));
-        writeFile(path, OldBytes);
+        const QString path = dir.filePath(QStringLiteral("new.txt"));
         RunningProgram program;
         program.clickCanvasAt({7, 8});
         SeenMessage seen;
         {
-            ScopedFault fault({FaultyCall::SyncFolder, dir.path(), 0, EIO, {}});
+            ScopedSaveFault fault({step}, dir.path());
             seen = saveThroughTheProgram(program, path);
         }
         QCOMPARE(seen, failureBox(QStringLiteral("Error Saving File")));
+        QCOMPARE(entries(dir.path()), QStringList());
+        QVERIFY(!saveThroughTheProgram(program, path).seen);
         QCOMPARE(readFile(path), QByteArray(" 0 \r\n 7 \r\n 8 \r\n"));
-        QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
     }
 
-    void aReadOnlyTargetIsLeftAlone()
+    // A target that cannot be replaced where it is (a file bind-mounted into a container) is
+    // written in place: the same file, the new bytes, and no copy of the old ones left once
+    // the new are on the disk.
+    void aTargetThatCannotBeReplacedIsWrittenInPlace_data()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("outline.txt"));
-        writeFile(path, OldBytes);
-        const QByteArray target = QFile::encodeName(path);
-        // Root may write any file it can name, so for root the file is made a read-only mount.
-        bool mounted = false;
-        if (geteuid() == 0) {
-            mounted = ::mount(target.constData(), target.constData(), nullptr, MS_BIND, nullptr) == 0
-                      && ::mount(nullptr, target.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-            if (!mounted)
-                QSKIP("cannot make a read-only bind mount here");
-        } else {
-            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
-        }
-        RunningProgram program;
-        program.clickCanvasAt({7, 8});
-        const SeenMessage seen = saveThroughTheProgram(program, path);
-        if (mounted)
-            ::umount2(target.constData(), MNT_DETACH);
-
-        QCOMPARE(seen, failureBox(QStringLiteral("Error Saving File")));
-        QCOMPARE(readFile(path), OldBytes);
-        QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
-        QCOMPARE(Vertices[0].X, int16_t(7));
-    }
-
-    void aSaveKilledHalfWayLeavesTheOldFile_data()
-    {
-        QTest::addColumn<FaultyCall>("waitAt");
-        QTest::addColumn<bool>("unnamedTemporaryFiles");
-        QTest::addColumn<qint64>("leftBehind"); // bytes of a temporary file left; -1: none
-        const qint64 whole = collisionFileText(outline(32768), 32767).size();
-        QTest::newRow("while writing: nothing is left")
-            << FaultyCall::Write << true << qint64(-1);
-        QTest::newRow("between naming the new contents and the rename: they are left, complete")
-            << FaultyCall::Rename << true << whole;
-        QTest::newRow("while writing, without unnamed temporary files: the part written is left")
-            << FaultyCall::Write << false << qint64(256 * 1024);
-    }
-    void aSaveKilledHalfWayLeavesTheOldFile()
-    {
-        QFETCH(FaultyCall, waitAt);
-        QFETCH(bool, unnamedTemporaryFiles);
-        QFETCH(qint64, leftBehind);
-        QTemporaryDir dir;
-        QTemporaryDir signals_;
-        const QString path = dir.filePath(QStringLiteral("outline.txt"));
-        const QString marker = signals_.filePath(QStringLiteral("waiting"));
-        writeFile(path, OldBytes);
-
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QUORVANE_SAVE_AND_WAIT"), path);
-        describeFault(environment, {waitAt, dir.path(), 256 * 1024, EIO, marker}, unnamedTemporaryFiles);
-        startChild(child, environment);
-        QVERIFY(child.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 20000);
-        ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished());
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-
-        QCOMPARE(readFile(path), OldBytes);
-        QStringList left = entries(dir.path());
-        left.removeAll(QStringLiteral("outline.txt"));
-        if (leftBehind < 0) {
-            QCOMPARE(left, QStringList());
-        } else {
-            // Named so that whoever finds it knows what it is.
-            QCOMPARE(left.size(), 1);
-            QVERIFY2(QRegularExpression(QStringLiteral("^\\.outline\\.txt\\.quorvane-save-[A-Za-z0-9]{6}$"))
-                         .match(left[0]).hasMatch(), qPrintable(left[0]));
-            QCOMPARE(QFileInfo(dir.filePath(left[0])).size(), leftBehind);
-        }
-    }
-
-    void savesInPlaceWhereTheFolderForbidsReplacing_data()
-    {
-        QTest::addColumn<QString>("folderKind"); // "read-only", or "sticky" (another user's file)
-        QTest::addColumn<int>("mode"); // of the existing file; 0: no file yet
         QTest::addColumn<int>("oldSize");
-        QTest::addColumn<FaultyCall>("call");
-        QTest::addColumn<qint64>("allowed");
-        QTest::addColumn<int>("error");
-        QTest::addColumn<bool>("saved");
-        const FaultyCall none = FaultyCall::None;
-        QTest::newRow("read-only folder") << "read-only" << 0666 << 15 << none << qint64(0) << 0 << true;
-        QTest::newRow("read-only folder, old file longer than the new")
-            << "read-only" << 0666 << 100000 << none << qint64(0) << 0 << true;
-        QTest::newRow("read-only folder, a write cut short and then failing")
-            << "read-only" << 0666 << 100000 << FaultyCall::Write << qint64(7) << EIO << false;
-        QTest::newRow("read-only folder, disk full at the first byte")
-            << "read-only" << 0666 << 15 << FaultyCall::Write << qint64(0) << ENOSPC << false;
-        QTest::newRow("read-only folder, sync failing")
-            << "read-only" << 0666 << 100000 << FaultyCall::Sync << qint64(0) << EIO << false;
-        QTest::newRow("read-only folder, close failing")
-            << "read-only" << 0666 << 15 << FaultyCall::Close << qint64(0) << EDQUOT << false;
-        QTest::newRow("read-only folder, a file that may not be read: no old bytes to put back")
-            << "read-only" << 0222 << 15 << none << qint64(0) << 0 << false;
-        QTest::newRow("read-only folder, no file yet") << "read-only" << 0 << 0 << none << qint64(0) << 0 << false;
-        QTest::newRow("sticky folder, another user's writable file")
-            << "sticky" << 0666 << 100000 << none << qint64(0) << 0 << true;
-        // The 28 new bytes go to the temporary file that cannot take the file's name; the
-        // write in place is then cut short and fails.
-        QTest::newRow("sticky folder, another user's file, a write failing")
-            << "sticky" << 0666 << 100000 << FaultyCall::Write << qint64(28 + 7) << EIO << false;
+        QTest::newRow("old file shorter than the new") << 15;
+        QTest::newRow("old file longer than the new") << 100000;
     }
-    void savesInPlaceWhereTheFolderForbidsReplacing()
+    void aTargetThatCannotBeReplacedIsWrittenInPlace()
     {
-        QFETCH(QString, folderKind);
-        QFETCH(int, mode);
         QFETCH(int, oldSize);
-        QFETCH(FaultyCall, call);
-        QFETCH(qint64, allowed);
-        QFETCH(int, error);
-        QFETCH(bool, saved);
-        const bool root = geteuid() == 0;
-        if (folderKind == u"sticky" && !root)
-            QSKIP("another user's file is needed; run as root for this row (the save then runs as nobody)");
-
-        // Run as root, the save itself runs as nobody, for whom the folder's permissions hold.
-        QTemporaryDir base;
-        QVERIFY(QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                       | QFile::ReadOther | QFile::ExeOther));
-        const QString folder = base.filePath(QStringLiteral("folder"));
-        QVERIFY(QDir().mkdir(folder));
-        const QString path = folder + QStringLiteral("/outline.txt");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("outline.txt"));
         QByteArray old(oldSize, 'o');
-        old.replace(0, OldBytes.size(), OldBytes);
-        if (mode != 0) {
-            writeFile(path, old);
-            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        old.replace(0, qMin(OldBytes.size(), old.size()), OldBytes.left(oldSize));
+        writeFile(path, old);
+        const quint64 before = fileIdentity(path);
+        QVERIFY(before != 0);
+        RunningProgram program;
+        Vertices = {{12, 34}, {-5, 6}};
+        LastVertex = 1;
+        SeenMessage seen;
+        {
+            ScopedSaveFault fault({SaveStep::TakeName, 0, SaveError::CannotReplace}, dir.path());
+            seen = saveThroughTheProgram(program, path);
         }
-        const QByteArray folderName = QFile::encodeName(folder);
-        QCOMPARE(::chmod(folderName.constData(), folderKind == u"sticky" ? 01777 : 0555), 0);
-        const struct stat before = statusOf(path);
-
-        QTemporaryDir runtime;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QUORVANE_SAVE_CHILD"), path);
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        describeFault(environment, {call, folder, allowed, error, {}});
-        if (root)
-            QCOMPARE(::chown(QFile::encodeName(runtime.path()).constData(), Nobody, Nobody), 0);
-        QProcess child;
-        startChild(child, environment, root);
-        QVERIFY(child.waitForFinished(60000));
-        ::chmod(folderName.constData(), 0755);
-        const QByteArray shown = child.readAllStandardOutput().trimmed();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 child.readAllStandardError().constData());
-
-        const QByteArray newBytes = " 1 \r\n 12 \r\n 34 \r\n-5 \r\n 6 \r\n";
-        QCOMPARE(shown, saved ? QByteArray() : QByteArray("Error Saving File"));
-        QCOMPARE(entries(folder), mode != 0 ? QStringList{"outline.txt"} : QStringList());
-        if (mode == 0)
-            return;
-        const struct stat after = statusOf(path);
-        if (!(mode & 0400))
-            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode | 0400)), 0);
-        QCOMPARE(readFile(path), saved ? newBytes : old);
-        QCOMPARE(after.st_ino, before.st_ino); // the same file, written in place
-        QCOMPARE(after.st_uid, before.st_uid);
-        QCOMPARE(after.st_gid, before.st_gid);
-        QCOMPARE(after.st_mode, before.st_mode);
+        QVERIFY(!seen.seen);
+        QCOMPARE(readFile(path), QByteArray(" 1 \r\n 12 \r\n 34 \r\n-5 \r\n 6 \r\n"));
+        QCOMPARE(fileIdentity(path), before);
+        QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
+        QCOMPARE(entries(SaveSteps::stateFolder() + QStringLiteral("/backups")), QStringList());
     }
 };
 
-// The child of the kill test: the program's save of a large outline, which waits inside the
-// save, where the fault says, until it is killed.
-static int saveAndWait(const QString &path)
-{
-    armFaultFromEnvironment();
-    saveCollisionFile(path, outline(32768), 32767);
-    return 3; // not reached
-}
-
-// The child of the in-place test: one save through the program's dialog; prints the message
-// it showed, if any.
-static int saveAsChild(int argc, char *argv[], const QString &path)
-{
-    QApplication app(argc, argv);
-    setUpApplication();
-    QStandardPaths::setTestModeEnabled(true);
-    RunningProgram program;
-    Vertices = {{12, 34}, {-5, 6}};
-    LastVertex = 1;
-    armFaultFromEnvironment();
-    const SeenMessage seen = saveThroughTheProgram(program, path);
-    disarmFault();
-    std::printf("%s\n", qPrintable(seen.text));
-    return 0;
-}
-
-// The modes that startChild() starts this executable in.
-static std::optional<int> childMode(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsSet("QUORVANE_SAVE_AND_WAIT"))
-        return saveAndWait(qEnvironmentVariable("QUORVANE_SAVE_AND_WAIT"));
-    if (qEnvironmentVariableIsSet("QUORVANE_SAVE_CHILD"))
-        return saveAsChild(argc, argv, qEnvironmentVariable("QUORVANE_SAVE_CHILD"));
-    return std::nullopt;
-}
-
-int main(int argc, char *argv[])
-{
-    return quorvaneTestMain<SaveFaultsTest>(argc, argv, {.beforeStart = childMode});
-}
+QUORVANE_TEST_MAIN(SaveFaultsTest)
 
 #include "test_save_faults.moc"

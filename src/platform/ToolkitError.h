@@ -4,7 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-// A failure of a toolkit operation, told apart by its number alone.
+// A failure of a toolkit operation, told apart by its number alone. Its message is the exact
+// cause, the system's own words included, for the files log (toolkit/ErrorTrap.h) and the
+// companion tool; the user's box never shows it.
 class ToolkitError : public std::runtime_error
 {
 public:

@@ -2,6 +2,7 @@
 // Linked into a test executable only (never into a library): its definitions of the C
 // library's calls must be the executable's own to stand in for them.
 #include "support/FaultInjection.h"
+#include "support/SaveFault.h"
 
 #include <QFileInfo>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -83,6 +85,7 @@ const char *callName(FaultyCall call)
     case FaultyCall::Link: return "link";
     case FaultyCall::Rename: return "rename";
     case FaultyCall::SyncFolder: return "sync-folder";
+    case FaultyCall::Truncate: return "truncate";
     }
     return "none";
 }
@@ -126,7 +129,7 @@ void armFaultFromEnvironment()
     const QStringList parts = qEnvironmentVariable("QUORVANE_FAULT").split(u':');
     Fault described;
     for (FaultyCall call : {FaultyCall::Write, FaultyCall::Sync, FaultyCall::Close, FaultyCall::Link,
-                            FaultyCall::Rename, FaultyCall::SyncFolder})
+                            FaultyCall::Rename, FaultyCall::SyncFolder, FaultyCall::Truncate})
         if (parts.value(0) == QLatin1String(callName(call)))
             described.call = call;
     described.allowed = parts.value(1).toLongLong();
@@ -198,6 +201,26 @@ int renameat(int fromFolder, const char *from, int toFolder, const char *to)
     return realRenameat(fromFolder, from, toFolder, to);
 }
 
+static int truncateThrough(const char *name, int fd, off_t length)
+{
+    using Ftruncate = int (*)(int, off_t);
+    if (armedFor(FaultyCall::Truncate) && inFolder(fd))
+        return fire();
+    static const auto realFtruncate = real<Ftruncate>("ftruncate");
+    static const auto realFtruncate64 = real<Ftruncate>("ftruncate64");
+    return (std::strcmp(name, "ftruncate") == 0 ? realFtruncate : realFtruncate64)(fd, length);
+}
+
+int ftruncate(int fd, off_t length)
+{
+    return truncateThrough("ftruncate", fd, length);
+}
+
+int ftruncate64(int fd, off_t length)
+{
+    return truncateThrough("ftruncate64", fd, length);
+}
+
 static int openatThrough(const char *name, int folder, const char *path, int flags, va_list rest)
 {
     using Openat = int (*)(int, const char *, int, ...);
@@ -230,3 +253,41 @@ int openat64(int folder, const char *path, int flags, ...)
 }
 
 } // extern "C"
+
+ScopedSaveFault::ScopedSaveFault(const SaveFault &fault, const QString &folder)
+{
+    auto call = [](SaveStep step) {
+        switch (step) {
+        case SaveStep::None: return FaultyCall::None;
+        case SaveStep::Write: return FaultyCall::Write;
+        case SaveStep::Sync: return FaultyCall::Sync;
+        case SaveStep::Close: return FaultyCall::Close;
+        case SaveStep::TakeName: return FaultyCall::Rename;
+        case SaveStep::NameTemporaryFile: return FaultyCall::Link;
+        case SaveStep::TakeNameAfterBackup: break;
+        }
+        qFatal("no such step of a save here");
+        return FaultyCall::None;
+    };
+    auto error = [](SaveError error) {
+        switch (error) {
+        case SaveError::Io: return EIO;
+        case SaveError::DiskFull: return ENOSPC;
+        case SaveError::Quota: return EDQUOT;
+        case SaveError::CannotReplace: return EBUSY;
+        }
+        return EIO;
+    };
+    armFault({call(fault.step), folder, fault.allowed, error(fault.error), {}});
+}
+
+ScopedSaveFault::~ScopedSaveFault()
+{
+    disarmFault();
+}
+
+quint64 fileIdentity(const QString &path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? quint64(status.st_ino) : 0;
+}

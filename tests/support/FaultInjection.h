@@ -9,7 +9,7 @@
 
 // Faults injected into the file-system calls that saving makes, for files in one folder. An
 // executable that links FaultInjection.cpp defines write(), fsync(), close(), linkat(),
-// renameat() and openat() itself; its definitions stand in for the C library's for every
+// renameat(), ftruncate() and openat() itself; its definitions stand in for the C library's for every
 // caller in the process (Qt's file engine included), and call through to them when no fault
 // applies.
 enum class FaultyCall {
@@ -21,6 +21,7 @@ enum class FaultyCall {
     Link, // giving an unnamed temporary file a name in the folder
     Rename, // renaming within the folder
     SyncFolder, // fsync() of the folder itself
+    Truncate, // ftruncate() of a file in the folder: the end of a write in place
 };
 
 struct Fault {

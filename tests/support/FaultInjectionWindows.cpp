@@ -2,7 +2,10 @@
 // Linked into a test executable only: the stand-ins take the place of the executable's own
 // imports from kernel32, which the program's code, linked into it, calls through.
 #include "support/FaultInjectionWindows.h"
+#include "support/SaveFault.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtGlobal>
 
 #include <array>
@@ -22,12 +25,44 @@ decltype(&ReplaceFileW) realReplaceFileW;
 decltype(&MoveFileExW) realMoveFileExW;
 decltype(&CreateFileW) realCreateFileW;
 
-// The armed fault for a call, or null.
-WindowsFault *faultFor(WindowsCall call)
+// A path in the native form, without the extended prefix, for comparing.
+QString plainPath(QString path)
+{
+    if (path.startsWith(QStringLiteral("\\\\?\\UNC\\")))
+        path = QStringLiteral("\\\\") + path.mid(8);
+    else if (path.startsWith(QStringLiteral("\\\\?\\")))
+        path = path.mid(4);
+    return QDir::toNativeSeparators(path);
+}
+
+bool inFolder(const WindowsFault &fault, const QString &path)
+{
+    return fault.folder.isEmpty() || plainPath(path).startsWith(fault.folder + u'\\', Qt::CaseInsensitive);
+}
+
+QString pathOf(HANDLE file)
+{
+    wchar_t path[32768];
+    const DWORD length = GetFinalPathNameByHandleW(file, path, DWORD(std::size(path)),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    return length > 0 && length < std::size(path) ? QString::fromWCharArray(path, int(length)) : QString();
+}
+
+// The armed fault for a call on a file of that path, or null.
+WindowsFault *faultFor(WindowsCall call, const QString &path = {})
+{
+    for (WindowsFault &fault : armed) {
+        if (fault.call == call && inFolder(fault, path))
+            return &fault;
+    }
+    return nullptr;
+}
+
+WindowsFault *faultFor(WindowsCall call, HANDLE file)
 {
     for (WindowsFault &fault : armed) {
         if (fault.call == call)
-            return &fault;
+            return fault.folder.isEmpty() ? &fault : faultFor(call, pathOf(file));
     }
     return nullptr;
 }
@@ -46,8 +81,8 @@ bool isDiskFile(HANDLE file)
 
 BOOL WINAPI writeFile(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD written, LPOVERLAPPED overlapped)
 {
-    WindowsFault *fault = faultFor(WindowsCall::Write);
-    if (!fault || !isDiskFile(file))
+    WindowsFault *fault = isDiskFile(file) ? faultFor(WindowsCall::Write, file) : nullptr;
+    if (!fault)
         return realWriteFile(file, bytes, count, written, overlapped);
     if (writtenSoFar >= fault->allowed) {
         writtenSoFar = 0;
@@ -64,16 +99,16 @@ BOOL WINAPI writeFile(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD written, 
 
 BOOL WINAPI flushFileBuffers(HANDLE file)
 {
-    WindowsFault *fault = faultFor(WindowsCall::Flush);
-    if (!fault || !isDiskFile(file))
+    WindowsFault *fault = isDiskFile(file) ? faultFor(WindowsCall::Flush, file) : nullptr;
+    if (!fault)
         return realFlushFileBuffers(file);
     return fire(fault, ERROR_IO_DEVICE);
 }
 
 BOOL WINAPI closeHandle(HANDLE handle)
 {
-    WindowsFault *fault = faultFor(WindowsCall::Close);
-    if (!fault || !isDiskFile(handle))
+    WindowsFault *fault = isDiskFile(handle) ? faultFor(WindowsCall::Close, handle) : nullptr;
+    if (!fault)
         return realCloseHandle(handle);
     realCloseHandle(handle);
     return fire(fault, ERROR_NETNAME_DELETED);
@@ -82,9 +117,10 @@ BOOL WINAPI closeHandle(HANDLE handle)
 BOOL WINAPI replaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags,
                          LPVOID exclude, LPVOID reserved)
 {
-    if (WindowsFault *fault = faultFor(WindowsCall::Replace))
+    const QString path = QString::fromWCharArray(replaced);
+    if (WindowsFault *fault = faultFor(WindowsCall::Replace, path))
         return fire(fault, ERROR_UNABLE_TO_MOVE_REPLACEMENT);
-    if (WindowsFault *fault = faultFor(WindowsCall::ReplaceAfterBackup)) {
+    if (WindowsFault *fault = faultFor(WindowsCall::ReplaceAfterBackup, path)) {
         // As the system leaves it when the new file cannot take the name: the old one has
         // the backup's name, the new one its own.
         if (!backup || !realMoveFileExW(replaced, backup, 0))
@@ -96,7 +132,7 @@ BOOL WINAPI replaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, 
 
 BOOL WINAPI moveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
 {
-    if (WindowsFault *fault = faultFor(WindowsCall::Move))
+    if (WindowsFault *fault = faultFor(WindowsCall::Move, QString::fromWCharArray(to)))
         return fire(fault, ERROR_ACCESS_DENIED);
     return realMoveFileExW(from, to, flags);
 }
@@ -104,7 +140,7 @@ BOOL WINAPI moveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
 HANDLE WINAPI createFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                           DWORD disposition, DWORD attributes, HANDLE templateFile)
 {
-    WindowsFault *fault = faultFor(WindowsCall::CreateNew);
+    WindowsFault *fault = faultFor(WindowsCall::CreateNew, QString::fromWCharArray(name));
     if (fault && (disposition == CREATE_NEW || disposition == CREATE_ALWAYS)) {
         // The folder refuses every new file for as long as the fault is armed.
         SetLastError(fault->error ? DWORD(fault->error) : ERROR_ACCESS_DENIED);
@@ -172,6 +208,8 @@ void armWindowsFault(const WindowsFault &fault)
     for (WindowsFault &slot : armed) {
         if (slot.call == WindowsCall::None) {
             slot = fault;
+            if (!fault.folder.isEmpty())
+                slot.folder = QDir::toNativeSeparators(QFileInfo(fault.folder).canonicalFilePath());
             return;
         }
     }
@@ -190,4 +228,61 @@ ScopedWindowsFault::ScopedWindowsFault(const WindowsFault &fault, const WindowsF
     armWindowsFault(fault);
     if (also.call != WindowsCall::None)
         armWindowsFault(also);
+}
+
+// ERROR_DISK_QUOTA_EXCEEDED, which mingw-w64's headers lack.
+constexpr DWORD DiskQuotaExceeded = 1295;
+
+ScopedSaveFault::ScopedSaveFault(const SaveFault &fault, const QString &folder)
+{
+    auto error = [&](DWORD usual) -> DWORD {
+        switch (fault.error) {
+        case SaveError::Io: return usual;
+        case SaveError::DiskFull: return ERROR_DISK_FULL;
+        case SaveError::Quota: return DiskQuotaExceeded;
+        case SaveError::CannotReplace: return ERROR_UNABLE_TO_REMOVE_REPLACED;
+        }
+        return usual;
+    };
+    disarmWindowsFault();
+    switch (fault.step) {
+    case SaveStep::None:
+        break;
+    case SaveStep::Write:
+        armWindowsFault({WindowsCall::Write, fault.allowed, error(ERROR_IO_DEVICE), folder});
+        break;
+    case SaveStep::Sync:
+        armWindowsFault({WindowsCall::Flush, 0, error(ERROR_IO_DEVICE), folder});
+        break;
+    case SaveStep::Close:
+        armWindowsFault({WindowsCall::Close, 0, error(ERROR_NETNAME_DELETED), folder});
+        break;
+    case SaveStep::TakeName:
+        // Whichever of the two the save makes: over an old file or for a new one.
+        armWindowsFault({WindowsCall::Replace, 0, error(ERROR_UNABLE_TO_MOVE_REPLACEMENT), folder});
+        armWindowsFault({WindowsCall::Move, 0, error(ERROR_ACCESS_DENIED), folder});
+        break;
+    case SaveStep::TakeNameAfterBackup:
+        armWindowsFault({WindowsCall::ReplaceAfterBackup, 0, error(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2), folder});
+        break;
+    case SaveStep::NameTemporaryFile:
+        qFatal("no such step of a save here");
+    }
+}
+
+ScopedSaveFault::~ScopedSaveFault()
+{
+    disarmWindowsFault();
+}
+
+quint64 fileIdentity(const QString &path)
+{
+    HANDLE file = CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION information = {};
+    const bool known = file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &information);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    return known ? (quint64(information.nFileIndexHigh) << 32) | information.nFileIndexLow : 0;
 }

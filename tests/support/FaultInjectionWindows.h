@@ -6,7 +6,8 @@
 // Faults injected into the Windows file calls that saving makes. Qt's own file calls live in
 // its DLLs and are left alone: the stand-ins take the place of the calls that this executable
 // imports from kernel32 (the program's code is linked into it), so only the program's own
-// save meets them. A fault fires once, then is gone.
+// save meets them. A fault fires once, then is gone; one given a folder fires only for files
+// in it, so that the copy of a file's old bytes kept elsewhere is made undisturbed.
 enum class WindowsCall {
     None,
     Write, // WriteFile: the bytes up to `allowed` go through, the write crossing them is cut
@@ -23,6 +24,7 @@ struct WindowsFault {
     WindowsCall call = WindowsCall::None;
     qint64 allowed = 0;
     unsigned long error = 0; // a Windows error code; 0: the call's usual one
+    QString folder; // empty: any file
 };
 
 void armWindowsFault(const WindowsFault &fault);
