@@ -44,6 +44,17 @@ void restack(xcb_connection_t *connection, xcb_window_t window, xcb_window_t sib
                    reinterpret_cast<const char *>(&message));
 }
 
+// Whether a window manager runs: it is the one client that may redirect the root's
+// children's requests to itself.
+bool windowManagerRuns(xcb_connection_t *connection, xcb_window_t root)
+{
+    xcb_get_window_attributes_reply_t *attributes
+        = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr);
+    const bool redirected = !attributes || (attributes->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+    free(attributes);
+    return redirected;
+}
+
 } // namespace
 
 void keepOffTaskBar(QWidget *window)
@@ -75,6 +86,16 @@ void raiseAbove(QWidget *window, QWidget *sibling)
         return;
     const xcb_window_t upper = xcb_window_t(window->winId());
     const xcb_window_t lower = xcb_window_t(sibling->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    if (!windowManagerRuns(connection, root)) {
+        // Nobody answers the request then, and the server stacks a window that is mapped later
+        // above the others: the program stacks its windows itself, both being the root's
+        // children.
+        const uint32_t values[] = {lower, XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(connection, upper, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+        xcb_flush(connection);
+        return;
+    }
     // Asked twice: the window directly above the sibling, then the sibling directly below the
     // window. fluxbox takes every restack request as "below the sibling", so the first one
     // puts the window under it and the second one puts it back on top; window managers that

@@ -13,6 +13,7 @@ void keepOffTaskBar(QWidget *window);
 void detachFromOtherWindows(QWidget *window);
 
 // Stacks a window directly above another one without giving it the focus. (X11 window
-// managers may refuse a program's own request to raise a window that has no focus. Wayland
+// managers may refuse a program's own request to raise a window that has no focus; without a
+// window manager the window is restacked directly. Wayland
 // leaves the stacking to the compositor: there this does nothing.)
 void raiseAbove(QWidget *window, QWidget *sibling);

@@ -16,7 +16,19 @@ ProgramEnd &ProgramEnd::notifier()
     return instance;
 }
 
-Form::Form(Qt::WindowFlags flags) : QWidget(nullptr, flags) {}
+Form::Form(Qt::WindowFlags flags) : QWidget(nullptr, flags)
+{
+    whenScreensChange(this, [this] {
+        // A maximized or full-screen window is the window manager's to fit.
+        if (isVisible() && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+            fitToScreen();
+    });
+}
+
+void Form::fitToScreen()
+{
+    keepOnScreen(this);
+}
 
 void Form::setVisible(bool visible)
 {
