@@ -104,3 +104,29 @@ void raiseAbove(QWidget *window, QWidget *sibling)
     restack(connection, lower, upper, XCB_STACK_MODE_BELOW);
     xcb_flush(connection);
 }
+
+void sizeInDevicePixels(QWidget *window)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+        nullptr);
+    // WM_SIZE_HINTS: the flags, then four obsolete fields, the minimum, maximum and increment
+    // sizes, ...; PResizeInc marks the increment.
+    constexpr uint32_t resizeIncrement = 1u << 6;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 18 * 4) {
+        uint32_t hints[18];
+        memcpy(hints, xcb_get_property_value(reply), sizeof hints);
+        if ((hints[0] & resizeIncrement) && (hints[9] > 1 || hints[10] > 1)) {
+            hints[9] = hints[10] = 1;
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS,
+                                XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+            xcb_flush(connection);
+        }
+    }
+    free(reply);
+}

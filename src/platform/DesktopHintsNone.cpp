@@ -15,3 +15,7 @@ void detachFromOtherWindows(QWidget *)
 void raiseAbove(QWidget *, QWidget *)
 {
 }
+
+void sizeInDevicePixels(QWidget *)
+{
+}

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ScreenFit.h"
 
+#include "platform/DesktopHints.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -148,6 +150,7 @@ void keepOnScreen(QWidget *window)
         window->resize(client.size());
     else if (client != window->geometry())
         window->setGeometry(client);
+    sizeInDevicePixels(window);
 }
 
 void whenScreensChange(QWidget *window, std::function<void()> fit)

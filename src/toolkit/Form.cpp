@@ -45,6 +45,7 @@ void Form::setVisible(bool visible)
         keepOffTaskBar(this);
     keepOnScreen(this);
     QWidget::setVisible(true);
+    sizeInDevicePixels(this);
     if (toolWindow)
         detachFromOtherWindows(this);
     activateWindow();
@@ -53,12 +54,14 @@ void Form::setVisible(bool visible)
 void Form::setClientWidth(int pixels)
 {
     resize(std::max(1, pixels), height());
+    sizeInDevicePixels(this);
     keepOnScreen(this);
 }
 
 void Form::setClientHeight(int pixels)
 {
     resize(width(), std::max(1, pixels));
+    sizeInDevicePixels(this);
     keepOnScreen(this);
 }
 
