@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -46,7 +47,7 @@ void restack(xcb_connection_t *connection, xcb_window_t window, xcb_window_t sib
 
 // Whether a window manager runs: it is the one client that may redirect the root's
 // children's requests to itself.
-bool windowManagerRuns(xcb_connection_t *connection, xcb_window_t root)
+bool redirectedByWindowManager(xcb_connection_t *connection, xcb_window_t root)
 {
     xcb_get_window_attributes_reply_t *attributes
         = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr);
@@ -87,7 +88,7 @@ void raiseAbove(QWidget *window, QWidget *sibling)
     const xcb_window_t upper = xcb_window_t(window->winId());
     const xcb_window_t lower = xcb_window_t(sibling->winId());
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    if (!windowManagerRuns(connection, root)) {
+    if (!redirectedByWindowManager(connection, root)) {
         // Nobody answers the request then, and the server stacks a window that is mapped later
         // above the others: the program stacks its windows itself, both being the root's
         // children.
@@ -125,8 +126,21 @@ void sizeInDevicePixels(QWidget *window)
             hints[9] = hints[10] = 1;
             xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS,
                                 XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+            // Qt sent the steps before its own request for the size: the size is asked for
+            // again, now that any size may be given.
+            const qreal ratio = window->devicePixelRatioF();
+            const uint32_t size[] = {uint32_t(std::max(1, qRound(window->width() * ratio))),
+                                     uint32_t(std::max(1, qRound(window->height() * ratio)))};
+            xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
             xcb_flush(connection);
         }
     }
     free(reply);
+}
+
+bool windowManagerRuns()
+{
+    xcb_connection_t *connection = x11Connection();
+    return !connection
+           || redirectedByWindowManager(connection, xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root);
 }

@@ -19,3 +19,8 @@ void raiseAbove(QWidget *, QWidget *)
 void sizeInDevicePixels(QWidget *)
 {
 }
+
+bool windowManagerRuns()
+{
+    return true;
+}

@@ -58,3 +58,8 @@ void raiseAbove(QWidget *window, QWidget *sibling)
 void sizeInDevicePixels(QWidget *)
 {
 }
+
+bool windowManagerRuns()
+{
+    return true;
+}

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "toolkit/CommonDialog.h"
 
+#include "platform/DesktopHints.h"
 #include "platform/ScreenFit.h"
 #include "platform/ToolkitError.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 
 QStringList CommonDialog::nameFilters(const QString &filter)
 {
@@ -59,7 +62,14 @@ void CommonDialog::show(bool save)
     dialog.resize(dialog.sizeHint());
     keepOnScreen(&dialog);
 
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const int answer = dialog.exec();
+    // Without a window manager nothing gives the keyboard back when the dialog goes: it
+    // returns to the window the dialog was opened from. (A window manager gives it to the
+    // dialog's owner.)
+    if (active && active->isVisible() && !windowManagerRuns())
+        active->activateWindow();
+    if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         if (CancelError)
             throw ToolkitError(ToolkitErrorNumber::DialogCancelled, "Cancel was selected");
         return;
