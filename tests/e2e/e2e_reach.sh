@@ -3,8 +3,9 @@
 # Every command stays within reach, with a window manager or none: the ToolBar above the main
 # window after a load that grows the main window over it and after a click; the keys of both
 # windows (Ctrl+O, Ctrl+S, Ctrl+Q, Alt+F6 between the windows, F6 for a closed ToolBar); the
-# windows kept inside the area a panel leaves them; and, at any scale, a thin picture shown
-# to its last device pixel with no stub scroll bar.
+# windows kept inside the area a panel leaves them; a picture named without an extension
+# opened by its full path; and, at any scale, a thin picture shown to its last device pixel
+# with no stub scroll bar.
 source "$(dirname "$0")/lib.sh"
 start_desktop
 start_program
@@ -104,6 +105,11 @@ if window_manager_needed; then
     check "the main window shrinks into the area the panel leaves" wait_until 5 inside_work_area "$MAIN"
     check "the ToolBar stays in it too" wait_until 5 inside_work_area ToolBar
 fi
+
+echo "-- a picture named without an extension, its full path typed"
+make_bitmap "$WORK/level" 200 150
+load "$WORK/level"
+check "the file of that very name is opened" test "$(client_size "$MAIN")" = "$(device 200) $(device 150)"
 
 echo "-- a picture 32767 pixels wide and 4 high"
 plain_bitmap "$WORK/wide.bmp" 32767 4
