@@ -5,7 +5,7 @@
 # windows (Ctrl+O, Ctrl+S, Ctrl+Q, Alt+F6 between the windows, F6 for a closed ToolBar); the
 # windows kept inside the area a panel leaves them; a picture named without an extension
 # opened by its full path; and, at any scale, a thin picture shown to its last device pixel
-# with no stub scroll bar.
+# with no stub scroll bar, a wide one and a high one.
 source "$(dirname "$0")/lib.sh"
 start_desktop
 start_program
@@ -126,6 +126,22 @@ whole_height_shown() {
     done
 }
 check "the picture's last row shows across the whole view, with no stub scroll bar" whole_height_shown
+
+echo "-- a picture 4 pixels wide and 32767 high"
+plain_bitmap "$WORK/thin.bmp" 4 32767
+load "$WORK/thin.bmp"
+xdotool windowmove "$(window_id ToolBar)" 300 300
+sleep 0.5
+read -r cw ch < <(client_size "$MAIN")
+read -r ox oy < <(client_origin "$MAIN")
+screenshot "$WORK/thin.png"
+whole_width_shown() {
+    local y
+    for y in $((oy + 2)) $((oy + ch / 2)) $((oy + ch - 2)); do
+        [ "$(pixel "$WORK/thin.png" $((ox + $(device 4) - 1)) "$y")" = 3c9a3c ] || return 1
+    done
+}
+check "the picture's last column shows down the whole view, with no stub scroll bar" whole_width_shown
 
 xdotool key --clearmodifiers ctrl+q
 status=0
