@@ -14,8 +14,8 @@ void detachFromOtherWindows(QWidget *window);
 
 // Stacks a window directly above another one without giving it the focus. (X11 window
 // managers may refuse a program's own request to raise a window that has no focus; without a
-// window manager the window is restacked directly. Wayland
-// leaves the stacking to the compositor: there this does nothing.)
+// window manager the window is restacked directly. Wayland leaves the stacking to the
+// compositor: there this does nothing.)
 void raiseAbove(QWidget *window, QWidget *sibling);
 
 // Lets the window manager give a window any size in device pixels. At a fractional scale
