@@ -17,6 +17,9 @@ QUORVANE_PACKAGES=(
     # the end-to-end tests: an X server, two window managers that frame, stack and focus
     # differently, and tools that work them from outside
     xvfb xauth openbox fluxbox xdotool x11-utils wmctrl xclip imagemagick
+    # changing the screens under a running program: Qt's offscreen platform configuration,
+    # reached through Qt's private platform headers
+    qt6-base-private-dev
     # the tests that open real windows, again natively on Wayland: a headless compositor and
     # Qt's Wayland platform
     weston qt6-wayland

@@ -4,6 +4,7 @@
 #include "platform/ToolkitError.h"
 #include "toolkit/VScrollBar.h"
 #include "support/Modal.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include <QFileDialog>
@@ -134,6 +135,36 @@ private slots:
         ModalAnswer answer = answerFileDialog(dir.filePath(QStringLiteral("outline")));
         dialog.ShowSave();
         QCOMPARE(dialog.FileName, dir.filePath(QStringLiteral("outline.txt")));
+    }
+
+    // A name as typed is taken when a file has it, and only otherwise given the extension.
+    void openDialogAddsTheExtensionOnlyToANameThatNamesNoFile_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("a file named without an extension") << QStringList{"level"} << "level" << "level";
+        QTest::newRow("both names exist") << QStringList{"level", "level.bmp"} << "level" << "level";
+        QTest::newRow("only the name with the extension") << QStringList{"shot.bmp"} << "shot" << "shot.bmp";
+        QTest::newRow("another extension") << QStringList{"art.png", "art.png.bmp"} << "art.png" << "art.png";
+    }
+    void openDialogAddsTheExtensionOnlyToANameThatNamesNoFile()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, typed);
+        QFETCH(QString, opened);
+        QTemporaryDir dir;
+        for (const QString &name : files)
+            writeFile(dir, name, "BM");
+        CommonDialog dialog(nullptr);
+        dialog.CancelError = true;
+        dialog.Flags = CommonDialog::FileMustExist;
+        dialog.DefaultExt = QStringLiteral("bmp");
+        dialog.Filter = QStringLiteral("Image Files|*.bmp|All Files|*.*|");
+        ModalAnswer answer = answerFileDialog(dir.filePath(typed));
+        dialog.ShowOpen();
+        QVERIFY(answer.answered());
+        QCOMPARE(dialog.FileName, dir.filePath(opened));
     }
 
     void dialogOpensOnlyAnExistingFileWithFlag4096()

@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -44,6 +45,17 @@ void restack(xcb_connection_t *connection, xcb_window_t window, xcb_window_t sib
                    reinterpret_cast<const char *>(&message));
 }
 
+// Whether a window manager runs: it is the one client that may redirect the root's
+// children's requests to itself.
+bool redirectedByWindowManager(xcb_connection_t *connection, xcb_window_t root)
+{
+    xcb_get_window_attributes_reply_t *attributes
+        = xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr);
+    const bool redirected = !attributes || (attributes->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+    free(attributes);
+    return redirected;
+}
+
 } // namespace
 
 void keepOffTaskBar(QWidget *window)
@@ -75,6 +87,16 @@ void raiseAbove(QWidget *window, QWidget *sibling)
         return;
     const xcb_window_t upper = xcb_window_t(window->winId());
     const xcb_window_t lower = xcb_window_t(sibling->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    if (!redirectedByWindowManager(connection, root)) {
+        // Nobody answers the request then, and the server stacks a window that is mapped later
+        // above the others: the program stacks its windows itself, both being the root's
+        // children.
+        const uint32_t values[] = {lower, XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(connection, upper, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+        xcb_flush(connection);
+        return;
+    }
     // Asked twice: the window directly above the sibling, then the sibling directly below the
     // window. fluxbox takes every restack request as "below the sibling", so the first one
     // puts the window under it and the second one puts it back on top; window managers that
@@ -82,4 +104,43 @@ void raiseAbove(QWidget *window, QWidget *sibling)
     restack(connection, upper, lower, XCB_STACK_MODE_ABOVE);
     restack(connection, lower, upper, XCB_STACK_MODE_BELOW);
     xcb_flush(connection);
+}
+
+void sizeInDevicePixels(QWidget *window)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, id, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+        nullptr);
+    // WM_SIZE_HINTS: the flags, then four obsolete fields, the minimum, maximum and increment
+    // sizes, ...; PResizeInc marks the increment.
+    constexpr uint32_t resizeIncrement = 1u << 6;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 18 * 4) {
+        uint32_t hints[18];
+        memcpy(hints, xcb_get_property_value(reply), sizeof hints);
+        if ((hints[0] & resizeIncrement) && (hints[9] > 1 || hints[10] > 1)) {
+            hints[9] = hints[10] = 1;
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS,
+                                XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+            // Qt sent the steps before its own request for the size: the size is asked for
+            // again, now that any size may be given.
+            const qreal ratio = window->devicePixelRatioF();
+            const uint32_t size[] = {uint32_t(std::max(1, qRound(window->width() * ratio))),
+                                     uint32_t(std::max(1, qRound(window->height() * ratio)))};
+            xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+            xcb_flush(connection);
+        }
+    }
+    free(reply);
+}
+
+bool windowManagerRuns()
+{
+    xcb_connection_t *connection = x11Connection();
+    return !connection
+           || redirectedByWindowManager(connection, xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root);
 }

@@ -13,6 +13,18 @@ void keepOffTaskBar(QWidget *window);
 void detachFromOtherWindows(QWidget *window);
 
 // Stacks a window directly above another one without giving it the focus. (X11 window
-// managers may refuse a program's own request to raise a window that has no focus. Wayland
-// leaves the stacking to the compositor: there this does nothing.)
+// managers may refuse a program's own request to raise a window that has no focus; without a
+// window manager the window is restacked directly. Wayland leaves the stacking to the
+// compositor: there this does nothing.)
 void raiseAbove(QWidget *window, QWidget *sibling);
+
+// Lets the window manager give a window any size in device pixels. At a fractional scale
+// factor Qt asks for sizes in steps of one scaled pixel (2 device pixels at 1.5), and window
+// managers that keep to the steps (openbox) cut a fitted client area short by a device pixel.
+// Call after each show, move and resize that the program asks for: Qt asks for the steps again
+// with each.
+void sizeInDevicePixels(QWidget *window);
+
+// Whether a window manager runs, which then gives the focus and stacks the windows. (Always
+// so on Windows, macOS and Wayland.)
+bool windowManagerRuns();

@@ -15,3 +15,12 @@ void detachFromOtherWindows(QWidget *)
 void raiseAbove(QWidget *, QWidget *)
 {
 }
+
+void sizeInDevicePixels(QWidget *)
+{
+}
+
+bool windowManagerRuns()
+{
+    return true;
+}

@@ -53,3 +53,13 @@ void raiseAbove(QWidget *window, QWidget *sibling)
         return;
     SetWindowPos(upper, above ? above : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
+
+// Windows has no size steps for a window.
+void sizeInDevicePixels(QWidget *)
+{
+}
+
+bool windowManagerRuns()
+{
+    return true;
+}

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/ScreenFit.h"
 
+#include "platform/DesktopHints.h"
+
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -47,6 +50,44 @@ protected:
 
 private:
     QWidget *window_;
+};
+
+class ScreenWatch : public QObject
+{
+public:
+    ScreenWatch(QWidget *window, std::function<void()> fit) : QObject(window), fit_(std::move(fit))
+    {
+        for (QScreen *screen : QGuiApplication::screens())
+            watch(screen);
+        connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
+            watch(screen);
+            fitSoon();
+        });
+        // Qt moves the windows of a screen that goes away to another one as it goes.
+        connect(qApp, &QGuiApplication::screenRemoved, this, &ScreenWatch::fitSoon);
+    }
+
+private:
+    void watch(QScreen *screen)
+    {
+        connect(screen, &QScreen::availableGeometryChanged, this, &ScreenWatch::fitSoon);
+    }
+
+    // Once every screen has its new state: a window system reports a screen's size and its
+    // panels' one after the other.
+    void fitSoon()
+    {
+        if (pending_)
+            return;
+        pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            pending_ = false;
+            fit_();
+        });
+    }
+
+    std::function<void()> fit_;
+    bool pending_ = false;
 };
 
 } // namespace
@@ -109,4 +150,10 @@ void keepOnScreen(QWidget *window)
         window->resize(client.size());
     else if (client != window->geometry())
         window->setGeometry(client);
+    sizeInDevicePixels(window);
+}
+
+void whenScreensChange(QWidget *window, std::function<void()> fit)
+{
+    new ScreenWatch(window, std::move(fit));
 }

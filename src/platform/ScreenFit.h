@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
+
 class QWidget;
 
 // The area of a window's screen that windows may take (the screen less its panels), in the
@@ -28,3 +30,7 @@ QRect clientPlacedWithin(QRect client, QMargins frame, QRect available);
 // next appears. (Where the window system places windows itself, as on Wayland, only the
 // size is kept.)
 void keepOnScreen(QWidget *window);
+
+// Calls fit whenever a screen's available area changes or a screen goes away or comes, once
+// for a burst of such changes, for as long as the window exists.
+void whenScreensChange(QWidget *window, std::function<void()> fit);

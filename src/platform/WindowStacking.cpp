@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -26,6 +27,11 @@ protected:
         if (watched == window_ && type == QEvent::Show) {
             // Clicks reach the window's QWindow first, whichever control they land on.
             watchWindowHandle(window_);
+            bringBackSoon();
+        } else if (watched == window_ && (type == QEvent::Resize || type == QEvent::Move)) {
+            // Without a window manager nothing restacks the windows: a window shown again, or
+            // grown over the tool window after a load, would cover it for good.
+            bringBackSoon();
         } else if (type == QEvent::WindowActivate
                    || (type == QEvent::MouseButtonPress && watched == window_->windowHandle())
                    || (type == QEvent::WindowStateChange && watched == window_ && !window_->isMinimized())) {
@@ -43,6 +49,20 @@ protected:
     }
 
 private:
+    // Once the window system has the window's new state (Qt sends Show before it maps the
+    // window), and once for a burst of moves and resizes.
+    void bringBackSoon()
+    {
+        if (pending_)
+            return;
+        pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            pending_ = false;
+            if (window_->isVisible())
+                bringBack();
+        });
+    }
+
     void watchWindowHandle(QWidget *widget)
     {
         if (QWindow *handle = widget->windowHandle()) {
@@ -66,6 +86,7 @@ private:
 
     QPointer<QWidget> toolWindow_;
     QWidget *window_;
+    bool pending_ = false;
 };
 
 } // namespace

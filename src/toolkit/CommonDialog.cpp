@@ -1,11 +1,65 @@
 // SPDX-License-Identifier: MIT
 #include "toolkit/CommonDialog.h"
 
+#include "platform/DesktopHints.h"
 #include "platform/ScreenFit.h"
 #include "platform/ToolkitError.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+// Qt adds the default extension to every name chosen without one, even to the name of a file
+// that exists as typed (and so does it to the name the system's dialog on Windows returns).
+// The open dialog takes a file by its name as typed first, and only then with the extension.
+class FileDialog : public QFileDialog
+{
+public:
+    FileDialog(QWidget *parent, bool open) : QFileDialog(parent), open_(open) {}
+
+    // The file the user chose.
+    QString chosen() const { return chosen_.isEmpty() ? selectedFiles().value(0) : chosen_; }
+
+protected:
+    void accept() override
+    {
+        if (open_ && !defaultSuffix().isEmpty()) {
+            const QString name = nameAsTyped();
+            if (!name.isEmpty() && QFileInfo(name).isFile()) {
+                chosen_ = name;
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    // The full path of the one name typed, or the one name the system's dialog returned.
+    QString nameAsTyped()
+    {
+        // Qt's own dialog selects the files that the typed name with the extension names, as
+        // it is typed: the name field holds what was typed.
+        if (auto *field = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+            const QString text = field->text();
+            return text.isEmpty() || text.startsWith(u'"') ? QString() : directory().absoluteFilePath(text);
+        }
+        const QString extension = defaultSuffix();
+        setDefaultSuffix({});
+        const QStringList returned = selectedFiles();
+        setDefaultSuffix(extension);
+        return returned.size() == 1 ? returned.constFirst() : QString();
+    }
+
+    bool open_;
+    QString chosen_;
+};
+
+} // namespace
 
 QStringList CommonDialog::nameFilters(const QString &filter)
 {
@@ -37,7 +91,7 @@ void CommonDialog::ShowSave()
 
 void CommonDialog::show(bool save)
 {
-    QFileDialog dialog(owner_ && owner_->isVisible() ? owner_ : nullptr);
+    FileDialog dialog(owner_ && owner_->isVisible() ? owner_ : nullptr, !save);
 #ifndef Q_OS_WIN
     dialog.setOption(QFileDialog::DontUseNativeDialog);
 #endif
@@ -59,11 +113,18 @@ void CommonDialog::show(bool save)
     dialog.resize(dialog.sizeHint());
     keepOnScreen(&dialog);
 
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const int answer = dialog.exec();
+    // Without a window manager nothing gives the keyboard back when the dialog goes: it
+    // returns to the window the dialog was opened from. (A window manager gives it to the
+    // dialog's owner.)
+    if (active && active->isVisible() && !windowManagerRuns())
+        active->activateWindow();
+    if (answer != QDialog::Accepted || dialog.chosen().isEmpty()) {
         if (CancelError)
             throw ToolkitError(ToolkitErrorNumber::DialogCancelled, "Cancel was selected");
         return;
     }
-    FileName = dialog.selectedFiles().constFirst();
+    FileName = dialog.chosen();
     last = FileName;
 }

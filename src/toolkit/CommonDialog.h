@@ -27,7 +27,8 @@ public:
     // A cancel throws ToolkitError 32755 instead of returning.
     bool CancelError = false;
     int Flags = 0;
-    // Given to a typed name that has no extension.
+    // Given to a typed name that has no extension; in the open dialog only where the name as
+    // typed names no file.
     QString DefaultExt;
     // Descriptions and patterns separated by "|": "Text Files|*.txt|All Files|*.*|".
     QString Filter;

@@ -16,7 +16,19 @@ ProgramEnd &ProgramEnd::notifier()
     return instance;
 }
 
-Form::Form(Qt::WindowFlags flags) : QWidget(nullptr, flags) {}
+Form::Form(Qt::WindowFlags flags) : QWidget(nullptr, flags)
+{
+    whenScreensChange(this, [this] {
+        // A maximized or full-screen window is the window manager's to fit.
+        if (isVisible() && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+            fitToScreen();
+    });
+}
+
+void Form::fitToScreen()
+{
+    keepOnScreen(this);
+}
 
 void Form::setVisible(bool visible)
 {
@@ -33,6 +45,7 @@ void Form::setVisible(bool visible)
         keepOffTaskBar(this);
     keepOnScreen(this);
     QWidget::setVisible(true);
+    sizeInDevicePixels(this);
     if (toolWindow)
         detachFromOtherWindows(this);
     activateWindow();
@@ -41,12 +54,14 @@ void Form::setVisible(bool visible)
 void Form::setClientWidth(int pixels)
 {
     resize(std::max(1, pixels), height());
+    sizeInDevicePixels(this);
     keepOnScreen(this);
 }
 
 void Form::setClientHeight(int pixels)
 {
     resize(width(), std::max(1, pixels));
+    sizeInDevicePixels(this);
     keepOnScreen(this);
 }
 

@@ -10,7 +10,8 @@
 //  - a close box only hides its window, so a closed window keeps its state and can be shown
 //    again, and the program ends when no window is left open (Qt's own rule does not count
 //    tool windows and would end it early);
-//  - EndProgram makes every window vanish at once, without close notifications.
+//  - EndProgram makes every window vanish at once, without close notifications;
+//  - a shown window stays on a screen when the screens change under it.
 class Form : public QWidget
 {
     Q_OBJECT
@@ -32,6 +33,8 @@ public:
 
 protected:
     virtual void Form_Load() {}
+    // When the screens change under a shown window: keeps it on a screen, frame included.
+    virtual void fitToScreen();
     void closeEvent(QCloseEvent *event) override;
 
     struct Placement {

@@ -7,6 +7,7 @@
 #include "platform/ScreenFit.h"
 #include "toolkit/ScrollView.h"
 #include "platform/WindowStacking.h"
+#include "ui/KeyboardReach.h"
 #include "ui/OutlineOverlay.h"
 #include "ui/frmTools.h"
 
@@ -41,9 +42,24 @@ void frmMain::Form_Load()
     if (!toolWindow_) {
         toolWindow_ = std::make_unique<frmTools>(*this);
         keepAbove(toolWindow_.get(), this);
+        wireShortcuts(*this, *toolWindow_);
     }
     toolWindow_->show();
     Vertices.assign(size_t(LastVertex) + 1, Vertex{});
+}
+
+void frmMain::fitToScreen()
+{
+    // A window that still fits only moves; one the screen became too small for is fitted to
+    // the canvas as a load fits it, with the scroll bars it then needs.
+    const QSize largest = largestClientSize(this);
+    if (width() <= largest.width() && height() <= largest.height()) {
+        keepOnScreen(this);
+        return;
+    }
+    const QSize client = clientSizeShowingCanvas();
+    setClientWidth(client.width());
+    setClientHeight(client.height());
 }
 
 QSize frmMain::clientSizeShowingCanvas() const

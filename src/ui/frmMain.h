@@ -37,6 +37,7 @@ public:
 
 protected:
     void Form_Load() override;
+    void fitToScreen() override;
 
 private:
     void picMain_MouseMove(float x, float y);

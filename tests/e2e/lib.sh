@@ -49,7 +49,7 @@ wait_until() {
     done
 }
 
-# The desktop each test runs on: the window manager (openbox or fluxbox), the screen's size in
+# The desktop each test runs on: the window manager (openbox, fluxbox or none), the screen's size in
 # device pixels, and Qt's scale factor for the program.
 E2E_WM=${E2E_WM:-openbox}
 E2E_SCREEN=${E2E_SCREEN:-1024x768}
@@ -70,6 +70,9 @@ start_window_manager() {
     PIDS+=($!)
 }
 
+# "none" runs the program on the bare X server, where nothing frames, stacks or focuses.
+window_manager_needed() { [ "$E2E_WM" != none ]; }
+
 # A display of our own, and the window manager on it.
 start_desktop() {
     local displayfile="$WORK/display"
@@ -82,6 +85,7 @@ start_desktop() {
     # On a loaded machine a window manager now and then exits at start or never takes the
     # screen: start it afresh, up to three times, before calling the desktop broken.
     local attempt
+    window_manager_needed || return 0
     for attempt in 1 2 3; do
         start_window_manager
         wait_until 15 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' && break

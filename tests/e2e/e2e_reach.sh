@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Every command stays within reach, with a window manager or none: the ToolBar above the main
+# window after a load that grows the main window over it and after a click; the keys of both
+# windows (Ctrl+O, Ctrl+S, Ctrl+Q, Alt+F6 between the windows, F6 for a closed ToolBar); the
+# windows kept inside the area a panel leaves them; a picture named without an extension
+# opened by its full path; and, at any scale, a thin picture shown to its last device pixel
+# with no stub scroll bar, a wide one and a high one.
+source "$(dirname "$0")/lib.sh"
+start_desktop
+start_program
+MAIN="Quorvane Program"
+
+load() { # path
+    press load
+    answer_file_dialog Open "$1"
+}
+
+# The window that has the keyboard focus is one of the program's (or a control in it).
+focused() { # title
+    local focus
+    focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
+    [ "$focus" = "$(window_id "$1")" ]
+}
+
+# A 24-bit bitmap of one colour, written directly: ImageMagick refuses pictures this wide.
+plain_bitmap() { # path width height
+    perl -e '($path, $w, $h) = @ARGV;
+        $row = "\x3c\x9a\x3c" x $w; $row .= "\0" x (-length($row) % 4); $data = $row x $h;
+        open(F, ">", $path) or die; binmode F;
+        print F pack("a2VvvV", "BM", 54 + length($data), 0, 0, 54),
+                pack("VllvvVVllVV", 40, $w, $h, 1, 24, 0, length($data), 2835, 2835, 0, 0), $data;' "$@"
+}
+
+echo "-- a picture that grows the main window over the ToolBar"
+make_bitmap "$WORK/big.bmp" 1500 1100
+load "$WORK/big.bmp"
+check "after the load the ToolBar is above the main window" wait_until 3 stacked_above ToolBar "$MAIN"
+click_canvas 40 50
+check "after a click the ToolBar is above the main window" wait_until 3 stacked_above ToolBar "$MAIN"
+press add
+click_canvas 300 60
+
+echo "-- the keys of the main window"
+click_canvas 300 60
+check "the main window has the focus after a click" wait_until 3 focused "$MAIN"
+xdotool key --clearmodifiers ctrl+s
+answer_file_dialog "Save As" "$WORK/keys.txt"
+collision_lines 1 40 50 300 60 >"$WORK/expected.txt"
+check "Ctrl+S in the main window saves the outline" cmp "$WORK/keys.txt" "$WORK/expected.txt"
+xdotool key --clearmodifiers ctrl+o
+check "Ctrl+O in the main window opens the open dialog" wait_until 5 window_shown Open
+answer_file_dialog Open ""
+click_canvas 300 60
+xdotool key --clearmodifiers alt+F6
+check "Alt+F6 moves from the main window to the ToolBar" wait_until 3 focused ToolBar
+
+echo "-- the keys of the ToolBar"
+xdotool key --clearmodifiers ctrl+o
+check "Ctrl+O in the ToolBar opens the open dialog" wait_until 5 window_shown Open
+answer_file_dialog Open ""
+# A window manager gives the focus to the dialog's owner, the main window; without one the
+# program gives it back to the window the dialog came from.
+if window_manager_needed; then
+    press vertex-box
+else
+    check "the closed dialog gives the focus back to the ToolBar" wait_until 3 focused ToolBar
+fi
+xdotool key --clearmodifiers ctrl+s
+check "Ctrl+S in the ToolBar opens the save dialog" wait_until 5 window_shown "Save As"
+answer_file_dialog "Save As" ""
+window_manager_needed && press vertex-box
+check "the ToolBar has the focus" wait_until 3 focused ToolBar
+xdotool key --clearmodifiers alt+F6
+check "Alt+F6 moves from the ToolBar to the main window" wait_until 3 focused "$MAIN"
+
+if window_manager_needed; then
+    echo "-- a closed ToolBar comes back"
+    close_window ToolBar
+    check "the ToolBar is closed" wait_until 3 sh -c '! xdotool search --onlyvisible --name "^ToolBar$" | grep -q .'
+    click_canvas 300 60
+    xdotool key --clearmodifiers F6
+    check "F6 in the main window brings the ToolBar back" wait_until 5 window_shown ToolBar
+    check "and gives it the focus" wait_until 3 focused ToolBar
+    close_window ToolBar
+    click_canvas 300 60
+    xdotool key --clearmodifiers ctrl+s
+    check "Ctrl+S in the main window brings a closed ToolBar back" wait_until 5 window_shown ToolBar
+    answer_file_dialog "Save As" ""
+
+    echo "-- a panel takes the bottom of the screen"
+    IFS=x read -r SCREEN_W SCREEN_H <<<"$E2E_SCREEN"
+    xmessage -title panel -geometry 200x40+0-0 panel >/dev/null 2>&1 &
+    PIDS+=($!)
+    wait_until 5 window_id panel || fail "no panel window"
+    panel=$(window_id panel)
+    strut=$((SCREEN_H / 3))
+    xprop -id "$panel" -f _NET_WM_STRUT 32c -set _NET_WM_STRUT "0, 0, 0, $strut"
+    xprop -id "$panel" -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL "0, 0, 0, $strut, 0, 0, 0, 0, 0, 0, 0, $((SCREEN_W - 1))"
+    inside_work_area() { # title
+        local x y w h
+        read -r x y w h < <(frame_rect "$1")
+        [ -n "$h" ] && [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$SCREEN_W" ] && [ $((y + h)) -le $((SCREEN_H - strut)) ]
+    }
+    check "the main window shrinks into the area the panel leaves" wait_until 5 inside_work_area "$MAIN"
+    check "the ToolBar stays in it too" wait_until 5 inside_work_area ToolBar
+fi
+
+echo "-- a picture named without an extension, its full path typed"
+make_bitmap "$WORK/level" 200 150
+load "$WORK/level"
+check "the file of that very name is opened" test "$(client_size "$MAIN")" = "$(device 200) $(device 150)"
+
+echo "-- a picture 32767 pixels wide and 4 high"
+plain_bitmap "$WORK/wide.bmp" 32767 4
+load "$WORK/wide.bmp"
+xdotool windowmove "$(window_id ToolBar)" 300 300
+sleep 0.5
+read -r cw ch < <(client_size "$MAIN")
+read -r ox oy < <(client_origin "$MAIN")
+screenshot "$WORK/wide.png"
+whole_height_shown() {
+    local x
+    for x in $((ox + 2)) $((ox + cw / 2)) $((ox + cw - 2)); do
+        [ "$(pixel "$WORK/wide.png" "$x" $((oy + $(device 4) - 1)))" = 3c9a3c ] || return 1
+    done
+}
+check "the picture's last row shows across the whole view, with no stub scroll bar" whole_height_shown
+
+echo "-- a picture 4 pixels wide and 32767 high"
+plain_bitmap "$WORK/thin.bmp" 4 32767
+load "$WORK/thin.bmp"
+xdotool windowmove "$(window_id ToolBar)" 300 300
+sleep 0.5
+read -r cw ch < <(client_size "$MAIN")
+read -r ox oy < <(client_origin "$MAIN")
+screenshot "$WORK/thin.png"
+whole_width_shown() {
+    local y
+    for y in $((oy + 2)) $((oy + ch / 2)) $((oy + ch - 2)); do
+        [ "$(pixel "$WORK/thin.png" $((ox + $(device 4) - 1)) "$y")" = 3c9a3c ] || return 1
+    done
+}
+check "the picture's last column shows down the whole view, with no stub scroll bar" whole_width_shown
+
+xdotool key --clearmodifiers ctrl+q
+status=0
+program_exit_status || status=$?
+check "Ctrl+Q ends the program" test "$status" -eq 0
