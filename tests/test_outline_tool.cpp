@@ -298,7 +298,7 @@ private slots:
         QTest::newRow("svg over the bounding box")
             << QStringList{"--to", "svg"}
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80\" height=\"30\" viewBox=\"-30 10 80 30\">\n"
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"81\" height=\"31\" viewBox=\"-30.5 9.5 81 31\">\n"
                           "  <polygon points=\"10,10 50,10 -30,40\" fill=\"none\" stroke=\"#ff0000\" stroke-width=\"1\" "
                           "vector-effect=\"non-scaling-stroke\"/>\n</svg>\n");
         QTest::newRow("svg over the picture")
