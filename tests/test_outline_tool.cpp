@@ -140,10 +140,10 @@ private slots:
                            "problem: vertex 4 at (-1, 9) lies outside the 64 x 48 picture", "3 problems found"};
         QTest::newRow("more crossings than asked for")
             << Points{{1, 1}, {41, 41}, {41, 1}, {1, 41}, {21, -9}, {21, 51}} << QStringList{"--max-crossings", "2"} << 1
-            << QStringList{"problem: edges 0 (vertex 0 to 1) and 2 (vertex 2 to 3) cross at (21, 21)",
-                           "problem: edges 2 (vertex 2 to 3) and 4 (vertex 4 to 5) cross at (21, 21)",
-                           "problem: ... and more: at least 4 pairs of edges meet; the first 2 found are shown (--max-crossings shows more)",
-                           "at least 4 problems found"};
+            << QStringList{"problem: edges 0 (vertex 0 to 1) and 3 (vertex 3 to 4) cross at about (12.43, 12.43)",
+                           "problem: edges 2 (vertex 2 to 3) and 5 (vertex 5 to 0) cross at about (12.43, 29.57)",
+                           "problem: ... and more: at least 3 pairs of edges meet; the first 2 found are shown (--max-crossings shows more)",
+                           "at least 3 problems found"};
         QTest::newRow("many unset vertices")
             << Points(14, QPoint(0, 0)) + Points{{5, 5}} << QStringList{} << 1
             << QStringList{"problem: vertex 9 is at (0, 0), where a vertex not yet placed stays", "problem: ... and 4 more vertices at (0, 0)"};
