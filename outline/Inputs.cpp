@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -84,6 +85,33 @@ QByteArray readUpTo(QIODevice &device, qint64 limit, const QString &name)
     return bytes;
 }
 
+// A Windows bitmap's size from its info header, as the program's reader takes it: a
+// BITMAPCOREHEADER gives 16-bit sides, the others 32-bit ones, a negative height for rows
+// stored top-down.
+QSize bitmapSize(QFile &file)
+{
+    uchar head[26] = {};
+    if (!file.seek(0) || file.read(reinterpret_cast<char *>(head), sizeof head) != qint64(sizeof head))
+        throw ToolkitError(ToolkitErrorNumber::InvalidPicture, "no bitmap header");
+    const auto field = [&head](int at, int bytes) {
+        quint32 value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | head[at + i];
+        return value;
+    };
+    qint64 width, height;
+    if (field(14, 4) == 12) {
+        width = field(18, 2);
+        height = field(20, 2);
+    } else {
+        width = qint32(field(18, 4));
+        height = std::abs(qint64(qint32(field(22, 4))));
+    }
+    if (width <= 0 || height == 0 || width > PictureSideLimit || height > PictureSideLimit)
+        throw ToolkitError(ToolkitErrorNumber::InvalidPicture, "no size we can hold in the header");
+    return QSize(int(width), int(height));
+}
+
 bool knownFormat(const QByteArray &format)
 {
     return std::any_of(std::begin(PictureFormats), std::end(PictureFormats),
@@ -120,7 +148,9 @@ PictureSize pictureSize(const NativeName &name)
         throw refused(QStringLiteral("not a picture of a known format"));
     try {
         QSize size;
-        if (format == "jpeg") {
+        if (format == "bmp") {
+            size = bitmapSize(file);
+        } else if (format == "jpeg") {
             size = readJpegHeader(file).size;
         } else if (format == "gif") {
             size = readGifHeader(file).size;

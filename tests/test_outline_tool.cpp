@@ -250,12 +250,8 @@ private slots:
         QTest::newRow("scale with an exponent") << QStringList{"export", "outline.txt", "--to", "csv", "--scale", "1e-2"} << "--scale takes";
         QTest::newRow("scale, ten decimals") << QStringList{"export", "outline.txt", "--to", "csv", "--scale", "0.0000000001"} << "--scale takes";
         QTest::newRow("missing file") << QStringList{"check", "missing.txt"} << "cannot open missing.txt: No such file or directory";
-#ifdef Q_OS_WIN
-        // Windows' C library refuses to open a folder at all.
-        QTest::newRow("folder") << QStringList{"export", ".", "--to", "json"} << "cannot open .: Permission denied";
-#else
+        // Refused before it is opened, so the same on every system.
         QTest::newRow("folder") << QStringList{"export", ".", "--to", "json"} << "cannot read .: Is a directory";
-#endif
         QTest::newRow("missing picture") << QStringList{"check", "outline.txt", "--image", "none.bmp"} << "cannot open none.bmp";
         QTest::newRow("not a picture") << QStringList{"render", "outline.txt", "outline.txt", "out.png"}
                                        << "cannot load the picture outline.txt: not a picture of a known format";
@@ -354,6 +350,9 @@ private slots:
         QTest::newRow("PNG claiming 16000 x 16000") << pngClaiming(small, {16000, 16000}) << 0 << "\"width\": 16000";
         QTest::newRow("JPEG claiming 16000 x 16000") << jpegClaiming(small, {16000, 16000}, false) << 0 << "\"width\": 16000";
         QTest::newRow("bitmap header alone") << bitmapFile(BitmapKind::Rgb24, {16000, 16000}).left(54) << 0 << "\"width\": 16000";
+        // Every kind of bitmap the program loads, measured the same.
+        for (BitmapKind kind : AllBitmapKinds)
+            QTest::addRow("bitmap, %s", bitmapKindName(kind)) << bitmapFile(kind, {64, 48}) << 0 << "\"height\": 48";
         QTest::newRow("beyond the program's budget") << pngClaiming(small, {20000, 20000}) << 2 << "cannot load the picture picture";
         QTest::newRow("no picture") << QByteArray(" 0 \r\n 1 \r\n 1 \r\n") << 2
                                     << "cannot load the picture picture: not a picture of a known format";
