@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
-#include <map>
+#include <queue>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -91,11 +91,17 @@ struct Rational {
 
 bool operator<(const Rational &a, const Rational &b)
 {
+    if (a.d == 1 && b.d == 1)
+        return a.x != b.x ? a.x < b.x : a.y < b.y;
     const Wide ax = Wide(a.x) * b.d, bx = Wide(b.x) * a.d;
     if (ax != bx)
         return ax < bx;
     return Wide(a.y) * b.d < Wide(b.y) * a.d;
 }
+
+struct Later {
+    bool operator()(const Rational &a, const Rational &b) const { return b < a; }
+};
 
 // Bentley and Ottmann's sweep, reporting every pair of edges with a common point at the first
 // such point in (x, y) order: O((n + k) log n) for k pairs. Events go in (x, y) order, so an
@@ -115,9 +121,12 @@ public:
             const bool forward = lexLess(edges.from[k], edges.to[k]);
             left_[k] = forward ? edges.from[k] : edges.to[k];
             right_[k] = forward ? edges.to[k] : edges.from[k];
-            events_[at(left_[k])].push_back(k);
-            events_.try_emplace(at(right_[k]));
+            ends_.push_back({left_[k], k});
+            ends_.push_back({right_[k], -1});
         }
+        std::sort(ends_.begin(), ends_.end(), [](const End &a, const End &b) {
+            return lexLess(a.at, b.at) || (a.at == b.at && a.edge < b.edge);
+        });
     }
 
     // Calls meet(j, k) for every pair of edges with a common point, a pair that overlaps
@@ -125,12 +134,20 @@ public:
     template <typename Meet>
     void run(Meet meet)
     {
-        std::vector<int> through;
-        while (!events_.empty()) {
-            const auto event = events_.begin();
-            point_ = event->first;
-            std::vector<int> starting = std::move(event->second);
-            events_.erase(event);
+        std::vector<int> through, starting;
+        size_t nextEnd = 0;
+        while (nextEnd < ends_.size() || !crossings_.empty()) {
+            // The next event: a vertex, a crossing, or both at once.
+            if (nextEnd < ends_.size() && (crossings_.empty() || !(crossings_.top() < at(ends_[nextEnd].at))))
+                point_ = at(ends_[nextEnd].at);
+            else
+                point_ = crossings_.top();
+            starting.clear();
+            for (; nextEnd < ends_.size() && isAt(at(ends_[nextEnd].at)); ++nextEnd)
+                if (ends_[nextEnd].edge >= 0)
+                    starting.push_back(ends_[nextEnd].edge);
+            while (!crossings_.empty() && isAt(crossings_.top()))
+                crossings_.pop();
 
             // The edges through the point lie together in the status.
             auto first = status_.lower_bound(Probe);
@@ -176,17 +193,18 @@ private:
 
     static Rational at(Point p) { return {p.x, p.y, 1}; }
 
-    bool isEnd(int k) const
-    {
-        const Rational end = at(right_[k]);
-        return !(point_ < end) && !(end < point_);
-    }
+    bool isAt(const Rational &p) const { return !(point_ < p) && !(p < point_); }
+    bool isEnd(int k) const { return isAt(at(right_[k])); }
 
     // Where the current point lies from edge k's line: 1 above (to the left of left to right),
     // 0 on it, -1 below.
     int side(int k) const
     {
         const Point l = left_[k], r = right_[k];
+        if (point_.d == 1) {
+            const int64_t value = int64_t(r.x - l.x) * (point_.y - l.y) - int64_t(r.y - l.y) * (point_.x - l.x);
+            return (value > 0) - (value < 0);
+        }
         const Wide value = Wide(r.x - l.x) * (point_.y - Wide(l.y) * point_.d)
                            - Wide(r.y - l.y) * (point_.x - Wide(l.x) * point_.d);
         return (value > 0) - (value < 0);
@@ -237,11 +255,17 @@ private:
         }
         const Rational q{p0.x * d + t * (p1.x - p0.x), p0.y * d + t * (p1.y - p0.y), d};
         if (point_ < q)
-            events_.try_emplace(q);
+            crossings_.push(q);
     }
 
     std::vector<Point> left_, right_;
-    std::map<Rational, std::vector<int>> events_; // the edges that start at each
+    struct End {
+        Point at;
+        int edge; // the edge that starts there, or -1 where one ends
+    };
+    std::vector<End> ends_; // in event order
+    // Where neighbours in the status cross ahead, soonest on top; a point may come twice.
+    std::priority_queue<Rational, std::vector<Rational>, Later> crossings_;
     Rational point_;
     std::set<int, Below> status_;
 };
