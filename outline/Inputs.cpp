@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Inputs.h"
 
+#include "SystemReason.h"
 #include "files/GifHeader.h"
 #include "files/JpegHeader.h"
 #include "files/PictureBudget.h"
@@ -31,11 +32,11 @@ std::optional<QString> notARegularFile(const QString &path)
 #ifdef Q_OS_UNIX
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return QStringLiteral("cannot open %1: ") + qt_error_string(errno);
+        return QStringLiteral("cannot open %1: ") + systemReason(errno);
     if (S_ISREG(status.st_mode))
         return std::nullopt;
     if (S_ISDIR(status.st_mode))
-        return QStringLiteral("cannot read %1: ") + qt_error_string(EISDIR);
+        return QStringLiteral("cannot read %1: ") + systemReason(EISDIR);
     if (S_ISFIFO(status.st_mode))
         return QStringLiteral("cannot read %1: a named pipe, not a regular file");
     if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
@@ -44,9 +45,9 @@ std::optional<QString> notARegularFile(const QString &path)
 #else
     const QFileInfo info(path);
     if (!info.exists())
-        return QStringLiteral("cannot open %1: ") + qt_error_string(ENOENT);
+        return QStringLiteral("cannot open %1: ") + systemReason(ENOENT);
     if (info.isDir())
-        return QStringLiteral("cannot read %1: ") + qt_error_string(EISDIR);
+        return QStringLiteral("cannot read %1: ") + systemReason(EISDIR);
     if (!info.isFile())
         return QStringLiteral("cannot read %1: not a regular file");
     return std::nullopt;
@@ -65,7 +66,7 @@ void openInput(QFile &file, const QtFileName &path, const NativeName &name)
     } catch (const ToolkitError &error) {
         const int cause = errno;
         throw Unusable{QStringLiteral("cannot open %1: %2")
-                           .arg(displayName(name), cause ? qt_error_string(cause) : QString::fromUtf8(error.what()))};
+                           .arg(displayName(name), cause ? systemReason(cause) : QString::fromUtf8(error.what()))};
     }
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "StandardStreams.h"
 
+#include "SystemReason.h"
+
 #include <QByteArray>
 
 #include <cerrno>
@@ -15,7 +17,7 @@ namespace {
 
 QString reason(int error)
 {
-    return error ? qt_error_string(error) : QStringLiteral("the stream refused the bytes");
+    return error ? systemReason(error) : QStringLiteral("the stream refused the bytes");
 }
 
 bool writeAll(std::FILE *stream, QByteArrayView bytes)
