@@ -53,18 +53,20 @@ QtFileName::QtFileName(const NativeName &name) : path_(QFile::decodeName(name))
 {
     if (QFile::encodeName(path_) == name)
         return;
+    // Never the name with U+FFFD in it, which could be another file: where no link can be
+    // made, an empty name, which opens nothing.
+    path_.clear();
     QByteArray target = name;
     if (!target.startsWith('/')) {
         char folder[PATH_MAX];
-        if (::getcwd(folder, sizeof folder))
-            target = QByteArray(folder) + '/' + name;
+        if (!::getcwd(folder, sizeof folder))
+            return;
+        target = QByteArray(folder) + '/' + name;
     }
     linkFolder_ = std::make_unique<QTemporaryDir>();
     const QString link = linkFolder_->filePath(QStringLiteral("file"));
-    // Never the name with U+FFFD in it: that could be another file. An empty name opens nothing.
-    path_ = linkFolder_->isValid() && ::symlink(target.constData(), QFile::encodeName(link).constData()) == 0
-                ? link
-                : QString();
+    if (linkFolder_->isValid() && ::symlink(target.constData(), QFile::encodeName(link).constData()) == 0)
+        path_ = link;
 }
 
 #endif
