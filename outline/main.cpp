@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <io.h>
 #endif
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -219,6 +220,9 @@ int main(int argc, char *argv[])
         reported = printError(error.message);
     } catch (const OutputError &error) {
         reported = printError(error.message);
+    } catch (const std::exception &error) {
+        // No memory, or a failure the commands above do not word: a message, never an abort.
+        reported = printError(QString::fromUtf8(error.what()));
     }
     if (const auto failure = closeStandardOutput()) {
         // Reported once: a write that failed during the command fails here again.
