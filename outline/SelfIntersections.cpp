@@ -230,11 +230,8 @@ private:
                 const int64_t turn = int64_t(da.x) * db.y - int64_t(da.y) * db.x;
                 return turn != 0 ? turn > 0 : a < b;
             }
-            if (sa == 0)
-                return sb < 0;
-            if (sb == 0)
-                return sa > 0;
-            return sa != sb ? sa > 0 : a < b;
+            // One runs through the point, and the other passes above or below it.
+            return sa == 0 ? sb < 0 : sa > 0;
         }
     };
 
