@@ -113,6 +113,19 @@ QSize bitmapSize(QFile &file)
     return QSize(int(width), int(height));
 }
 
+// Through the C library, which takes the end of a pipe on Windows for the end it is; Qt's file
+// reports it as an error there.
+QByteArray readStandardInput(qint64 limit)
+{
+    QByteArray bytes(limit, Qt::Uninitialized);
+    errno = 0;
+    const size_t got = std::fread(bytes.data(), 1, size_t(limit), stdin);
+    if (got < size_t(limit) && std::ferror(stdin))
+        throw Unusable{QStringLiteral("cannot read the standard input: %1").arg(systemReason(errno))};
+    bytes.truncate(qsizetype(got));
+    return bytes;
+}
+
 bool knownFormat(const QByteArray &format)
 {
     return std::any_of(std::begin(PictureFormats), std::end(PictureFormats),
@@ -125,12 +138,9 @@ QByteArray readCollisionBytes(const NativeName &name)
 {
     // Enough to judge any file: a line past the largest one says that it goes on.
     constexpr qint64 limit = qint64(quorvane::max_file_bytes + quorvane::max_line_bytes);
+    if (name == "-")
+        return readStandardInput(limit);
     QFile file;
-    if (name == "-") {
-        if (!file.open(stdin, QIODevice::ReadOnly))
-            throw Unusable{QStringLiteral("cannot read the standard input")};
-        return readUpTo(file, limit, QStringLiteral("the standard input"));
-    }
     const QtFileName path(name);
     openInput(file, path, name);
     return readUpTo(file, limit, displayName(name));
