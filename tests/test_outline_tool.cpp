@@ -462,6 +462,24 @@ private slots:
         QCOMPARE(version.out, QByteArray("quorvane-outline 1.0.0\n"));
     }
 
+    // Names in letters of no one code page: on Windows the arguments are read as wide strings.
+    void anyFileName()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const QString outline = QStringLiteral("outline \u4e2d\u0416.txt"), picture = QStringLiteral("picture \u00e9\u03a9.bmp");
+        writeFile(folder, outline, collisionFile(Triangle));
+        writeFile(folder, picture, bitmapFile(BitmapKind::Rgb24, {64, 48}));
+        const Run checked = runTool({"check", outline, "--image", picture, "--json"});
+        QCOMPARE(checked.status, 0);
+        QCOMPARE(QJsonDocument::fromJson(checked.out).object()["file"].toString(), outline);
+        const QString review = QStringLiteral("review \u0436\u4e2d.png");
+        const Run rendered = runTool({"render", outline, picture, review});
+        QCOMPARE(rendered.status, 0);
+        QVERIFY2(rendered.err.isEmpty(), rendered.err.constData());
+        QCOMPARE(QImage(folder.filePath(review)).size(), QSize(64, 48));
+    }
+
     void readsStandardInput()
     {
         const Run run = runTool({"export", "-", "--to", "json"}, collisionFile(Triangle));
