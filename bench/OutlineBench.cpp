@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The reader on the largest collision file against reading its bytes alone, and the
-// self-intersection check on the largest outline against testing every pair of edges.
+// self-intersection check on the largest outline against testing every pair of edges, and
+// listing up to 100000 pairs.
 #include "Outlines.h"
 
 #include "OutlineCheck.h"
@@ -83,6 +84,34 @@ void selfIntersections(benchmark::State &state, VertexOrder order)
         benchmark::DoNotOptimize(findSelfIntersections(vertices, 20).found);
 }
 
+// 32768 vertices in six zigzags across one band, out and back in turn, each shifted from the
+// others, so that every x meets an edge of each: 81909 pairs of edges meet.
+std::vector<OutlinePoint> zigzags()
+{
+    constexpr int passes = 6, count = 32768;
+    std::vector<OutlinePoint> list;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int steps = count / passes + (pass < count % passes ? 1 : 0);
+        for (int i = 0; i < steps; ++i) {
+            const int along = pass % 2 ? steps - 1 - i : i;
+            list.push_back({6 * along + pass, (i + pass) % 2 ? 1000 : 0});
+        }
+    }
+    return list;
+}
+
+// Listing many pairs, as check --max-crossings 100000 does: every pair of the zigzags', and the
+// first 100001 of the random outline's hundred million.
+void selfIntersectionsListed(benchmark::State &state, const std::vector<OutlinePoint> &vertices)
+{
+    size_t found = 0;
+    for (auto _ : state) {
+        found = findSelfIntersections(vertices, 100'000).found;
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["pairs"] = double(found);
+}
+
 // The same answer by testing pairs in order until 21 meet, or all of them when fewer do.
 void selfIntersectionsByPairs(benchmark::State &state, VertexOrder order)
 {
@@ -102,6 +131,10 @@ const bool registered = [] {
         benchmark::RegisterBenchmark(("self_intersections_by_pairs/" + name).c_str(), selfIntersectionsByPairs, order)
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("self_intersections_listed/zigzags/32767", selfIntersectionsListed, zigzags())
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("self_intersections_listed/random/32767", selfIntersectionsListed, points(VertexOrder::Random))
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -89,6 +89,12 @@ for order in outline random; do
     rows+=("| \`check/$order/32767\` against every pair | $(printf '%.4g' "$figure") ms | $(printf '%.4g' "$pairs") ms | $(ratio "$figure" "$pairs") | < 1000 ms | $(awk -v f="$figure" 'BEGIN { print (f < 1000 ? "met" : "NOT met") }') |")
     rows+=("| \`self_intersections/$order/32767\` | $(median "self_intersections/$order/32767" | xargs printf '%.4g') ms | $(printf '%.4g' "$pairs") ms | $(ratio "$(median "self_intersections/$order/32767")" "$pairs") | | |")
 done
+# Listing up to 100000 pairs in one sweep: all 81909 of six zigzags, and the first 100001 of a
+# random outline's.
+for outline in zigzags random; do
+    figure=$(median "self_intersections_listed/$outline/32767")
+    rows+=("| \`self_intersections_listed/$outline/32767\` (up to 100000 pairs) | $(printf '%.4g' "$figure") ms | | | < 1000 ms | $(awk -v f="$figure" 'BEGIN { print (f < 1000 ? "met" : "NOT met") }') |")
+done
 startup=$(jq -r .startup_ms "$out/startup.json")
 row startup "$startup" "$(jq -r .startup_limit_ms "$out/startup.json")" ms 1.3
 captioned=$(jq -r .startup_captioned_limit_ms "$out/startup.json")

@@ -28,7 +28,12 @@ the highest vertex index, then the X and Y of every vertex, one number a line,
 in pixels of the image.
 
 Any vertex can be selected again and placed anew. It opens Windows bitmaps of
-every kind, PNG, JPEG and GIF, and saving never damages an existing file.]=])
+every kind, PNG, JPEG and GIF, and saving never damages an existing file.
+
+The package also holds quorvane-outline, a command-line tool that checks a
+collision file for what a physics engine refuses (edges that cross, repeated
+or unplaced vertices), renders the outline over its picture as a PNG, and
+exports it as JSON, SVG, CSV or a Godot 4 scene.]=])
 set(QUORVANE_PACKAGE_MAINTAINER "The Quorvane developers <quorvane@users.noreply.github.com>"
     CACHE STRING "The Maintainer field of the Debian package")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUORVANE_PACKAGE_MAINTAINER}")

@@ -83,7 +83,13 @@ std::string godot(const std::vector<PlacedPoint> &points)
     return out + ")\n";
 }
 
-std::string svg(const std::vector<PlacedPoint> &points, std::vector<PlacedPoint> frame)
+// The stroke is 1 wide and centred on the outline; the document is drawn at one unit a pixel.
+constexpr Exact HalfStroke{Nano * Nano / 2};
+
+// frame: the corners of what the document shows; padded, by half the stroke all round, so
+// that the stroke along the frame's edges is drawn whole, and an outline of one vertex or
+// along one line still has a document of some width and height.
+std::string svg(const std::vector<PlacedPoint> &points, std::vector<PlacedPoint> frame, bool padded)
 {
     Exact left = frame[0].x, right = frame[0].x, top = frame[0].y, bottom = frame[0].y;
     for (const PlacedPoint &p : frame) {
@@ -91,6 +97,12 @@ std::string svg(const std::vector<PlacedPoint> &points, std::vector<PlacedPoint>
         right = std::max(right, p.x);
         top = std::min(top, p.y);
         bottom = std::max(bottom, p.y);
+    }
+    if (padded) {
+        left.value -= HalfStroke.value;
+        top.value -= HalfStroke.value;
+        right.value += HalfStroke.value;
+        bottom.value += HalfStroke.value;
     }
     const std::string width = text({right.value - left.value}), height = text({bottom.value - top.value});
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -157,6 +169,7 @@ std::string exportOutline(const std::vector<OutlinePoint> &vertices, ExportForma
         break;
     }
     if (!picture)
-        return svg(points, points);
-    return svg(points, {place(OutlinePoint{0, 0}, placement), place(OutlinePoint{picture->width, picture->height}, placement)});
+        return svg(points, points, true);
+    return svg(points, {place(OutlinePoint{0, 0}, placement), place(OutlinePoint{picture->width, picture->height}, placement)},
+               false);
 }

@@ -33,6 +33,6 @@ enum class ExportFormat { Json, Svg, Csv, Godot };
 std::optional<ExportFormat> exportFormatNamed(std::string_view name);
 
 // The outline in the format asked for. An SVG covers the picture when its size is given,
-// otherwise the outline's bounding box.
+// otherwise the outline's bounding box and half the stroke around it.
 std::string exportOutline(const std::vector<OutlinePoint> &vertices, ExportFormat format,
                           const Placement &placement, std::optional<PictureSize> picture);

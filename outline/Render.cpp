@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "Render.h"
 
+#include "platform/SafeSave.h"
+#include "platform/ToolkitError.h"
 #include "toolkit/PictureBox.h"
 #include "ui/OutlineOverlay.h"
 #include "ui/frmMain.h"
 
+#include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
 
 QImage renderOutline(const QImage &picture, const std::vector<Vertex> &vertices)
 {
@@ -20,22 +22,18 @@ QImage renderOutline(const QImage &picture, const std::vector<Vertex> &vertices)
     return canvas.grab().toImage();
 }
 
-bool savePng(const QImage &image, const QString &path, QString *error)
+QByteArray pngFile(const QImage &image)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
-        *error = writer.errorString();
-        return false;
-    }
-    // flush() first: on a full disk a small buffered write can fail inside commit() unseen.
-    if (!file.flush() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image))
+        throw ToolkitError(ToolkitErrorNumber::FileAccess, writer.errorString().toStdString());
+    return bytes;
+}
+
+void savePng(const QImage &image, const QString &path)
+{
+    saveFileSafely(path, pngFile(image));
 }

@@ -3,6 +3,7 @@
 
 #include "model/Vertex.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -13,5 +14,10 @@
 // Needs a QApplication.
 QImage renderOutline(const QImage &picture, const std::vector<Vertex> &vertices);
 
-// Writes a PNG; the file's old contents stay unless the new ones are complete. False on failure.
-bool savePng(const QImage &image, const QString &path, QString *error);
+// The picture as a PNG file's bytes. Throws ToolkitError when it cannot be encoded.
+QByteArray pngFile(const QImage &image);
+
+// Writes it as a PNG through the program's safe save, as Save Collision Info writes: only a
+// regular file (or a link to one) is replaced, and an existing file keeps its old contents
+// unless the new ones are complete. Throws ToolkitError on any failure.
+void savePng(const QImage &image, const QString &path);

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <queue>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -78,99 +80,191 @@ struct Edges {
     }
 };
 
-// Shamos and Hoey's sweep: reports one pair of the active edges that meet where they may not,
-// if there is any. Events go in (x, y) order, a start before an end at the same point, so
-// edges that only touch end to end still meet in the status.
+__extension__ using Wide = __int128;
+
+// An event point, exactly: (x / d, y / d) with d > 0. Vertices have d = 1; where two edges
+// cross, d is their directions' cross product, so x and y stay within 53 bits and products of
+// two such numbers within 128.
+struct Rational {
+    int64_t x = 0, y = 0, d = 1;
+};
+
+bool operator<(const Rational &a, const Rational &b)
+{
+    if (a.d == 1 && b.d == 1)
+        return a.x != b.x ? a.x < b.x : a.y < b.y;
+    const Wide ax = Wide(a.x) * b.d, bx = Wide(b.x) * a.d;
+    if (ax != bx)
+        return ax < bx;
+    return Wide(a.y) * b.d < Wide(b.y) * a.d;
+}
+
+struct Later {
+    bool operator()(const Rational &a, const Rational &b) const { return b < a; }
+};
+
+// Bentley and Ottmann's sweep, reporting every pair of edges with a common point at the first
+// such point in (x, y) order: O((n + k) log n) for k pairs. Events go in (x, y) order, so an
+// upright edge runs from its lower end, as if the sweep line were turned a little. The status
+// holds the edges that the sweep line crosses, ordered just after the current event; at each
+// event the edges through it, those that start there among them, meet each other there, and
+// are put back in the order of their directions.
 class Sweep
 {
 public:
-    explicit Sweep(const Edges &edges) : edges_(edges)
+    explicit Sweep(const Edges &edges) : status_(Below{this})
     {
         const int m = edges.count();
-        left_.resize(m);
-        right_.resize(m);
+        left_.resize(size_t(m));
+        right_.resize(size_t(m));
         for (int k = 0; k < m; ++k) {
             const bool forward = lexLess(edges.from[k], edges.to[k]);
             left_[k] = forward ? edges.from[k] : edges.to[k];
             right_[k] = forward ? edges.to[k] : edges.from[k];
+            ends_.push_back({left_[k], k});
+            ends_.push_back({right_[k], -1});
         }
+        std::sort(ends_.begin(), ends_.end(), [](const End &a, const End &b) {
+            return lexLess(a.at, b.at) || (a.at == b.at && a.edge < b.edge);
+        });
     }
 
-    std::optional<std::pair<int, int>> findOne(const std::vector<char> &active)
+    // Calls meet(j, k) for every pair of edges with a common point, a pair that overlaps
+    // perhaps more than once, until it returns false.
+    template <typename Meet>
+    void run(Meet meet)
     {
-        struct Event {
-            Point at;
-            bool end;
-            int edge;
-        };
-        std::vector<Event> events;
-        for (int k = 0; k < edges_.count(); ++k) {
-            if (!active[k])
-                continue;
-            events.push_back({left_[k], false, k});
-            events.push_back({right_[k], true, k});
-        }
-        std::sort(events.begin(), events.end(), [](const Event &a, const Event &b) {
-            if (a.at.x != b.at.x)
-                return a.at.x < b.at.x;
-            if (a.at.y != b.at.y)
-                return a.at.y < b.at.y;
-            if (a.end != b.end)
-                return !a.end;
-            return a.edge < b.edge;
-        });
+        std::vector<int> through, starting;
+        size_t nextEnd = 0;
+        while (nextEnd < ends_.size() || !crossings_.empty()) {
+            // The next event: a vertex, a crossing, or both at once.
+            if (nextEnd < ends_.size() && (crossings_.empty() || !(crossings_.top() < at(ends_[nextEnd].at))))
+                point_ = at(ends_[nextEnd].at);
+            else
+                point_ = crossings_.top();
+            starting.clear();
+            for (; nextEnd < ends_.size() && isAt(at(ends_[nextEnd].at)); ++nextEnd)
+                if (ends_[nextEnd].edge >= 0)
+                    starting.push_back(ends_[nextEnd].edge);
+            while (!crossings_.empty() && isAt(crossings_.top()))
+                crossings_.pop();
 
-        const auto below = [this](int a, int b) { return compare(a, b) < 0; };
-        std::set<int, decltype(below)> status(below);
-        std::vector<decltype(status)::iterator> place(edges_.count());
-        const auto test = [this](int a, int b) -> std::optional<std::pair<int, int>> {
-            if (edges_.problem(a, b) != Contact::None)
-                return std::pair{a, b};
-            return std::nullopt;
-        };
-        for (const Event &event : events) {
-            if (!event.end) {
-                const auto it = status.insert(event.edge).first;
-                place[event.edge] = it;
-                if (it != status.begin())
-                    if (auto found = test(*std::prev(it), *it))
-                        return found;
-                if (std::next(it) != status.end())
-                    if (auto found = test(*it, *std::next(it)))
-                        return found;
-            } else {
-                const auto it = place[event.edge];
-                const auto after = std::next(it);
-                if (it != status.begin() && after != status.end())
-                    if (auto found = test(*std::prev(it), *after))
-                        return found;
-                status.erase(it);
+            // The edges through the point lie together in the status.
+            auto first = status_.lower_bound(Probe);
+            auto last = first;
+            through.clear();
+            while (last != status_.end() && side(*last) == 0)
+                through.push_back(*last++);
+            through.insert(through.end(), starting.begin(), starting.end());
+            for (size_t a = 0; a < through.size(); ++a)
+                for (size_t b = a + 1; b < through.size(); ++b)
+                    if (!meet(through[a], through[b]))
+                        return;
+
+            const int belowAll = first == status_.begin() ? -1 : *std::prev(first);
+            const int aboveAll = last == status_.end() ? -1 : *last;
+            status_.erase(first, last);
+            bool inserted = false;
+            int lowest = -1, highest = -1;
+            for (int k : through) {
+                if (isEnd(k))
+                    continue;
+                status_.insert(k);
+                if (!inserted || Below{this}(k, lowest))
+                    lowest = k;
+                if (!inserted || Below{this}(highest, k))
+                    highest = k;
+                inserted = true;
             }
+            if (!inserted) {
+                if (belowAll >= 0 && aboveAll >= 0)
+                    schedule(belowAll, aboveAll);
+                continue;
+            }
+            if (belowAll >= 0)
+                schedule(belowAll, lowest);
+            if (aboveAll >= 0)
+                schedule(highest, aboveAll);
         }
-        return std::nullopt;
     }
 
 private:
-    // The order of two edges across the sweep, judged where the later of them starts: no pair
-    // in the status has met yet, so it is the same all along their common stretch. Ties, only
-    // possible for edges that meet, go by the direction the later one leaves in, then by index.
-    int compare(int a, int b) const
+    static constexpr int Probe = -1; // stands for the current point in the status's order
+
+    static Rational at(Point p) { return {p.x, p.y, 1}; }
+
+    bool isAt(const Rational &p) const { return !(point_ < p) && !(p < point_); }
+    bool isEnd(int k) const { return isAt(at(right_[k])); }
+
+    // Where the current point lies from edge k's line: 1 above (to the left of left to right),
+    // 0 on it, -1 below.
+    int side(int k) const
     {
-        if (a == b)
-            return 0;
-        if (lexLess(left_[b], left_[a]))
-            return -compare(b, a);
-        const Point al = left_[a], ar = right_[a];
-        int side = sign(orient(al, ar, left_[b]));
-        if (side == 0)
-            side = sign(orient(al, ar, right_[b]));
-        if (side != 0)
-            return -side;
-        return a < b ? -1 : 1;
+        const Point l = left_[k], r = right_[k];
+        if (point_.d == 1) {
+            const int64_t value = int64_t(r.x - l.x) * (point_.y - l.y) - int64_t(r.y - l.y) * (point_.x - l.x);
+            return (value > 0) - (value < 0);
+        }
+        const Wide value = Wide(r.x - l.x) * (point_.y - Wide(l.y) * point_.d)
+                           - Wide(r.y - l.y) * (point_.x - Wide(l.x) * point_.d);
+        return (value > 0) - (value < 0);
     }
 
-    const Edges &edges_;
+    // The status's order just after the current point: edges through it by direction (an
+    // upright one highest), the others by the side the point lies on. Only orders that involve
+    // an edge through the point (or the probe) are ever asked for.
+    struct Below {
+        const Sweep *sweep;
+        bool operator()(int a, int b) const
+        {
+            if (a == b)
+                return false;
+            if (a == Probe)
+                return sweep->side(b) < 0;
+            if (b == Probe)
+                return sweep->side(a) > 0;
+            const int sa = sweep->side(a), sb = sweep->side(b);
+            if (sa == 0 && sb == 0) {
+                const Point da{sweep->right_[a].x - sweep->left_[a].x, sweep->right_[a].y - sweep->left_[a].y};
+                const Point db{sweep->right_[b].x - sweep->left_[b].x, sweep->right_[b].y - sweep->left_[b].y};
+                const int64_t turn = int64_t(da.x) * db.y - int64_t(da.y) * db.x;
+                return turn != 0 ? turn > 0 : a < b;
+            }
+            // One runs through the point, and the other passes above or below it.
+            return sa == 0 ? sb < 0 : sa > 0;
+        }
+    };
+
+    // Where two neighbours in the status cross ahead of the sweep, an event. Edges along one
+    // line met where the later of them starts.
+    void schedule(int a, int b)
+    {
+        const Point p0 = left_[a], p1 = right_[a], q0 = left_[b], q1 = right_[b];
+        if (segmentContact(p0, p1, q0, q1) == Contact::None)
+            return;
+        int64_t d = int64_t(p1.x - p0.x) * (q1.y - q0.y) - int64_t(p1.y - p0.y) * (q1.x - q0.x);
+        if (d == 0)
+            return;
+        int64_t t = int64_t(q0.x - p0.x) * (q1.y - q0.y) - int64_t(q0.y - p0.y) * (q1.x - q0.x);
+        if (d < 0) {
+            d = -d;
+            t = -t;
+        }
+        const Rational q{p0.x * d + t * (p1.x - p0.x), p0.y * d + t * (p1.y - p0.y), d};
+        if (point_ < q)
+            crossings_.push(q);
+    }
+
     std::vector<Point> left_, right_;
+    struct End {
+        Point at;
+        int edge; // the edge that starts there, or -1 where one ends
+    };
+    std::vector<End> ends_; // in event order
+    // Where neighbours in the status cross ahead, soonest on top; a point may come twice.
+    std::priority_queue<Rational, std::vector<Rational>, Later> crossings_;
+    Rational point_;
+    std::set<int, Below> status_;
 };
 
 void addContact(std::vector<EdgeContact> &found, const Edges &edges, int j, int k, Contact kind)
@@ -223,26 +317,18 @@ Contact segmentContact(Point a0, Point a1, Point b0, Point b1)
 ContactSearch findSelfIntersections(const std::vector<OutlinePoint> &vertices, size_t limit)
 {
     const Edges edges(vertices);
-    const int m = edges.count();
-    Sweep sweep(edges);
-    std::vector<char> active(size_t(m), 1);
     std::vector<EdgeContact> found;
-    for (;;) {
-        const auto pair = sweep.findOne(active);
-        if (!pair)
-            return finish(std::move(found), limit, true);
-        for (int j : {pair->first, pair->second}) {
-            for (int k = 0; k < m; ++k) {
-                if (k == j || !active[k])
-                    continue;
-                if (const Contact kind = edges.problem(j, k); kind != Contact::None)
-                    addContact(found, edges, j, k, kind);
-            }
-            active[j] = 0;
-        }
-        if (found.size() > limit)
-            return finish(std::move(found), limit, false);
-    }
+    std::unordered_set<uint64_t> seen;
+    bool complete = true;
+    Sweep(edges).run([&](int j, int k) {
+        if (!seen.insert(uint64_t(std::min(j, k)) << 32 | uint64_t(std::max(j, k))).second)
+            return true;
+        if (const Contact kind = edges.problem(j, k); kind != Contact::None)
+            addContact(found, edges, j, k, kind);
+        complete = found.size() <= limit;
+        return complete;
+    });
+    return finish(std::move(found), limit, complete);
 }
 
 ContactSearch findSelfIntersectionsByPairs(const std::vector<OutlinePoint> &vertices, size_t limit)

@@ -38,9 +38,8 @@ struct ContactSearch {
 // Every pair of edges that meet where a simple polygon's edges may not: any common point of
 // edges that are not neighbours, and neighbours that fold back over each other. Edges of no
 // length (repeated vertices) are left out, so the edges on either side of one are neighbours.
-// Exact: integer orientation tests only. A sweep finds one pair in O(n log n); the two edges
-// are then tested against all others and set aside, and the sweep runs again, until more
-// than limit pairs are known or none is left.
+// Exact: integer arithmetic only, the points where edges cross as fractions. One sweep finds
+// them all in O((n + k) log n) for k pairs, and stops once more than limit pairs are known.
 ContactSearch findSelfIntersections(const std::vector<OutlinePoint> &vertices, size_t limit);
 
 // The same by testing every pair, O(n^2): the measure the sweep is held against.

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # `cmake --install` puts the program, a valid menu entry, a valid AppStream file, the icons
 # under the application's id, the manual page and the licence in the standard places, and the
-# installed program runs from any folder. Beside it go quorvane-outline with its manual page,
+# installed program runs from any folder. Beside it go quorvane-outline with its manual page
+# (which keeps its promises for every file it touches, tests/outline_files_test.sh),
 # and the reader's header and CMake package, which a game project finds and builds with.
 set -euo pipefail
 build=${1:?build folder}
@@ -51,6 +52,9 @@ wait "$pid" 2>/dev/null || true
 printf ' 2 \r\n 10 \r\n 10 \r\n 50 \r\n 10 \r\n 30 \r\n 40 \r\n' > "$prefix/outline.txt"
 env -u DISPLAY -u XDG_RUNTIME_DIR -u QT_QPA_PLATFORM "$prefix/bin/quorvane-outline" check "$prefix/outline.txt" \
     | grep -qx 'no problems found' || { echo "FAIL: the installed quorvane-outline did not check"; exit 1; }
+# The installed tool against outputs, inputs and names that are no plain files.
+bash "$source/tests/outline_files_test.sh" "$prefix/bin/quorvane-outline" ||
+    { echo "FAIL: the installed quorvane-outline and its files"; exit 1; }
 warnings=$(MANROFFSEQ='' man --warnings -E UTF-8 -l -Tutf8 "$prefix/share/man/man1/quorvane-outline.1.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || { echo "FAIL: the man page: $warnings"; exit 1; }
 

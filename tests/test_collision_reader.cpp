@@ -7,9 +7,11 @@
 #include <quorvane/collision_reader.hpp>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -21,7 +23,7 @@ quorvane::CollisionResult readExactly(const QByteArray &bytes)
 {
     const std::unique_ptr<char[]> block(new char[size_t(bytes.size())]);
     std::memcpy(block.get(), bytes.constData(), size_t(bytes.size()));
-    return quorvane::read_collision(block.get(), size_t(bytes.size()));
+    return quorvane::parse_collision(block.get(), size_t(bytes.size()));
 }
 
 std::vector<Vertex> randomOutline(std::mt19937 &random, int count)
@@ -150,6 +152,24 @@ private slots:
         QCOMPARE(fromPath.error->what(), fromBytes.error->what());
     }
 
+    // A game that sizes its buffer by the constant holds the largest file the program writes,
+    // and the format's page gives that size as the writer makes it.
+    void sizeLimitIsTheWritersLargestFile()
+    {
+        const std::vector<Vertex> largest(quorvane::max_vertices, Vertex{-32768, -32768});
+        const QByteArray bytes = collisionFileText(largest, int16_t(quorvane::max_vertices - 1));
+        QCOMPARE(size_t(bytes.size()), quorvane::max_file_bytes);
+        QVERIFY(readExactly(bytes).ok());
+
+        QFile page(QString::fromUtf8(QUORVANE_SOURCE_DIR "/docs/collision-format.md"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(page.readAll());
+        const QRegularExpressionMatch stated =
+            QRegularExpression(QStringLiteral("The largest file, 32768 vertices at -32768, is ([0-9,]+) bytes")).match(text);
+        QVERIFY(stated.hasMatch());
+        QCOMPARE(stated.captured(1), QLocale(QLocale::English).toString(qlonglong(bytes.size())));
+    }
+
     // Files read in pieces: a fault on either side of a piece's edge is found where it is.
     void faultsAcrossPiecesOfAFile_data()
     {
@@ -173,6 +193,42 @@ private slots:
         QCOMPARE(fromPath.error->what(), fromBytes.error->what());
         const int line = int(bytes.left(at).count('\n')) + 1;
         QCOMPARE(int(fromPath.error->line), line);
+    }
+
+    // Every name the system can give a file: bytes that are no UTF-8 on POSIX systems, and on
+    // Windows letters of no one code page.
+    void readsAnyFileName()
+    {
+        QTemporaryDir folder;
+#ifdef Q_OS_WIN
+        const std::filesystem::path name = folder.filePath(QStringLiteral("caf\u00e9 \u4e2d \u0416.txt")).toStdWString();
+#else
+        const std::filesystem::path name = QFile::encodeName(folder.path()).toStdString() + "/caf\xe9 \xff.txt";
+#endif
+        const QByteArray bytes = collisionFileText({{3, 4}, {5, 6}}, 1);
+        {
+            std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(
+#ifdef Q_OS_WIN
+                _wfopen(name.c_str(), L"wb"),
+#else
+                std::fopen(name.c_str(), "wb"),
+#endif
+                &std::fclose);
+            QVERIFY(file);
+            QCOMPARE(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file.get()), size_t(bytes.size()));
+        }
+        const quorvane::CollisionResult result = quorvane::read_collision_file(name);
+        QVERIFY2(result.ok(), result.error ? result.error->what().c_str() : "");
+        QCOMPARE(result.vertices, (std::vector<quorvane::Vertex>{{3, 4}, {5, 6}}));
+
+        // And the message names it as it was given.
+        std::filesystem::path other = name;
+        other += "_";
+        const quorvane::CollisionResult missing = quorvane::read_collision_file(other);
+        QVERIFY(!missing.ok());
+#ifndef Q_OS_WIN
+        QCOMPARE(missing.error->message, "cannot open " + other.native() + ": No such file or directory");
+#endif
     }
 
     void pathsThatAreNoCollisionFile_data()

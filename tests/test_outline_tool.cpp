@@ -9,6 +9,9 @@
 #include "support/RunningProgram.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
+#ifndef Q_OS_WIN
+#include "support/TinyFilesystem.h"
+#endif
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -32,9 +35,14 @@ struct Run {
 // root names a folder on the current drive.
 const QString OutlineTool = QFileInfo(QStringLiteral(QUORVANE_OUTLINE)).absoluteFilePath();
 
-Run runTool(const QStringList &arguments, const QByteArray &input = {})
+Run runTool(const QStringList &arguments, const QByteArray &input = {},
+            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+            const QString &outputFile = {})
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
     process.start(OutlineTool, arguments);
     process.write(input);
     process.closeWriteChannel();
@@ -132,10 +140,10 @@ private slots:
                            "problem: vertex 4 at (-1, 9) lies outside the 64 x 48 picture", "3 problems found"};
         QTest::newRow("more crossings than asked for")
             << Points{{1, 1}, {41, 41}, {41, 1}, {1, 41}, {21, -9}, {21, 51}} << QStringList{"--max-crossings", "2"} << 1
-            << QStringList{"problem: edges 0 (vertex 0 to 1) and 2 (vertex 2 to 3) cross at (21, 21)",
-                           "problem: edges 2 (vertex 2 to 3) and 4 (vertex 4 to 5) cross at (21, 21)",
-                           "problem: ... and more: at least 4 pairs of edges meet; the first 2 found are shown (--max-crossings shows more)",
-                           "at least 4 problems found"};
+            << QStringList{"problem: edges 0 (vertex 0 to 1) and 3 (vertex 3 to 4) cross at about (12.43, 12.43)",
+                           "problem: edges 2 (vertex 2 to 3) and 5 (vertex 5 to 0) cross at about (12.43, 29.57)",
+                           "problem: ... and more: at least 3 pairs of edges meet; the first 2 found are shown (--max-crossings shows more)",
+                           "at least 3 problems found"};
         QTest::newRow("many unset vertices")
             << Points(14, QPoint(0, 0)) + Points{{5, 5}} << QStringList{} << 1
             << QStringList{"problem: vertex 9 is at (0, 0), where a vertex not yet placed stays", "problem: ... and 4 more vertices at (0, 0)"};
@@ -242,12 +250,8 @@ private slots:
         QTest::newRow("scale with an exponent") << QStringList{"export", "outline.txt", "--to", "csv", "--scale", "1e-2"} << "--scale takes";
         QTest::newRow("scale, ten decimals") << QStringList{"export", "outline.txt", "--to", "csv", "--scale", "0.0000000001"} << "--scale takes";
         QTest::newRow("missing file") << QStringList{"check", "missing.txt"} << "cannot open missing.txt: No such file or directory";
-#ifdef Q_OS_WIN
-        // Windows' C library refuses to open a folder at all.
-        QTest::newRow("folder") << QStringList{"export", ".", "--to", "json"} << "cannot open .: Permission denied";
-#else
+        // Refused before it is opened, so the same on every system.
         QTest::newRow("folder") << QStringList{"export", ".", "--to", "json"} << "cannot read .: Is a directory";
-#endif
         QTest::newRow("missing picture") << QStringList{"check", "outline.txt", "--image", "none.bmp"} << "cannot open none.bmp";
         QTest::newRow("not a picture") << QStringList{"render", "outline.txt", "outline.txt", "out.png"}
                                        << "cannot load the picture outline.txt: not a picture of a known format";
@@ -267,6 +271,185 @@ private slots:
         QVERIFY(run.out.isEmpty());
     }
 
+    // Numbers take digits alone, "--" ends the options for help too, and every refusal of the
+    // command line comes with the command's usage line.
+    void strictCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("usage");
+        const QString check = QStringLiteral("check FILE [--image PICTURE] [--json] [--max-crossings N]");
+        const QString exportUsage =
+            QStringLiteral("export FILE --to json|svg|csv|godot [--origin X,Y] [--flip-y] [--scale S] [--image PICTURE]");
+        QTest::newRow("help after --") << QStringList{"check", "--", "-h"} << "cannot open -h: No such file or directory" << QString();
+        QTest::newRow("plus sign") << QStringList{"check", "outline.txt", "--max-crossings", "+5"} << "--max-crossings takes" << check;
+        QTest::newRow("blank before") << QStringList{"check", "outline.txt", "--max-crossings", " 5"} << "--max-crossings takes" << check;
+        QTest::newRow("blank after") << QStringList{"check", "outline.txt", "--max-crossings=5 "} << "--max-crossings takes" << check;
+        QTest::newRow("hex") << QStringList{"check", "outline.txt", "--max-crossings", "0x10"} << "--max-crossings takes" << check;
+        QTest::newRow("too many") << QStringList{"check", "outline.txt", "--max-crossings", "1000001"} << "--max-crossings takes" << check;
+        QTest::newRow("scale 0") << QStringList{"export", "outline.txt", "--to", "csv", "--scale", "0"} << "--scale takes a positive" << exportUsage;
+        QTest::newRow("scale 0.0") << QStringList{"export", "outline.txt", "--to", "csv", "--scale=0.0"} << "--scale takes a positive" << exportUsage;
+        QTest::newRow("negative scale") << QStringList{"export", "outline.txt", "--to", "csv", "--scale", "-1"} << "--scale takes a positive" << exportUsage;
+        QTest::newRow("scale with a plus") << QStringList{"export", "outline.txt", "--to", "csv", "--scale", "+2"} << "--scale takes a positive" << exportUsage;
+        QTest::newRow("origin with a blank") << QStringList{"export", "outline.txt", "--to", "csv", "--origin", "1, 2"} << "--origin takes X,Y" << exportUsage;
+        QTest::newRow("origin with a plus") << QStringList{"export", "outline.txt", "--to", "csv", "--origin", "+1,2"} << "--origin takes X,Y" << exportUsage;
+        QTest::newRow("given twice") << QStringList{"export", "outline.txt", "--to", "csv", "--to", "json"} << "--to is given twice" << exportUsage;
+        QTest::newRow("unknown option") << QStringList{"check", "outline.txt", "--fast"} << "check takes no option '--fast'" << check;
+        QTest::newRow("picture from standard input") << QStringList{"check", "outline.txt", "--image", "-"} << "--image takes a picture file" << check;
+        QTest::newRow("unknown command") << QStringList{"lint", "outline.txt"} << "unknown command 'lint'" << "COMMAND FILE [OPTIONS]";
+    }
+    void strictCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QFETCH(QString, usage);
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        writeFile(folder, QStringLiteral("outline.txt"), collisionFile(Triangle));
+        const Run run = runTool(arguments);
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.out.isEmpty());
+        const QStringList said = lines(run.err);
+        QVERIFY2(said.value(0).startsWith("quorvane-outline: " + message), run.err.constData());
+        if (usage.isEmpty())
+            QCOMPARE(said.size(), 1);
+        else
+            QCOMPARE(said.mid(1), (QStringList{"Usage: quorvane-outline " + usage, "Try 'quorvane-outline --help'."}));
+    }
+
+    // Whatever the outline, the stroke along the document's edges is drawn whole, and the
+    // document has some width and height.
+    void svgFrameHoldsTheStroke_data()
+    {
+        QTest::addColumn<Points>("outline");
+        QTest::addColumn<QString>("frame");
+        QTest::newRow("one vertex") << Points{{7, 9}} << "width=\"1\" height=\"1\" viewBox=\"6.5 8.5 1 1\"";
+        QTest::newRow("level line") << Points{{0, 5}, {20, 5}, {10, 5}} << "width=\"21\" height=\"1\" viewBox=\"-0.5 4.5 21 1\"";
+        QTest::newRow("upright line") << Points{{3, -4}, {3, 6}} << "width=\"1\" height=\"11\" viewBox=\"2.5 -4.5 1 11\"";
+    }
+    void svgFrameHoldsTheStroke()
+    {
+        QFETCH(Points, outline);
+        QFETCH(QString, frame);
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        writeFile(folder, QStringLiteral("outline.txt"), collisionFile(outline));
+        const Run run = runTool({"export", "outline.txt", "--to", "svg"});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.contains(frame.toUtf8()), run.out.constData());
+    }
+
+    // --image is read for its size alone: a small file whose header claims a large picture is
+    // measured, not decoded, and a claim beyond what the program loads is refused as it is.
+    void pictureSizeFromTheHeader_data()
+    {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        const QImage small = noisePicture({64, 48});
+        QTest::newRow("PNG claiming 16000 x 16000") << pngClaiming(small, {16000, 16000}) << 0 << "\"width\": 16000";
+        QTest::newRow("JPEG claiming 16000 x 16000") << jpegClaiming(small, {16000, 16000}, false) << 0 << "\"width\": 16000";
+        QTest::newRow("bitmap header alone") << bitmapFile(BitmapKind::Rgb24, {16000, 16000}).left(54) << 0 << "\"width\": 16000";
+        // Every kind of bitmap the program loads, measured the same.
+        for (BitmapKind kind : AllBitmapKinds)
+            QTest::addRow("bitmap, %s", bitmapKindName(kind)) << bitmapFile(kind, {64, 48}) << 0 << "\"height\": 48";
+        QTest::newRow("beyond the program's budget") << pngClaiming(small, {20000, 20000}) << 2 << "cannot load the picture picture";
+        QTest::newRow("no picture") << QByteArray(" 0 \r\n 1 \r\n 1 \r\n") << 2
+                                    << "cannot load the picture picture: not a picture of a known format";
+    }
+    void pictureSizeFromTheHeader()
+    {
+        QFETCH(QByteArray, picture);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        writeFile(folder, QStringLiteral("outline.txt"), collisionFile(Triangle));
+        writeFile(folder, QStringLiteral("picture"), picture);
+        const Run run = runTool({"check", "outline.txt", "--json", "--image", "picture"});
+        QCOMPARE(run.status, status);
+        QVERIFY2((status == 0 ? run.out : run.err).contains(said.toUtf8()), (run.out + run.err).constData());
+    }
+
+    // The tool draws on a platform of its own at scale 1, whatever the desktop's settings say,
+    // and where the desktop's platform cannot start, it still runs.
+    void desktopSettingsChangeNothing_data()
+    {
+        QTest::addColumn<QStringList>("set");
+        QTest::addColumn<QStringList>("unset");
+        QTest::newRow("X11, no server") << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=:97"} << QStringList{};
+        QTest::newRow("Wayland, no compositor")
+            << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=quorvane-none"} << QStringList{"DISPLAY"};
+        QTest::newRow("scale 2") << QStringList{"QT_SCALE_FACTOR=2"} << QStringList{};
+        QTest::newRow("screen scale 2") << QStringList{"QT_SCREEN_SCALE_FACTORS=2", "QT_AUTO_SCREEN_SCALE_FACTOR=0"} << QStringList{};
+        QTest::newRow("offscreen at ratio 2")
+            << QStringList{"QT_QPA_PLATFORM=offscreen:configfile=%1/ratio-2.json"} << QStringList{};
+        QTest::newRow("no display, no platform") << QStringList{} << QStringList{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    }
+    void desktopSettingsChangeNothing()
+    {
+        QFETCH(QStringList, set);
+        QFETCH(QStringList, unset);
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        writeFile(folder, QStringLiteral("outline.txt"), collisionFile(Triangle));
+        writeFile(folder, QStringLiteral("picture.bmp"), bitmapFile(BitmapKind::Rgb24, {64, 48}));
+        writeFile(folder, QStringLiteral("ratio-2.json"),
+                  R"({"screens": [{"name": "hidpi", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "dpr": 2}]})");
+        QCOMPARE(runTool({"render", "outline.txt", "picture.bmp", "plain.png"}).status, 0);
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &variable : set)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1).arg(folder.path()));
+        for (const QString &variable : unset)
+            environment.remove(variable);
+        const Run rendered = runTool({"render", "outline.txt", "picture.bmp", "-"}, {}, environment);
+        QCOMPARE(rendered.status, 0);
+        QVERIFY2(rendered.err.isEmpty(), rendered.err.constData());
+        QCOMPARE(rendered.out, readFile(folder.filePath(QStringLiteral("plain.png"))));
+        const Run checked = runTool({"check", "outline.txt", "--image", "picture.bmp"}, {}, environment);
+        QCOMPARE(checked.status, 0);
+        QVERIFY2(checked.err.isEmpty(), checked.err.constData());
+    }
+
+#ifndef Q_OS_WIN
+    // On a full disk: a render keeps the old file whole, and an export into a file there is a
+    // failure, not a cut-off file and exit status 0.
+    void fullDisk_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("render") << QStringList{"render", "outline.txt", "picture.bmp", "%1/review.png"} << "cannot write %1/review.png";
+        QTest::newRow("export") << QStringList{"export", "outline.txt", "--to", "json"} << "cannot write the standard output: No space left on device";
+        QTest::newRow("check --json") << QStringList{"check", "outline.txt", "--json"} << "cannot write the standard output: No space left on device";
+        QTest::newRow("render to -") << QStringList{"render", "outline.txt", "picture.bmp", "-"} << "cannot write the standard output: No space left on device";
+    }
+    void fullDisk()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        TinyFilesystem disk(100 * 1024);
+        if (!disk.mounted())
+            QSKIP("mounting a small tmpfs needs root");
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        std::vector<Vertex> many;
+        for (int k = 0; k < 32768; ++k)
+            many.push_back({int16_t(k), int16_t(32767 - k)});
+        writeFile(folder, QStringLiteral("outline.txt"), collisionFileText(many, 32767));
+        writeFile(folder, QStringLiteral("picture.bmp"), bitmapFile(BitmapKind::Rgb24, {300, 200}));
+        const QByteArray old = "the old review";
+        writeFile(disk.filePath(QStringLiteral("review.png")), old);
+        disk.fill();
+        for (QString &argument : arguments)
+            argument = argument.arg(disk.path());
+        const Run run = runTool(arguments, {}, QProcessEnvironment::systemEnvironment(), disk.filePath(QStringLiteral("out")));
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.startsWith("quorvane-outline: " + said.arg(disk.path()).toUtf8()), run.err.constData());
+        QCOMPARE(readFile(disk.filePath(QStringLiteral("review.png"))), old);
+    }
+#endif
+
     void helpAndVersion()
     {
         const Run help = runTool({"--help"});
@@ -277,6 +460,24 @@ private slots:
         const Run version = runTool({"--version"});
         QCOMPARE(version.status, 0);
         QCOMPARE(version.out, QByteArray("quorvane-outline 1.0.0\n"));
+    }
+
+    // Names in letters of no one code page: on Windows the arguments are read as wide strings.
+    void anyFileName()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const QString outline = QStringLiteral("outline \u4e2d\u0416.txt"), picture = QStringLiteral("picture \u00e9\u03a9.bmp");
+        writeFile(folder, outline, collisionFile(Triangle));
+        writeFile(folder, picture, bitmapFile(BitmapKind::Rgb24, {64, 48}));
+        const Run checked = runTool({"check", outline, "--image", picture, "--json"});
+        QCOMPARE(checked.status, 0);
+        QCOMPARE(QJsonDocument::fromJson(checked.out).object()["file"].toString(), outline);
+        const QString review = QStringLiteral("review \u0436\u4e2d.png");
+        const Run rendered = runTool({"render", outline, picture, review});
+        QCOMPARE(rendered.status, 0);
+        QVERIFY2(rendered.err.isEmpty(), rendered.err.constData());
+        QCOMPARE(QImage(folder.filePath(review)).size(), QSize(64, 48));
     }
 
     void readsStandardInput()
@@ -298,7 +499,7 @@ private slots:
         QTest::newRow("svg over the bounding box")
             << QStringList{"--to", "svg"}
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80\" height=\"30\" viewBox=\"-30 10 80 30\">\n"
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"81\" height=\"31\" viewBox=\"-30.5 9.5 81 31\">\n"
                           "  <polygon points=\"10,10 50,10 -30,40\" fill=\"none\" stroke=\"#ff0000\" stroke-width=\"1\" "
                           "vector-effect=\"non-scaling-stroke\"/>\n</svg>\n");
         QTest::newRow("svg over the picture")

@@ -143,6 +143,39 @@ private slots:
         }
     }
 
+    // Many edges crossing many: zigzags laid over each other in one band, and long edges at
+    // random, where the sweep meets thousands of crossings and points where several meet.
+    void manyCrossings_data()
+    {
+        QTest::addColumn<std::vector<OutlinePoint>>("vertices");
+        for (int passes : {2, 5, 8}) {
+            std::vector<OutlinePoint> list;
+            for (int pass = 0; pass < passes; ++pass)
+                for (int i = 0; i < 250; ++i)
+                    list.push_back({6 * (pass % 2 ? 249 - i : i) + pass % 3, (i + pass) % 2 ? 100 : 0});
+            QTest::addRow("%d zigzags", passes) << list;
+        }
+        std::mt19937 random(99);
+        for (int grid : {16, 300, 65536}) {
+            std::vector<OutlinePoint> list(1500);
+            for (OutlinePoint &v : list)
+                v = {int(random() % uint32_t(grid)) - grid / 2, int(random() % uint32_t(grid)) - grid / 2};
+            QTest::addRow("1500 at random on %d x %d", grid, grid) << list;
+        }
+    }
+    void manyCrossings()
+    {
+        QFETCH(std::vector<OutlinePoint>, vertices);
+        const ContactSearch every = findSelfIntersectionsByPairs(vertices, SIZE_MAX);
+        const ContactSearch swept = findSelfIntersections(vertices, SIZE_MAX);
+        QVERIFY(swept.complete);
+        QCOMPARE(swept.found, every.found);
+        QVERIFY(swept.contacts == every.contacts);
+        const ContactSearch limited = findSelfIntersections(vertices, every.found / 2);
+        QVERIFY(!limited.complete);
+        QCOMPARE(limited.contacts.size(), every.found / 2);
+    }
+
     void theLargestOutline_data()
     {
         QTest::addColumn<bool>("bowTie");

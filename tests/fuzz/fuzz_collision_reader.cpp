@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const char *bytes = reinterpret_cast<const char *>(data);
-    const quorvane::CollisionResult result = quorvane::read_collision(bytes, size);
+    const quorvane::CollisionResult result = quorvane::parse_collision(bytes, size);
     if (!result) {
         const size_t lines = size_t(std::count(bytes, bytes + size, '\n'));
         if (!result.vertices.empty() || result.error->line == 0 || result.error->line > lines + 1

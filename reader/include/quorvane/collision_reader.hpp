@@ -10,6 +10,7 @@
 //     #include <quorvane/collision_reader.hpp>
 //
 //     quorvane::CollisionResult outline = quorvane::read_collision_file("level1.txt");
+//     // or, for bytes already in memory: quorvane::parse_collision(bytes)
 //     if (!outline)
 //         std::cerr << "level1.txt: " << outline.error->what() << '\n';
 //     for (quorvane::Vertex v : outline.vertices)
@@ -26,13 +27,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
-#define QUORVANE_READER_VERSION "1.0.0"
+#define QUORVANE_READER_VERSION "2.0.0"
 
 namespace quorvane {
 
@@ -49,8 +52,10 @@ inline bool operator!=(Vertex a, Vertex b) { return !(a == b); }
 inline bool is_unset(Vertex v) { return v.x == 0 && v.y == 0; }
 
 inline constexpr std::size_t max_vertices = 32768;
-// " 32767 \r\n" and then 65536 lines of at most "-32768 \r\n".
-inline constexpr std::size_t max_file_bytes = 8 + 2 * max_vertices * 9;
+// The longest line, "-32768 \r\n", is 9 bytes, and so is the largest first line, " 32767 \r\n".
+inline constexpr std::size_t max_line_bytes = 9;
+// The first line and 65536 lines of X and Y, each as long as a line can be.
+inline constexpr std::size_t max_file_bytes = max_line_bytes + 2 * max_vertices * max_line_bytes;
 
 struct CollisionError {
     // 1-based; 0 when the file could not be read at all.
@@ -107,7 +112,7 @@ inline int lowest_set_byte(std::uint64_t m) // m != 0
 
 constexpr int no_value = INT_MIN;
 // The longest line a valid file has, and all the slow path needs to see to judge a line.
-constexpr std::ptrdiff_t longest_line = 9;
+constexpr std::ptrdiff_t longest_line = std::ptrdiff_t(max_line_bytes);
 
 // The line at p read eight digit positions at a time, without a branch that depends on the
 // digits; no_value for anything but a well-formed line, which the slow path then explains.
@@ -329,34 +334,58 @@ struct FileCloser {
     void operator()(std::FILE *file) const { std::fclose(file); }
 };
 
+// The path for a message as the user gave it: its bytes on POSIX systems, UTF-8 on Windows.
+inline std::string display(const std::filesystem::path &path)
+{
+#ifdef _WIN32
+    const auto text = path.u8string(); // std::u8string from C++20 on
+    return std::string(text.begin(), text.end());
+#else
+    return path.native();
+#endif
+}
+
+inline std::FILE *open_for_reading(const std::filesystem::path &path)
+{
+#ifdef _WIN32
+    // The wide name: the narrow one goes through the code page, which cannot spell every name.
+    return _wfopen(path.c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
 } // namespace detail
 
-// Reads a collision file held in memory.
-inline CollisionResult read_collision(const char *data, std::size_t size)
+// Parses a collision file's bytes already in memory (an asset pack, a resource system).
+inline CollisionResult parse_collision(const char *data, std::size_t size)
 {
     detail::Parser parser;
     parser.feed(data, data + size, true);
     return parser.finish();
 }
 
-inline CollisionResult read_collision(std::string_view bytes)
+inline CollisionResult parse_collision(std::string_view bytes)
 {
-    return read_collision(bytes.data(), bytes.size());
+    return parse_collision(bytes.data(), bytes.size());
 }
 
 // Reads a collision file from a path, in pieces: a file of any size, a pipe or a device is
-// read no further than the first fault, and never beyond max_file_bytes and a line.
-inline CollisionResult read_collision_file(const char *path)
+// read no further than the first fault, and never beyond max_file_bytes and a line. On
+// Windows the path is opened by its wide name.
+inline CollisionResult read_collision_file(const std::filesystem::path &path)
 {
-    const auto failure = [path](const char *what) {
+    // std::error_code's message, unlike strerror, may be asked for from any thread.
+    const auto failure = [&path](const char *what, int error) {
         CollisionResult result;
-        result.error = CollisionError{0, 0, std::string(what) + " " + path + ": " + std::strerror(errno)};
+        result.error = CollisionError{
+            0, 0, std::string(what) + " " + detail::display(path) + ": " + std::generic_category().message(error)};
         return result;
     };
     errno = 0;
-    const std::unique_ptr<std::FILE, detail::FileCloser> file(std::fopen(path, "rb"));
+    const std::unique_ptr<std::FILE, detail::FileCloser> file(detail::open_for_reading(path));
     if (!file)
-        return failure("cannot open");
+        return failure("cannot open", errno);
 
     constexpr std::size_t piece = 64 * 1024;
     const std::unique_ptr<char[]> buffer(new char[piece]);
@@ -364,9 +393,10 @@ inline CollisionResult read_collision_file(const char *path)
     std::size_t held = 0;  // bytes at the buffer's start not yet consumed
     std::size_t total = 0; // bytes read so far
     for (;;) {
+        errno = 0;
         const std::size_t got = std::fread(buffer.get() + held, 1, piece - held, file.get());
         if (got == 0 && std::ferror(file.get()))
-            return failure("cannot read");
+            return failure("cannot read", errno);
         held += got;
         total += got;
         const bool at_end = got == 0 || total > max_file_bytes + detail::longest_line;
@@ -377,11 +407,6 @@ inline CollisionResult read_collision_file(const char *path)
         std::memmove(buffer.get(), rest, held);
     }
     return parser.finish();
-}
-
-inline CollisionResult read_collision_file(const std::string &path)
-{
-    return read_collision_file(path.c_str());
 }
 
 } // namespace quorvane

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+#include "Arguments.h"
+
+#include <QStringList>
+
+namespace {
+
+constexpr const char *Help = R"(Usage: quorvane-outline COMMAND FILE [OPTIONS]
+
+Checks, renders and exports a collision file written by Quorvane.
+
+Commands:
+  check FILE [--image PICTURE] [--json] [--max-crossings N]
+      Checks the file's form, and the outline for what a physics engine refuses:
+      vertices still at (0, 0), repeated consecutive vertices, fewer than three
+      distinct vertices, edges that cross, touch or overlap, and with --image
+      vertices outside the picture. Prints the winding, the area and the
+      bounding box too. --json prints one JSON object instead of text.
+      --max-crossings lists at most N pairs of edges that meet (default 20).
+  render FILE PICTURE OUT.png
+      Draws the outline over the picture as Quorvane's canvas shows it, and
+      writes that as a PNG (OUT.png may be - for standard output).
+  export FILE --to json|svg|csv|godot [--origin X,Y] [--flip-y] [--scale S]
+              [--image PICTURE]
+      Writes the vertices to standard output as a JSON array of [x, y], an SVG
+      polygon (as large as the picture with --image, else the bounding box),
+      CSV with a header line, or a Godot 4 scene with a CollisionPolygon2D.
+      Each coordinate becomes (c - origin) * S, Y negated first with --flip-y.
+
+FILE may be - for standard input. -- ends the options.
+
+Exit status: 0 success, 1 problems found by check, 2 bad usage, input that
+cannot be read or output that cannot be written.
+)";
+
+struct Grammar {
+    QStringList valued, flags;
+    qsizetype files;
+    const char *usage;
+};
+
+const QHash<QString, Grammar> &grammars()
+{
+    static const QHash<QString, Grammar> table{
+        {"check", {{"image", "max-crossings"}, {"json"}, 1, "check FILE [--image PICTURE] [--json] [--max-crossings N]"}},
+        {"render", {{}, {}, 3, "render FILE PICTURE OUT.png"}},
+        {"export",
+         {{"to", "origin", "scale", "image"},
+          {"flip-y"},
+          1,
+          "export FILE --to json|svg|csv|godot [--origin X,Y] [--flip-y] [--scale S] [--image PICTURE]"}},
+    };
+    return table;
+}
+
+QString text(const NativeName &argument)
+{
+    return displayName(argument);
+}
+
+} // namespace
+
+const char *helpText()
+{
+    return Help;
+}
+
+QString usageLine(const QString &command)
+{
+    const auto grammar = grammars().constFind(command);
+    return QStringLiteral("Usage: quorvane-outline ")
+           + (grammar == grammars().constEnd() ? QStringLiteral("COMMAND FILE [OPTIONS]") : QString::fromLatin1(grammar->usage));
+}
+
+Request request(const QList<NativeName> &arguments)
+{
+    for (const NativeName &argument : arguments) {
+        if (argument == "--")
+            break;
+        if (argument == "--help" || argument == "-h")
+            return Request::Help;
+    }
+    return !arguments.isEmpty() && arguments[0] == "--version" ? Request::Version : Request::Run;
+}
+
+Command parseCommand(const QList<NativeName> &arguments)
+{
+    Command command;
+    command.name = arguments.isEmpty() ? QString() : text(arguments[0]);
+    const auto grammar = grammars().constFind(command.name);
+    if (grammar == grammars().constEnd())
+        throw UsageError{command.name.isEmpty() ? QStringLiteral("no command given")
+                                                : QStringLiteral("unknown command '%1'").arg(command.name),
+                         QString()};
+    const auto refuse = [&command](const QString &message) { return UsageError{message, command.name}; };
+    bool onlyFiles = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const NativeName &argument = arguments[i];
+        if (onlyFiles || argument == "-" || !argument.startsWith('-')) {
+            command.files << argument;
+            continue;
+        }
+        if (argument == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        if (!argument.startsWith("--"))
+            throw refuse(QStringLiteral("unknown option '%1'").arg(text(argument)));
+        const qsizetype equals = argument.indexOf('=');
+        const QString name = text(argument.mid(2, equals < 0 ? -1 : equals - 2));
+        if (command.options.contains(name))
+            throw refuse(QStringLiteral("--%1 is given twice").arg(name));
+        if (grammar->flags.contains(name) && equals < 0) {
+            command.options.insert(name, NativeName());
+        } else if (grammar->valued.contains(name)) {
+            if (equals < 0 && i + 1 >= arguments.size())
+                throw refuse(QStringLiteral("--%1 needs a value").arg(name));
+            command.options.insert(name, equals < 0 ? arguments[++i] : argument.mid(equals + 1));
+        } else {
+            throw refuse(QStringLiteral("%1 takes no option '--%2'").arg(command.name, name));
+        }
+    }
+    if (command.files.size() != grammar->files)
+        throw refuse(QStringLiteral("%1 takes %2, not %3")
+                         .arg(command.name,
+                              grammar->files == 1 ? QStringLiteral("one file") : QStringLiteral("%1 files").arg(grammar->files))
+                         .arg(command.files.size()));
+    return command;
+}
+
+std::optional<qint64> wholeNumber(const QString &text, qint64 lowest, qint64 highest)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    if (value < lowest || value > highest)
+        return std::nullopt;
+    return value;
+}
