@@ -7,7 +7,8 @@ namespace {
 
 constexpr const char *Help = R"(Usage: quorvane-outline COMMAND FILE [OPTIONS]
 
-Checks, renders and exports a collision file written by Quorvane.
+Checks, renders, exports and simplifies a collision file written by Quorvane,
+and traces a first one around a sprite.
 
 Commands:
   check FILE [--image PICTURE] [--json] [--max-crossings N]
@@ -21,11 +22,29 @@ Commands:
       Draws the outline over the picture as Quorvane's canvas shows it, and
       writes that as a PNG (OUT.png may be - for standard output).
   export FILE --to json|svg|csv|godot [--origin X,Y] [--flip-y] [--scale S]
-              [--image PICTURE]
+              [--image PICTURE] [--winding cw|ccw] [--convex [--max-vertices N]]
       Writes the vertices to standard output as a JSON array of [x, y], an SVG
       polygon (as large as the picture with --image, else the bounding box),
       CSV with a header line, or a Godot 4 scene with a CollisionPolygon2D.
       Each coordinate becomes (c - origin) * S, Y negated first with --flip-y.
+      --winding puts the vertices in clockwise or counter-clockwise order as
+      seen on the picture (and as the engine shows them, flipped or not),
+      vertex 0 first. --convex splits a simple outline into convex pieces
+      that cover it exactly, each of at most N vertices (8 for Box2D): a JSON
+      array of polygons, CSV with a piece column, a Godot scene with a
+      StaticBody2D and a CollisionPolygon2D for each piece, or SVG polygons.
+  simplify FILE OUT [--tolerance PX]
+      Drops repeated vertices and those on the straight line between their
+      neighbours; with --tolerance, also vertices while the outline stays
+      within PX pixels of the original and, if simple, simple. Writes the
+      result as a collision file (OUT may be - for standard output).
+  trace PICTURE OUT [--alpha-threshold A] [--tolerance PX] [--max-vertices N]
+              [--component largest|all]
+      Traces a first outline around the picture's opaque pixels (alpha at
+      least A, default 128; a picture without alpha: every colour but the
+      top-left pixel's), within PX pixels (default 1) of their edges, with at
+      most N vertices (default 32768), and writes it as a collision file. With
+      --component all, each further region goes to OUT-2.txt, OUT-3.txt, ...
 
 FILE may be - for standard input. -- ends the options.
 
@@ -45,10 +64,17 @@ const QHash<QString, Grammar> &grammars()
         {"check", {{"image", "max-crossings"}, {"json"}, 1, "check FILE [--image PICTURE] [--json] [--max-crossings N]"}},
         {"render", {{}, {}, 3, "render FILE PICTURE OUT.png"}},
         {"export",
-         {{"to", "origin", "scale", "image"},
-          {"flip-y"},
+         {{"to", "origin", "scale", "image", "winding", "max-vertices"},
+          {"flip-y", "convex"},
           1,
-          "export FILE --to json|svg|csv|godot [--origin X,Y] [--flip-y] [--scale S] [--image PICTURE]"}},
+          "export FILE --to json|svg|csv|godot [--origin X,Y] [--flip-y] [--scale S] [--image PICTURE] "
+          "[--winding cw|ccw] [--convex [--max-vertices N]]"}},
+        {"simplify", {{"tolerance"}, {}, 2, "simplify FILE OUT [--tolerance PX]"}},
+        {"trace",
+         {{"alpha-threshold", "tolerance", "max-vertices", "component"},
+          {},
+          2,
+          "trace PICTURE OUT [--alpha-threshold A] [--tolerance PX] [--max-vertices N] [--component largest|all]"}},
     };
     return table;
 }

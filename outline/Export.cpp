@@ -114,6 +114,43 @@ std::string svg(const std::vector<PlacedPoint> &points, std::vector<PlacedPoint>
     return out + "\" fill=\"none\" stroke=\"#ff0000\" stroke-width=\"1\" vector-effect=\"non-scaling-stroke\"/>\n</svg>\n";
 }
 
+using Pieces = std::vector<std::vector<PlacedPoint>>;
+
+std::string jsonPieces(const Pieces &pieces)
+{
+    std::string out = "[";
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        out += std::string(k ? ",\n" : "\n") + "  [";
+        for (size_t i = 0; i < pieces[k].size(); ++i)
+            out += std::string(i ? ", " : "") + "[" + text(pieces[k][i].x) + ", " + text(pieces[k][i].y) + "]";
+        out += "]";
+    }
+    return out + "\n]\n";
+}
+
+std::string csvPieces(const Pieces &pieces)
+{
+    std::string out = "piece,x,y\r\n";
+    for (size_t k = 0; k < pieces.size(); ++k)
+        for (const PlacedPoint &p : pieces[k])
+            out += std::to_string(k) + "," + text(p.x) + "," + text(p.y) + "\r\n";
+    return out;
+}
+
+// A static body whose collision is one convex polygon for each piece.
+std::string godotPieces(const Pieces &pieces)
+{
+    std::string out = "[gd_scene format=3]\n\n[node name=\"StaticBody2D\" type=\"StaticBody2D\"]\n";
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        out += "\n[node name=\"CollisionPolygon2D" + std::string(k ? std::to_string(k + 1) : "")
+               + "\" type=\"CollisionPolygon2D\" parent=\".\"]\npolygon = PackedVector2Array(";
+        for (size_t i = 0; i < pieces[k].size(); ++i)
+            out += (i ? ", " : "") + text(pieces[k][i].x) + ", " + text(pieces[k][i].y);
+        out += ")\n";
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<Decimal> parseDecimal(std::string_view text)
@@ -172,4 +209,36 @@ std::string exportOutline(const std::vector<OutlinePoint> &vertices, ExportForma
         return svg(points, points, true);
     return svg(points, {place(OutlinePoint{0, 0}, placement), place(OutlinePoint{picture->width, picture->height}, placement)},
                false);
+}
+
+std::string exportPieces(const std::vector<OutlinePoint> &vertices, const std::vector<std::vector<size_t>> &pieces,
+                         ExportFormat format, const Placement &placement, std::optional<PictureSize> picture)
+{
+    Pieces placed;
+    for (const auto &piece : pieces) {
+        placed.emplace_back();
+        for (const size_t k : piece)
+            placed.back().push_back(place(vertices[k], placement));
+    }
+    switch (format) {
+    case ExportFormat::Json:
+        return jsonPieces(placed);
+    case ExportFormat::Csv:
+        return csvPieces(placed);
+    case ExportFormat::Godot:
+        return godotPieces(placed);
+    case ExportFormat::Svg:
+        break;
+    }
+    // One polygon for each piece, in a document framed as the whole outline's.
+    std::string document = exportOutline(vertices, ExportFormat::Svg, placement, picture);
+    const size_t start = document.find("  <polygon"), end = document.find("</svg>");
+    std::string polygons;
+    for (const auto &piece : placed) {
+        polygons += "  <polygon points=\"";
+        for (size_t i = 0; i < piece.size(); ++i)
+            polygons += (i ? " " : "") + text(piece[i].x) + "," + text(piece[i].y);
+        polygons += "\" fill=\"none\" stroke=\"#ff0000\" stroke-width=\"1\" vector-effect=\"non-scaling-stroke\"/>\n";
+    }
+    return document.substr(0, start) + polygons + document.substr(end);
 }

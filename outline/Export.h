@@ -36,3 +36,9 @@ std::optional<ExportFormat> exportFormatNamed(std::string_view name);
 // otherwise the outline's bounding box and half the stroke around it.
 std::string exportOutline(const std::vector<OutlinePoint> &vertices, ExportFormat format,
                           const Placement &placement, std::optional<PictureSize> picture);
+
+// Convex pieces of the outline (lists of indices into vertices), in the format asked for: JSON
+// as an array of polygons, CSV with the piece's number on each line, a Godot 4 scene with a
+// StaticBody2D and a CollisionPolygon2D for each piece, SVG with a polygon for each.
+std::string exportPieces(const std::vector<OutlinePoint> &vertices, const std::vector<std::vector<size_t>> &pieces,
+                         ExportFormat format, const Placement &placement, std::optional<PictureSize> picture);

@@ -10,12 +10,17 @@
 #include "OutlineCheck.h"
 #include "OwnDisplay.h"
 #include "Render.h"
+#include "SelfIntersections.h"
+#include "Simplify.h"
 #include "StandardStreams.h"
+#include "Trace.h"
 
-#include "toolkit/Application.h"
+#include "files/CollisionFile.h"
 #include "platform/ToolkitError.h"
+#include "toolkit/Application.h"
 #include "Version.h"
 
+#include <quorvane/collision_geometry.hpp>
 #include <quorvane/collision_reader.hpp>
 
 #include <QApplication>
@@ -26,7 +31,9 @@
 #include <fcntl.h>
 #include <io.h>
 #endif
+#include <algorithm>
 #include <exception>
+#include <numeric>
 #include <memory>
 #include <optional>
 
@@ -135,6 +142,31 @@ Decimal decimalOption(const Command &command, const QString &text, const QString
     return *number;
 }
 
+// Names what keeps an outline from being a simple polygon, as check does.
+QString whyNotSimple(const std::vector<quorvane::Vertex> &outline)
+{
+    std::vector<OutlinePoint> list;
+    for (const quorvane::Vertex v : outline)
+        list.push_back({v.x, v.y});
+    const ContactSearch contacts = findSelfIntersections(list, 1);
+    if (!contacts.contacts.empty())
+        return QStringLiteral("edges %1 and %2 meet (edge i runs from vertex i to vertex i + 1)")
+            .arg(contacts.contacts.front().edgeA)
+            .arg(contacts.contacts.front().edgeB);
+    std::vector<size_t> order(outline.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&outline](size_t a, size_t b) {
+        return std::pair(outline[a].x, outline[a].y) < std::pair(outline[b].x, outline[b].y) || (outline[a] == outline[b] && a < b);
+    });
+    for (size_t k = 1; k < order.size(); ++k)
+        if (outline[order[k - 1]] == outline[order[k]])
+            return QStringLiteral("vertices %1 and %2 are the same point").arg(order[k - 1]).arg(order[k]);
+    const std::vector<quorvane::Vertex> corners = dropRedundantVertices(outline);
+    if (corners.size() < 3 || quorvane::twice_signed_area(corners) == 0)
+        return QStringLiteral("the outline encloses no area");
+    return QStringLiteral("the outline is not a simple polygon");
+}
+
 int exportCommand(const Command &command)
 {
     if (!command.has("to"))
@@ -158,15 +190,123 @@ int exportCommand(const Command &command)
         if (placement.scale.nanos <= 0)
             throw UsageError{QStringLiteral("--scale takes a positive decimal number such as 0.01, not 0"), command.name};
     }
+    std::optional<quorvane::Winding> winding;
+    if (command.has("winding")) {
+        const QString sense = command.text("winding");
+        if (sense != QLatin1String("cw") && sense != QLatin1String("ccw"))
+            throw UsageError{QStringLiteral("--winding takes cw or ccw, not '%1'").arg(sense), command.name};
+        winding = sense == QLatin1String("cw") ? quorvane::Winding::clockwise : quorvane::Winding::counterclockwise;
+    }
+    size_t maxCorners = 0;
+    if (command.has("max-vertices")) {
+        if (!command.has("convex"))
+            throw UsageError{QStringLiteral("--max-vertices goes with --convex"), command.name};
+        const auto number = wholeNumber(command.text("max-vertices"), 3, 32768);
+        if (!number)
+            throw UsageError{QStringLiteral("--max-vertices takes a whole number from 3 to 32768"), command.name};
+        maxCorners = size_t(*number);
+    }
     const std::optional<PictureSize> size = pictureOption(command);
+    quorvane::CollisionResult outline = usableOutline(command.files[0]);
+    // The sense as seen on the picture, which a flip of Y for the engine keeps as it shows it.
+    if (winding && quorvane::winding(outline.vertices) != quorvane::Winding::none
+        && quorvane::winding(outline.vertices) != *winding)
+        std::reverse(outline.vertices.begin() + 1, outline.vertices.end());
+    if (!command.has("convex")) {
+        writeStandardOutput(QByteArray::fromStdString(exportOutline(points(outline), *format, placement, size)));
+        return Success;
+    }
+    const auto pieces = quorvane::convex_pieces(outline.vertices, maxCorners);
+    if (pieces.empty())
+        throw Unusable{QStringLiteral("%1: no convex pieces: %2").arg(displayName(command.files[0]), whyNotSimple(outline.vertices))};
+    writeStandardOutput(QByteArray::fromStdString(exportPieces(points(outline), pieces, *format, placement, size)));
+    return Success;
+}
+
+// A collision file at `out`, through the program's safe save, or to standard output for "-".
+void writeCollisionFile(const NativeName &out, const std::vector<quorvane::Vertex> &outline)
+{
+    std::vector<Vertex> vertices;
+    for (const quorvane::Vertex v : outline)
+        vertices.push_back({v.x, v.y});
+    const auto last = int16_t(vertices.size() - 1);
+    if (out == "-") {
+        writeStandardOutput(collisionFileText(vertices, last));
+        return;
+    }
+    const QtFileName path(out);
+    try {
+        saveCollisionFile(path.path(), vertices, last);
+    } catch (const ToolkitError &error) {
+        QString cause = QString::fromUtf8(error.what());
+        if (const QString named = path.path() + QStringLiteral(": "); cause.startsWith(named))
+            cause.remove(0, named.size());
+        throw Unusable{QStringLiteral("cannot write %1: %2").arg(displayName(out), cause)};
+    }
+}
+
+double toleranceOption(const Command &command, double fallback)
+{
+    if (!command.has("tolerance"))
+        return fallback;
+    const QString text = command.text("tolerance");
+    const auto number = parseDecimal(text.toStdString());
+    if (!number || text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-')) || number->nanos > Int128(32768) * 1'000'000'000)
+        throw UsageError{QStringLiteral("--tolerance takes a decimal number of pixels from 0 to 32768, such as 1.5"), command.name};
+    return double(number->nanos) / 1e9;
+}
+
+int simplify(const Command &command)
+{
+    const double tolerance = toleranceOption(command, 0);
     const quorvane::CollisionResult outline = usableOutline(command.files[0]);
-    writeStandardOutput(QByteArray::fromStdString(exportOutline(points(outline), *format, placement, size)));
+    writeCollisionFile(command.files[1], simplifyOutline(outline.vertices, tolerance));
+    return Success;
+}
+
+int trace(const Command &command)
+{
+    TraceOptions options;
+    options.tolerance = toleranceOption(command, options.tolerance);
+    if (command.has("alpha-threshold")) {
+        const auto number = wholeNumber(command.text("alpha-threshold"), 1, 255);
+        if (!number)
+            throw UsageError{QStringLiteral("--alpha-threshold takes a whole number from 1 to 255"), command.name};
+        options.alphaThreshold = int(*number);
+    }
+    if (command.has("max-vertices")) {
+        const auto number = wholeNumber(command.text("max-vertices"), 4, 32768);
+        if (!number)
+            throw UsageError{QStringLiteral("--max-vertices takes a whole number from 4 to 32768"), command.name};
+        options.maxVertices = size_t(*number);
+    }
+    const QString component = command.has("component") ? command.text("component") : QStringLiteral("largest");
+    if (component != QLatin1String("largest") && component != QLatin1String("all"))
+        throw UsageError{QStringLiteral("--component takes largest or all, not '%1'").arg(component), command.name};
+    const bool all = component == QLatin1String("all");
+    const NativeName &out = command.files[1];
+    if (all && out == "-")
+        throw UsageError{QStringLiteral("--component all writes files, not standard output"), command.name};
+    if (command.files[0] == "-")
+        throw UsageError{QStringLiteral("trace takes a picture file, not standard input"), command.name};
+    const auto outlines = traceOutlines(loadPicture(command.files[0]), options);
+    if (outlines.empty())
+        throw Unusable{QStringLiteral("%1: no pixel is opaque, so there is nothing to trace").arg(displayName(command.files[0]))};
+    writeCollisionFile(out, outlines.front());
+    for (size_t k = 1; all && k < outlines.size(); ++k) {
+        // level.txt, level-2.txt, level-3.txt, ...
+        const qsizetype dot = out.lastIndexOf('.');
+        const qsizetype slash = std::max(out.lastIndexOf('/'), out.lastIndexOf('\\'));
+        const qsizetype at = dot > slash ? dot : out.size();
+        const NativeName numbered = out.left(at) + "-" + NativeName::number(qulonglong(k + 1)) + out.mid(at);
+        writeCollisionFile(numbered, outlines[k]);
+    }
     return Success;
 }
 
 bool needsPictures(const Command &command)
 {
-    return command.name == QLatin1String("render") || command.has("image");
+    return command.name == QLatin1String("render") || command.name == QLatin1String("trace") || command.has("image");
 }
 
 int run(const QList<NativeName> &arguments, char *argv0)
@@ -202,6 +342,10 @@ int run(const QList<NativeName> &arguments, char *argv0)
         return check(command);
     if (command.name == QLatin1String("render"))
         return render(command);
+    if (command.name == QLatin1String("simplify"))
+        return simplify(command);
+    if (command.name == QLatin1String("trace"))
+        return trace(command);
     return exportCommand(command);
 }
 

@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -280,7 +281,11 @@ private slots:
         QTest::addColumn<QString>("usage");
         const QString check = QStringLiteral("check FILE [--image PICTURE] [--json] [--max-crossings N]");
         const QString exportUsage =
-            QStringLiteral("export FILE --to json|svg|csv|godot [--origin X,Y] [--flip-y] [--scale S] [--image PICTURE]");
+            QStringLiteral("export FILE --to json|svg|csv|godot [--origin X,Y] [--flip-y] [--scale S] [--image PICTURE] "
+                           "[--winding cw|ccw] [--convex [--max-vertices N]]");
+        const QString simplifyUsage = QStringLiteral("simplify FILE OUT [--tolerance PX]");
+        const QString traceUsage = QStringLiteral(
+            "trace PICTURE OUT [--alpha-threshold A] [--tolerance PX] [--max-vertices N] [--component largest|all]");
         QTest::newRow("help after --") << QStringList{"check", "--", "-h"} << "cannot open -h: No such file or directory" << QString();
         QTest::newRow("plus sign") << QStringList{"check", "outline.txt", "--max-crossings", "+5"} << "--max-crossings takes" << check;
         QTest::newRow("blank before") << QStringList{"check", "outline.txt", "--max-crossings", " 5"} << "--max-crossings takes" << check;
@@ -296,8 +301,57 @@ private slots:
         QTest::newRow("given twice") << QStringList{"export", "outline.txt", "--to", "csv", "--to", "json"} << "--to is given twice" << exportUsage;
         QTest::newRow("unknown option") << QStringList{"check", "outline.txt", "--fast"} << "check takes no option '--fast'" << check;
         QTest::newRow("picture from standard input") << QStringList{"check", "outline.txt", "--image", "-"} << "--image takes a picture file" << check;
+        QTest::newRow("winding sideways") << QStringList{"export", "outline.txt", "--to", "json", "--winding", "up"} << "--winding takes cw or ccw" << exportUsage;
+        QTest::newRow("piece limit without pieces") << QStringList{"export", "outline.txt", "--to", "json", "--max-vertices", "8"} << "--max-vertices goes with --convex" << exportUsage;
+        QTest::newRow("pieces of two corners") << QStringList{"export", "outline.txt", "--to", "json", "--convex", "--max-vertices", "2"} << "--max-vertices takes a whole number from 3" << exportUsage;
+        QTest::newRow("negative tolerance") << QStringList{"simplify", "outline.txt", "out.txt", "--tolerance", "-1"} << "--tolerance takes" << simplifyUsage;
+        QTest::newRow("simplify without OUT") << QStringList{"simplify", "outline.txt"} << "simplify takes 2 files, not 1" << simplifyUsage;
+        QTest::newRow("alpha threshold 0") << QStringList{"trace", "outline.txt", "out.txt", "--alpha-threshold", "0"} << "--alpha-threshold takes" << traceUsage;
+        QTest::newRow("unknown component") << QStringList{"trace", "outline.txt", "out.txt", "--component", "smallest"} << "--component takes largest or all" << traceUsage;
+        QTest::newRow("every region to standard output") << QStringList{"trace", "outline.txt", "-", "--component", "all"} << "--component all writes files" << traceUsage;
+        QTest::newRow("winding sideways") << QStringList{"export", "outline.txt", "--to", "json", "--winding", "up"} << "--winding takes cw or ccw" << exportUsage;
+        QTest::newRow("piece limit without pieces") << QStringList{"export", "outline.txt", "--to", "json", "--max-vertices", "8"} << "--max-vertices goes with --convex" << exportUsage;
+        QTest::newRow("pieces of two corners") << QStringList{"export", "outline.txt", "--to", "json", "--convex", "--max-vertices", "2"} << "--max-vertices takes a whole number from 3" << exportUsage;
+        QTest::newRow("negative tolerance") << QStringList{"simplify", "outline.txt", "out.txt", "--tolerance", "-1"} << "--tolerance takes" << simplifyUsage;
+        QTest::newRow("simplify without OUT") << QStringList{"simplify", "outline.txt"} << "simplify takes 2 files, not 1" << simplifyUsage;
+        QTest::newRow("alpha threshold 0") << QStringList{"trace", "outline.txt", "out.txt", "--alpha-threshold", "0"} << "--alpha-threshold takes" << traceUsage;
+        QTest::newRow("unknown component") << QStringList{"trace", "outline.txt", "out.txt", "--component", "smallest"} << "--component takes largest or all" << traceUsage;
+        QTest::newRow("every region to standard output") << QStringList{"trace", "outline.txt", "-", "--component", "all"} << "--component all writes files" << traceUsage;
         QTest::newRow("unknown command") << QStringList{"lint", "outline.txt"} << "unknown command 'lint'" << "COMMAND FILE [OPTIONS]";
     }
+    // The commands that turn an outline into what a physics engine takes, and make one.
+    void piecesWindingSimplifyAndTrace()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        // An L, clockwise on the picture, with a vertex on the straight line of its bottom.
+        writeFile(folder, QStringLiteral("l.txt"), collisionFile({{10, 10}, {20, 10}, {20, 30}, {40, 30}, {40, 40}, {25, 40}, {10, 40}}));
+        Run run = runTool({"export", "l.txt", "--to", "json", "--convex"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out.count("[["), 2); // two pieces, and no corner on a straight line
+        QVERIFY(!run.out.contains("[25, 40]"));
+        run = runTool({"export", "l.txt", "--to", "csv", "--winding", "ccw"});
+        QCOMPARE(run.out, QByteArray("x,y\r\n10,10\r\n10,40\r\n25,40\r\n40,40\r\n40,30\r\n20,30\r\n20,10\r\n"));
+        QCOMPARE(runTool({"export", "l.txt", "--to", "csv", "--winding", "cw"}).out.left(17), QByteArray("x,y\r\n10,10\r\n20,10"));
+
+        writeFile(folder, QStringLiteral("bow.txt"), collisionFile({{10, 10}, {50, 50}, {50, 10}, {10, 50}}));
+        run = runTool({"export", "bow.txt", "--to", "json", "--convex"});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("bow.txt: no convex pieces: edges 0 and 2 meet"), run.err.constData());
+
+        QCOMPARE(runTool({"simplify", "l.txt", "simple.txt"}).status, 0);
+        QCOMPARE(readFile(folder.filePath(QStringLiteral("simple.txt"))),
+                 collisionFile({{10, 10}, {20, 10}, {20, 30}, {40, 30}, {40, 40}, {10, 40}}));
+
+        QImage sprite(64, 48, QImage::Format_ARGB32);
+        sprite.fill(Qt::transparent);
+        QPainter(&sprite).fillRect(QRect(8, 4, 30, 20), Qt::black);
+        QVERIFY(sprite.save(folder.filePath(QStringLiteral("sprite.png"))));
+        QCOMPARE(runTool({"trace", "sprite.png", "traced.txt"}).status, 0);
+        QCOMPARE(readFile(folder.filePath(QStringLiteral("traced.txt"))), collisionFile({{8, 4}, {38, 4}, {38, 24}, {8, 24}}));
+        QCOMPARE(runTool({"check", "traced.txt"}).status, 0);
+    }
+
     void strictCommandLine()
     {
         QFETCH(QStringList, arguments);
