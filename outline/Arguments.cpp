@@ -21,7 +21,7 @@ Commands:
   render FILE PICTURE OUT.png
       Draws the outline over the picture as Quorvane's canvas shows it, and
       writes that as a PNG (OUT.png may be - for standard output).
-  export FILE --to json|svg|csv|godot [--origin X,Y] [--flip-y] [--scale S]
+  export FILE --to FORMAT [--origin X,Y] [--flip-y] [--scale S]
               [--image PICTURE] [--winding cw|ccw] [--convex [--max-vertices N]]
       Writes the vertices to standard output as a JSON array of [x, y], an SVG
       polygon (as large as the picture with --image, else the bounding box),
@@ -33,6 +33,12 @@ Commands:
       that cover it exactly, each of at most N vertices (8 for Box2D): a JSON
       array of polygons, CSV with a piece column, a Godot scene with a
       StaticBody2D and a CollisionPolygon2D for each piece, or SVG polygons.
+      For engines, FORMAT may also be: box2d (JSON of convex fixtures of at
+      most 8 vertices), box2d-cpp (C++ that adds those fixtures to a b2Body),
+      matter (the convex vertex sets Matter.js's Bodies.fromVertices takes),
+      tiled (a tileset of one tile, the --image picture, whose collision is a
+      polygon object, or one for each piece with --convex), godot-shape (a
+      Godot 4 ConcavePolygonShape2D resource of the outline's edges).
   simplify FILE OUT [--tolerance PX]
       Drops repeated vertices and those on the straight line between their
       neighbours; with --tolerance, also vertices while the outline stays
@@ -67,7 +73,7 @@ const QHash<QString, Grammar> &grammars()
          {{"to", "origin", "scale", "image", "winding", "max-vertices"},
           {"flip-y", "convex"},
           1,
-          "export FILE --to json|svg|csv|godot [--origin X,Y] [--flip-y] [--scale S] [--image PICTURE] "
+          "export FILE --to FORMAT [--origin X,Y] [--flip-y] [--scale S] [--image PICTURE] "
           "[--winding cw|ccw] [--convex [--max-vertices N]]"}},
         {"simplify", {{"tolerance"}, {}, 2, "simplify FILE OUT [--tolerance PX]"}},
         {"trace",

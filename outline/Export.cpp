@@ -116,6 +116,118 @@ std::string svg(const std::vector<PlacedPoint> &points, std::vector<PlacedPoint>
 
 using Pieces = std::vector<std::vector<PlacedPoint>>;
 
+std::string xmlText(const std::string &text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string jsonText(const std::string &text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) {
+            const char hex[] = "0123456789abcdef";
+            out += std::string("\\u00") + hex[(c >> 4) & 0xf] + hex[c & 0xf];
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string box2dJson(const Pieces &pieces)
+{
+    std::string out = "{\n  \"fixtures\": [";
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        out += std::string(k ? "," : "") + "\n    {\"shape\": \"polygon\", \"vertices\": [";
+        for (size_t i = 0; i < pieces[k].size(); ++i)
+            out += std::string(i ? ", " : "") + "{\"x\": " + text(pieces[k][i].x) + ", \"y\": " + text(pieces[k][i].y) + "}";
+        out += "]}";
+    }
+    return out + "\n  ]\n}\n";
+}
+
+std::string box2dCpp(const Pieces &pieces)
+{
+    std::string corners, counts;
+    size_t total = 0;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        counts += std::string(k ? ", " : "") + std::to_string(pieces[k].size());
+        for (const PlacedPoint &p : pieces[k])
+            corners += std::string(total++ ? ",\n" : "") + "        {" + text(p.x) + "f, " + text(p.y) + "f}";
+    }
+    return "// Written by quorvane-outline: " + std::to_string(pieces.size()) + " convex fixtures of at most "
+           "b2_maxPolygonVertices corners.\n"
+           "#include <box2d/box2d.h>\n\n"
+           "inline void addCollisionFixtures(b2Body *body, float density = 0.0f)\n{\n"
+           "    static const b2Vec2 corners[] = {\n" + corners + "};\n"
+           "    static const int32 counts[] = {" + counts + "};\n"
+           "    const b2Vec2 *next = corners;\n"
+           "    for (const int32 count : counts) {\n"
+           "        b2PolygonShape shape;\n"
+           "        shape.Set(next, count);\n"
+           "        body->CreateFixture(&shape, density);\n"
+           "        next += count;\n"
+           "    }\n}\n";
+}
+
+std::string matterJson(const Pieces &pieces)
+{
+    std::string out = "[";
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        out += std::string(k ? ",\n" : "\n") + "  [";
+        for (size_t i = 0; i < pieces[k].size(); ++i)
+            out += std::string(i ? ", " : "") + "{\"x\": " + text(pieces[k][i].x) + ", \"y\": " + text(pieces[k][i].y) + "}";
+        out += "]";
+    }
+    return out + "\n]\n";
+}
+
+// An image-collection tileset of one tile: Tiled keeps a tile's collision in its object group.
+std::string tiledTileset(const Pieces &polygons, const PictureSize &picture, const std::string &pictureName)
+{
+    const std::string w = std::to_string(picture.width), h = std::to_string(picture.height);
+    std::string name = pictureName.substr(pictureName.find_last_of("/\\") == std::string::npos ? 0 : pictureName.find_last_of("/\\") + 1);
+    name = name.substr(0, name.find_last_of('.'));
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<tileset version=\"1.8\" name=\"" + xmlText(name) + "\" tilewidth=\"" + w + "\" tileheight=\"" + h
+                      + "\" tilecount=\"1\" columns=\"0\">\n"
+                        " <grid orientation=\"orthogonal\" width=\"1\" height=\"1\"/>\n"
+                        " <tile id=\"0\">\n"
+                        "  <image width=\"" + w + "\" height=\"" + h + "\" source=\"" + xmlText(pictureName) + "\"/>\n"
+                        "  <objectgroup draworder=\"index\" id=\"2\">\n";
+    for (size_t k = 0; k < polygons.size(); ++k) {
+        out += "   <object id=\"" + std::to_string(k + 1) + "\" x=\"0\" y=\"0\">\n    <polygon points=\"";
+        for (size_t i = 0; i < polygons[k].size(); ++i)
+            out += (i ? " " : "") + text(polygons[k][i].x) + "," + text(polygons[k][i].y);
+        out += "\"/>\n   </object>\n";
+    }
+    return out + "  </objectgroup>\n </tile>\n</tileset>\n";
+}
+
+// Godot 4's text resource: each edge as the pair of its ends.
+std::string godotConcaveShape(const std::vector<PlacedPoint> &points)
+{
+    std::string out = "[gd_resource type=\"ConcavePolygonShape2D\" format=3]\n\n[resource]\nsegments = PackedVector2Array(";
+    for (size_t i = 0; i < points.size(); ++i) {
+        const PlacedPoint &a = points[i], &b = points[(i + 1) % points.size()];
+        out += (i ? ", " : "") + text(a.x) + ", " + text(a.y) + ", " + text(b.x) + ", " + text(b.y);
+    }
+    return out + ")\n";
+}
+
 std::string jsonPieces(const Pieces &pieces)
 {
     std::string out = "[";
@@ -175,8 +287,23 @@ std::optional<Decimal> parseDecimal(std::string_view text)
     return Decimal{negative ? -nanos : nanos};
 }
 
+bool piecesOnly(ExportFormat format)
+{
+    return format == ExportFormat::Box2d || format == ExportFormat::Box2dCpp || format == ExportFormat::Matter;
+}
+
 std::optional<ExportFormat> exportFormatNamed(std::string_view name)
 {
+    if (name == "box2d")
+        return ExportFormat::Box2d;
+    if (name == "box2d-cpp")
+        return ExportFormat::Box2dCpp;
+    if (name == "matter")
+        return ExportFormat::Matter;
+    if (name == "tiled")
+        return ExportFormat::Tiled;
+    if (name == "godot-shape")
+        return ExportFormat::GodotShape;
     if (name == "json")
         return ExportFormat::Json;
     if (name == "svg")
@@ -241,4 +368,33 @@ std::string exportPieces(const std::vector<OutlinePoint> &vertices, const std::v
         polygons += "\" fill=\"none\" stroke=\"#ff0000\" stroke-width=\"1\" vector-effect=\"non-scaling-stroke\"/>\n";
     }
     return document.substr(0, start) + polygons + document.substr(end);
+}
+
+std::string exportForEngine(const std::vector<OutlinePoint> &vertices, const std::vector<std::vector<size_t>> &pieces,
+                            ExportFormat format, const Placement &placement, std::optional<PictureSize> picture,
+                            const std::string &pictureName)
+{
+    Pieces placed;
+    for (const auto &piece : pieces) {
+        placed.emplace_back();
+        for (const size_t k : piece)
+            placed.back().push_back(place(vertices[k], placement));
+    }
+    std::vector<PlacedPoint> whole;
+    for (const OutlinePoint v : vertices)
+        whole.push_back(place(v, placement));
+    switch (format) {
+    case ExportFormat::Box2d:
+        return box2dJson(placed);
+    case ExportFormat::Box2dCpp:
+        return box2dCpp(placed);
+    case ExportFormat::Matter:
+        return matterJson(placed);
+    case ExportFormat::Tiled:
+        return tiledTileset(placed.empty() ? Pieces{whole} : placed, picture.value_or(PictureSize{}), pictureName);
+    case ExportFormat::GodotShape:
+        return godotConcaveShape(whole);
+    default:
+        return {};
+    }
 }

@@ -28,7 +28,14 @@ struct Placement {
     Decimal scale{1'000'000'000};
 };
 
-enum class ExportFormat { Json, Svg, Csv, Godot };
+enum class ExportFormat {
+    Json, Svg, Csv, Godot,
+    // For engines, each in the form its own loader takes.
+    Box2d, Box2dCpp, Matter, Tiled, GodotShape,
+};
+
+// Whether the format holds convex pieces only, whatever the command line asks.
+bool piecesOnly(ExportFormat format);
 
 std::optional<ExportFormat> exportFormatNamed(std::string_view name);
 
@@ -42,3 +49,11 @@ std::string exportOutline(const std::vector<OutlinePoint> &vertices, ExportForma
 // StaticBody2D and a CollisionPolygon2D for each piece, SVG with a polygon for each.
 std::string exportPieces(const std::vector<OutlinePoint> &vertices, const std::vector<std::vector<size_t>> &pieces,
                          ExportFormat format, const Placement &placement, std::optional<PictureSize> picture);
+
+// The engines' own forms. Box2D: JSON of fixtures, or C++ that adds them to a b2Body; Matter.js:
+// the vertex sets that Bodies.fromVertices takes; both from convex pieces. Tiled: a tileset of
+// one tile, the picture (named as given), whose collision is a polygon object, or one for each
+// piece. Godot: a ConcavePolygonShape2D resource of the outline's edges.
+std::string exportForEngine(const std::vector<OutlinePoint> &vertices, const std::vector<std::vector<size_t>> &pieces,
+                            ExportFormat format, const Placement &placement, std::optional<PictureSize> picture,
+                            const std::string &pictureName);

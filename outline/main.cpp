@@ -169,11 +169,19 @@ QString whyNotSimple(const std::vector<quorvane::Vertex> &outline)
 
 int exportCommand(const Command &command)
 {
+    const QString formats = QStringLiteral("json, svg, csv, godot, box2d, box2d-cpp, matter, tiled or godot-shape");
     if (!command.has("to"))
-        throw UsageError{QStringLiteral("export needs --to json, svg, csv or godot"), command.name};
+        throw UsageError{QStringLiteral("export needs --to %1").arg(formats), command.name};
     const auto format = exportFormatNamed(command.text("to").toStdString());
     if (!format)
-        throw UsageError{QStringLiteral("--to takes json, svg, csv or godot, not '%1'").arg(command.text("to")), command.name};
+        throw UsageError{QStringLiteral("--to takes %1, not '%2'").arg(formats, command.text("to")), command.name};
+    const bool box2d = *format == ExportFormat::Box2d || *format == ExportFormat::Box2dCpp;
+    const bool convex = command.has("convex") || piecesOnly(*format);
+    if (*format == ExportFormat::GodotShape && command.has("convex"))
+        throw UsageError{QStringLiteral("a Godot shape resource holds one shape: use --to godot --convex for a body of convex pieces"),
+                         command.name};
+    if (*format == ExportFormat::Tiled && !command.has("image"))
+        throw UsageError{QStringLiteral("--to tiled needs --image PICTURE, the tile's picture"), command.name};
     Placement placement;
     placement.flipY = command.has("flip-y");
     if (command.has("origin")) {
@@ -197,13 +205,15 @@ int exportCommand(const Command &command)
             throw UsageError{QStringLiteral("--winding takes cw or ccw, not '%1'").arg(sense), command.name};
         winding = sense == QLatin1String("cw") ? quorvane::Winding::clockwise : quorvane::Winding::counterclockwise;
     }
-    size_t maxCorners = 0;
+    // Box2D's polygons have at most b2_maxPolygonVertices corners, 8 as Box2D is built.
+    size_t maxCorners = box2d ? 8 : 0;
     if (command.has("max-vertices")) {
-        if (!command.has("convex"))
+        if (!convex)
             throw UsageError{QStringLiteral("--max-vertices goes with --convex"), command.name};
-        const auto number = wholeNumber(command.text("max-vertices"), 3, 32768);
+        const qint64 highest = box2d ? 8 : 32768;
+        const auto number = wholeNumber(command.text("max-vertices"), 3, highest);
         if (!number)
-            throw UsageError{QStringLiteral("--max-vertices takes a whole number from 3 to 32768"), command.name};
+            throw UsageError{QStringLiteral("--max-vertices takes a whole number from 3 to %1").arg(highest), command.name};
         maxCorners = size_t(*number);
     }
     const std::optional<PictureSize> size = pictureOption(command);
@@ -212,14 +222,18 @@ int exportCommand(const Command &command)
     if (winding && quorvane::winding(outline.vertices) != quorvane::Winding::none
         && quorvane::winding(outline.vertices) != *winding)
         std::reverse(outline.vertices.begin() + 1, outline.vertices.end());
-    if (!command.has("convex")) {
-        writeStandardOutput(QByteArray::fromStdString(exportOutline(points(outline), *format, placement, size)));
-        return Success;
+    std::vector<std::vector<size_t>> pieces;
+    if (convex) {
+        pieces = quorvane::convex_pieces(outline.vertices, maxCorners);
+        if (pieces.empty())
+            throw Unusable{QStringLiteral("%1: no convex pieces: %2").arg(displayName(command.files[0]), whyNotSimple(outline.vertices))};
     }
-    const auto pieces = quorvane::convex_pieces(outline.vertices, maxCorners);
-    if (pieces.empty())
-        throw Unusable{QStringLiteral("%1: no convex pieces: %2").arg(displayName(command.files[0]), whyNotSimple(outline.vertices))};
-    writeStandardOutput(QByteArray::fromStdString(exportPieces(points(outline), pieces, *format, placement, size)));
+    const bool forEngine = piecesOnly(*format) || *format == ExportFormat::Tiled || *format == ExportFormat::GodotShape;
+    const std::string text = forEngine ? exportForEngine(points(outline), pieces, *format, placement, size,
+                                                         command.has("image") ? command.text("image").toStdString() : std::string())
+                             : convex  ? exportPieces(points(outline), pieces, *format, placement, size)
+                                       : exportOutline(points(outline), *format, placement, size);
+    writeStandardOutput(QByteArray::fromStdString(text));
     return Success;
 }
 

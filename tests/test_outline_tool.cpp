@@ -281,7 +281,7 @@ private slots:
         QTest::addColumn<QString>("usage");
         const QString check = QStringLiteral("check FILE [--image PICTURE] [--json] [--max-crossings N]");
         const QString exportUsage =
-            QStringLiteral("export FILE --to json|svg|csv|godot [--origin X,Y] [--flip-y] [--scale S] [--image PICTURE] "
+            QStringLiteral("export FILE --to FORMAT [--origin X,Y] [--flip-y] [--scale S] [--image PICTURE] "
                            "[--winding cw|ccw] [--convex [--max-vertices N]]");
         const QString simplifyUsage = QStringLiteral("simplify FILE OUT [--tolerance PX]");
         const QString traceUsage = QStringLiteral(
