@@ -48,9 +48,7 @@ QImage noisePicture(QSize size, quint32 seed)
     return noise;
 }
 
-namespace {
-
-quint32 crc32(const char *data, qsizetype size)
+quint32 pngCrc(const char *data, qsizetype size)
 {
     quint32 crc = 0xffffffffu;
     for (qsizetype i = 0; i < size; ++i) {
@@ -61,15 +59,13 @@ quint32 crc32(const char *data, qsizetype size)
     return ~crc;
 }
 
-} // namespace
-
 QByteArray pngClaiming(const QImage &picture, QSize claimed)
 {
     QByteArray bytes = encodedPicture(picture, "png");
     // The signature, then the header chunk: length, "IHDR", width, height, ..., checksum.
     qToBigEndian<quint32>(quint32(claimed.width()), bytes.data() + 16);
     qToBigEndian<quint32>(quint32(claimed.height()), bytes.data() + 20);
-    qToBigEndian<quint32>(crc32(bytes.constData() + 12, 17), bytes.data() + 29);
+    qToBigEndian<quint32>(pngCrc(bytes.constData() + 12, 17), bytes.data() + 29);
     return bytes;
 }
 

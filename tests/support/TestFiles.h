@@ -16,6 +16,9 @@ QByteArray encodedPicture(const QImage &picture, const char *format, bool progre
 // A picture of noise from a seed, every pixel different from its neighbours.
 QImage noisePicture(QSize size, quint32 seed = 7);
 
+// The checksum of a PNG chunk, over its type and data.
+quint32 pngCrc(const char *data, qsizetype size);
+
 // A PNG of Qt's writer whose header then claims another size (its checksum made to match).
 QByteArray pngClaiming(const QImage &picture, QSize claimed);
 
