@@ -4,6 +4,7 @@
 #include "files/FileStream.h"
 #include "files/LoadStop.h"
 #include "files/PictureBudget.h"
+#include "files/TruecolourPng.h"
 #include "platform/PictureMemory.h"
 #include "platform/ToolkitError.h"
 
@@ -163,6 +164,9 @@ constexpr size_t ChunkCacheLimit = size_t(1) << 20;
 
 QImage readPng(QFile &file, const std::stop_token &stop)
 {
+    if (std::optional<QImage> truecolour = readTruecolourPng(file, stop))
+        return std::move(*truecolour);
+
     const std::unique_ptr<spng_ctx, void (*)(spng_ctx *)> owner(spng_ctx_new(0), spng_ctx_free);
     spng_ctx *png = owner.get();
     if (!png)

@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QtGlobal>
+
+// Undoes a PNG row's filter in place, for 3 or 4 bytes a pixel. `previous` is the row above,
+// already unfiltered (zeros for the first row). Both rows hold at least 4 bytes beyond `bytes`,
+// so that a pixel can be fetched as a whole 32-bit word. Returns false for an unknown filter.
+bool unfilterRow(int filter, uchar *row, const uchar *previous, qsizetype bytes, int pixelBytes);
