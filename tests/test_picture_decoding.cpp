@@ -126,6 +126,8 @@ private slots:
         QTest::newRow("PNG with a palette with alpha")
             << encodedPicture(translucent.convertToFormat(QImage::Format_Indexed8), "png") << Clear;
         QTest::newRow("PNG of two colours") << encodedPicture(noise.convertToFormat(QImage::Format_Mono), "png") << Opaque;
+        QTest::newRow("PNG interlaced") << interlacedPng(noise) << Opaque;
+        QTest::newRow("PNG interlaced, with a palette") << interlacedPng(noise.convertToFormat(QImage::Format_Indexed8)) << Opaque;
         QTest::newRow("PNG grey") << encodedPicture(noise.convertToFormat(QImage::Format_Grayscale8), "png") << Opaque;
         QTest::newRow("PNG grey, 16 bits") << encodedPicture(noise.convertToFormat(QImage::Format_Grayscale16), "png") << Opaque;
         QTest::newRow("PNG, 16 bits") << encodedPicture(noise.convertToFormat(QImage::Format_RGBX64), "png") << Opaque;

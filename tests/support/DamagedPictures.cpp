@@ -74,6 +74,7 @@ std::vector<NamedFile> damagedPngsGifsAndJpegs()
         {"progressive JPEG whose last scan comes twice", jpegWithRepeatedLastScan({64, 48}, 1)},
         {"progressive JPEG whose last scan comes 5000 times more", jpegWithRepeatedLastScan({64, 48}, 5000)},
         {"palette PNG of 2 colours whose pixels use index 200", palettePngBeyondItsPalette()},
+        {"interlaced palette PNG of 2 colours, a pixel of index 200", interlacedPalettePngBeyondItsPalette()},
     };
 }
 

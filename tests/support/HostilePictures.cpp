@@ -14,22 +14,6 @@
 
 namespace {
 
-QByteArray pngChunk(const char *type, const QByteArray &data)
-{
-    QByteArray chunk(4, '\0');
-    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
-    chunk.append(type, 4).append(data);
-    QByteArray crc(4, '\0');
-    qToBigEndian<quint32>(pngCrc(chunk.constData() + 4, chunk.size() - 4), crc.data());
-    return chunk + crc;
-}
-
-// qCompress's zlib stream, without the length it puts in front.
-QByteArray zlibStream(const QByteArray &data)
-{
-    return qCompress(data, 9).mid(4);
-}
-
 QByteArray noiseJpeg(QSize size, bool progressive)
 {
     return encodedPicture(noisePicture(size), "jpeg", progressive);
@@ -63,6 +47,15 @@ QByteArray palettePngBeyondItsPalette()
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header)
            + pngChunk("PLTE", QByteArray::fromHex("ff0000" "0000ff")) + pngChunk("IDAT", zlibStream(rows))
            + pngChunk("IEND", {});
+}
+
+QByteArray interlacedPalettePngBeyondItsPalette()
+{
+    QImage picture(9, 9, QImage::Format_Indexed8);
+    picture.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    picture.fill(1);
+    picture.scanLine(8)[8] = 200; // in the last pass
+    return interlacedPng(picture);
 }
 
 QByteArray transparentGif(QSize screen)

@@ -15,6 +15,9 @@ QByteArray pngWithTextChunks(int chunks, qsizetype inflatedBytes, bool afterTheD
 // An 8-bit palette PNG of 2 colours whose pixels all use index 200.
 QByteArray palettePngBeyondItsPalette();
 
+// The same, interlaced, one pixel of its last pass using index 200.
+QByteArray interlacedPalettePngBeyondItsPalette();
+
 // A GIF whose screen is `screen`, with a transparent colour, and a first picture of one pixel.
 QByteArray transparentGif(QSize screen);
 

@@ -59,6 +59,55 @@ quint32 pngCrc(const char *data, qsizetype size)
     return ~crc;
 }
 
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+    chunk.append(type, 4).append(data);
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(pngCrc(chunk.constData() + 4, chunk.size() - 4), crc.data());
+    return chunk + crc;
+}
+
+QByteArray zlibStream(const QByteArray &data)
+{
+    return qCompress(data, 9).mid(4);
+}
+
+QByteArray interlacedPng(const QImage &picture)
+{
+    const bool indexed = picture.format() == QImage::Format_Indexed8;
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(picture.width()), header.data());
+    qToBigEndian<quint32>(quint32(picture.height()), header.data() + 4);
+    header[8] = 8;
+    header[9] = indexed ? 3 : 2;
+    header[12] = 1; // Adam7
+    // Each pass's rows, each with filter 0: the pixels at (x0 + i dx, y0 + j dy).
+    const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    QByteArray rows;
+    for (const auto &pass : passes) {
+        for (int y = pass[1]; y < picture.height(); y += pass[3]) {
+            if (pass[0] >= picture.width())
+                break;
+            rows.append('\0');
+            for (int x = pass[0]; x < picture.width(); x += pass[2]) {
+                if (indexed) {
+                    rows.append(char(picture.pixelIndex(x, y)));
+                } else {
+                    const QRgb pixel = picture.pixel(x, y);
+                    rows.append(char(qRed(pixel))).append(char(qGreen(pixel))).append(char(qBlue(pixel)));
+                }
+            }
+        }
+    }
+    QByteArray palette;
+    for (QRgb colour : picture.colorTable())
+        palette.append(char(qRed(colour))).append(char(qGreen(colour))).append(char(qBlue(colour)));
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + (indexed ? pngChunk("PLTE", palette) : QByteArray())
+           + pngChunk("IDAT", zlibStream(rows)) + pngChunk("IEND", {});
+}
+
 QByteArray pngClaiming(const QImage &picture, QSize claimed)
 {
     QByteArray bytes = encodedPicture(picture, "png");

@@ -19,6 +19,16 @@ QImage noisePicture(QSize size, quint32 seed = 7);
 // The checksum of a PNG chunk, over its type and data.
 quint32 pngCrc(const char *data, qsizetype size);
 
+// A PNG chunk: its length, type, data and checksum.
+QByteArray pngChunk(const char *type, const QByteArray &data);
+
+// A zlib stream of the data, as a PNG holds its pixels.
+QByteArray zlibStream(const QByteArray &data);
+
+// An interlaced PNG of 8-bit RGB, or of a palette for a Format_Indexed8 picture (Qt's writer
+// writes none).
+QByteArray interlacedPng(const QImage &picture);
+
 // A PNG of Qt's writer whose header then claims another size (its checksum made to match).
 QByteArray pngClaiming(const QImage &picture, QSize claimed);
 
