@@ -189,7 +189,9 @@ QImage readPng(QFile &file, const std::stop_token &stop)
     if (header.width > uint32_t(PictureSideLimit) || header.height > uint32_t(PictureSideLimit))
         refuse("too large");
     const QSize size(int(header.width), int(header.height));
-    requireWithinBudget(size);
+    // A 16-bit picture counts at 8 bytes a pixel, as Qt's reader holds it where it decodes PNG
+    // (docs/porting.md): one budget on every system, though here it costs its 32-bit picture.
+    requireWithinBudget(size, header.bit_depth == 16 ? pictureBytes(size) : 0);
 
     spng_trns transparency{};
     const bool alpha = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA
