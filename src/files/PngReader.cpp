@@ -204,9 +204,11 @@ QImage readPng(QFile &file, const std::stop_token &stop)
     // 16-bit rows are narrowed as Qt narrows them, one row at a time. An interlaced picture's
     // rows are filled over seven passes, at 8 bits, and turned once all are in.
     const bool wide = header.bit_depth == 16 && !interlaced;
-    // Palette indices are checked against the palette here: libspng shows a colour of its own
-    // for an index beyond it. They are decoded at the end of each row and widened there.
-    const bool indexed = header.color_type == SPNG_COLOR_TYPE_INDEXED;
+    // Palette indices are checked against the palette here: libspng shows black for an index
+    // beyond it. They are decoded at the end of each row and widened there. libspng places the
+    // packed indices of an interlaced picture of fewer than 8 bits a pixel wrongly: such a
+    // picture, rare, comes as colours, and its indices go unchecked.
+    const bool indexed = header.color_type == SPNG_COLOR_TYPE_INDEXED && !(interlaced && header.bit_depth < 8);
     std::array<QRgb, 256> colours{};
     int colourCount = 0;
     if (indexed) {
@@ -256,7 +258,6 @@ QImage readPng(QFile &file, const std::stop_token &stop)
         else
             convert(picture.scanLine(y), size.width());
     }
-    // The last rows can come before the end of the data that holds them and its checksum.
     // The last rows come before the checksum of the chunk that holds them: it is read, with
     // the chunks after it. A file that ends after that chunk holds every pixel.
     if (failed(spng_decode_chunks(png)) && !source.betweenChunks())

@@ -74,13 +74,13 @@ QByteArray zlibStream(const QByteArray &data)
     return qCompress(data, 9).mid(4);
 }
 
-QByteArray interlacedPng(const QImage &picture)
+QByteArray interlacedPng(const QImage &picture, int bits)
 {
     const bool indexed = picture.format() == QImage::Format_Indexed8;
     QByteArray header(13, '\0');
     qToBigEndian<quint32>(quint32(picture.width()), header.data());
     qToBigEndian<quint32>(quint32(picture.height()), header.data() + 4);
-    header[8] = 8;
+    header[8] = char(indexed ? bits : 8);
     header[9] = indexed ? 3 : 2;
     header[12] = 1; // Adam7
     // Each pass's rows, each with filter 0: the pixels at (x0 + i dx, y0 + j dy).
@@ -91,14 +91,22 @@ QByteArray interlacedPng(const QImage &picture)
             if (pass[0] >= picture.width())
                 break;
             rows.append('\0');
+            int held = 0, count = 0;
             for (int x = pass[0]; x < picture.width(); x += pass[2]) {
                 if (indexed) {
-                    rows.append(char(picture.pixelIndex(x, y)));
+                    // Packed from the top bit down, each row ending on a whole byte.
+                    held = held << bits | picture.constScanLine(y)[x];
+                    if (++count * bits % 8 == 0) {
+                        rows.append(char(held));
+                        held = 0;
+                    }
                 } else {
                     const QRgb pixel = picture.pixel(x, y);
                     rows.append(char(qRed(pixel))).append(char(qGreen(pixel))).append(char(qBlue(pixel)));
                 }
             }
+            if (count * bits % 8 != 0 && indexed)
+                rows.append(char(held << (8 - count * bits % 8)));
         }
     }
     QByteArray palette;

@@ -25,9 +25,9 @@ QByteArray pngChunk(const char *type, const QByteArray &data);
 // A zlib stream of the data, as a PNG holds its pixels.
 QByteArray zlibStream(const QByteArray &data);
 
-// An interlaced PNG of 8-bit RGB, or of a palette for a Format_Indexed8 picture (Qt's writer
-// writes none).
-QByteArray interlacedPng(const QImage &picture);
+// An interlaced PNG of 8-bit RGB, or of a palette of `bits` a pixel for a Format_Indexed8
+// picture (Qt's writer writes none).
+QByteArray interlacedPng(const QImage &picture, int bits = 8);
 
 // A PNG of Qt's writer whose header then claims another size (its checksum made to match).
 QByteArray pngClaiming(const QImage &picture, QSize claimed);
