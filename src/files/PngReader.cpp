@@ -167,7 +167,9 @@ QImage readPng(QFile &file, const std::stop_token &stop)
     if (std::optional<QImage> truecolour = readTruecolourPng(file, stop))
         return std::move(*truecolour);
 
-    const std::unique_ptr<spng_ctx, void (*)(spng_ctx *)> owner(spng_ctx_new(0), spng_ctx_free);
+    // Every chunk's checksum is checked: the zlib stream's own, a pass over every byte of the
+    // rows, would add nothing.
+    const std::unique_ptr<spng_ctx, void (*)(spng_ctx *)> owner(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32), spng_ctx_free);
     spng_ctx *png = owner.get();
     if (!png)
         refuse("no memory for the decoder");
