@@ -28,8 +28,8 @@ void frmTools::cmdLoad_Click()
             const BusyCursor busy; // a large picture takes seconds
             PictureFile file(dialog.FileName);
             // Decoding that takes longer than half a second can be watched and cancelled.
-            mainForm.picMain->SetPicture(waitShowingProgress(&mainForm, QStringLiteral("Loading the picture..."),
-                                                             [&file](const std::stop_token &stop) { return file.decode(stop); }));
+            const auto decode = [&file](const std::stop_token &stop) { return file.decode(stop); };
+            mainForm.picMain->SetPicture(waitShowingProgress(&mainForm, QStringLiteral("Loading the picture..."), decode));
         }
         // The client area, not the outer size, is fitted: window frames are larger than the
         // 100 x 200 twips an outer size would leave them. Width first, then height.
