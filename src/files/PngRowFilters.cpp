@@ -31,11 +31,17 @@ void unfilterAverage(uchar *row, const uchar *previous, qsizetype bytes, int pix
 }
 
 #ifdef __SSE2__
+// A pixel's bytes in 16-bit lanes: 4 bytes for pixels of up to 4, else 8.
+template <int PixelBytes>
 __m128i loadPixel(const uchar *at)
 {
-    int word;
-    std::memcpy(&word, at, 4);
-    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), _mm_setzero_si128());
+    if constexpr (PixelBytes <= 4) {
+        int word;
+        std::memcpy(&word, at, 4);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), _mm_setzero_si128());
+    } else {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(at)), _mm_setzero_si128());
+    }
 }
 
 __m128i absolute(__m128i x)
@@ -56,7 +62,7 @@ void unfilterPaeth(uchar *row, const uchar *previous, qsizetype bytes)
     __m128i left = _mm_setzero_si128();
     __m128i upperLeft = _mm_setzero_si128();
     for (qsizetype i = 0; i < bytes; i += PixelBytes) {
-        const __m128i up = loadPixel(previous + i);
+        const __m128i up = loadPixel<PixelBytes>(previous + i);
         const __m128i towardsLeft = _mm_sub_epi16(up, upperLeft); // p - left
         const __m128i towardsUp = _mm_sub_epi16(left, upperLeft); // p - up
         const __m128i distanceLeft = absolute(towardsLeft);
@@ -66,9 +72,9 @@ void unfilterPaeth(uchar *row, const uchar *previous, qsizetype bytes)
         // Ties go to left, then up, then upper left.
         const __m128i predicted = choose(_mm_cmpeq_epi16(smallest, distanceLeft), left,
                                          choose(_mm_cmpeq_epi16(smallest, distanceUp), up, upperLeft));
-        const __m128i pixel = _mm_and_si128(_mm_add_epi16(loadPixel(row + i), predicted), _mm_set1_epi16(0xff));
-        const int word = _mm_cvtsi128_si32(_mm_packus_epi16(pixel, pixel));
-        std::memcpy(row + i, &word, PixelBytes); // a constant size: stores, not a call
+        const __m128i pixel = _mm_and_si128(_mm_add_epi16(loadPixel<PixelBytes>(row + i), predicted), _mm_set1_epi16(0xff));
+        const qint64 bytes8 = _mm_cvtsi128_si64(_mm_packus_epi16(pixel, pixel));
+        std::memcpy(row + i, &bytes8, PixelBytes); // a constant size: stores, not a call
         left = pixel;
         upperLeft = up;
     }
@@ -103,11 +109,12 @@ bool unfilterRow(int filter, uchar *row, const uchar *previous, qsizetype bytes,
     case 2: unfilterUp(row, previous, bytes); return true;
     case 3: unfilterAverage(row, previous, bytes, pixelBytes); return true;
     case 4:
-        if (pixelBytes == 3)
-            unfilterPaeth<3>(row, previous, bytes);
-        else
-            unfilterPaeth<4>(row, previous, bytes);
-        return true;
+        switch (pixelBytes) {
+        case 3: unfilterPaeth<3>(row, previous, bytes); return true;
+        case 4: unfilterPaeth<4>(row, previous, bytes); return true;
+        case 6: unfilterPaeth<6>(row, previous, bytes); return true;
+        default: unfilterPaeth<8>(row, previous, bytes); return true;
+        }
     default: return false;
     }
 }

@@ -3,7 +3,7 @@
 
 #include <QtGlobal>
 
-// Undoes a PNG row's filter in place, for 3 or 4 bytes a pixel. `previous` is the row above,
-// already unfiltered (zeros for the first row). Both rows hold at least 4 bytes beyond `bytes`,
-// so that a pixel can be fetched as a whole 32-bit word. Returns false for an unknown filter.
+// Undoes a PNG row's filter in place, for 3, 4, 6 or 8 bytes a pixel. `previous` is the row
+// above, already unfiltered (zeros for the first row). Both rows hold at least 8 bytes beyond
+// `bytes`, so that a pixel can be fetched as a whole word. Returns false for an unknown filter.
 bool unfilterRow(int filter, uchar *row, const uchar *previous, qsizetype bytes, int pixelBytes);

@@ -27,7 +27,7 @@ namespace {
     throw ToolkitError(ToolkitErrorNumber::InvalidPicture, why);
 }
 
-constexpr int Slack = 4; // bytes beyond a row, for the filters' whole-word fetches
+constexpr int Slack = 8; // bytes beyond a row, for the filters' whole-word fetches
 
 struct ChunkHeader {
     quint32 length = 0;
@@ -182,6 +182,32 @@ void toPremultiplied(const uchar *from, QRgb *to, int width)
         to[x] = qPremultiply(qRgba(from[0], from[1], from[2], from[3]));
 }
 
+// 16-bit rows, big-endian in the file, narrowed by Qt's own conversion from its 64-bit format,
+// so that the colours are those of Qt's reader, a band at a time.
+void narrowBand(const uchar *band, qsizetype stride, int count, bool alpha, std::vector<quint16> &wide,
+                uchar *to, qsizetype toStride, QImage::Format format, int width)
+{
+    for (int i = 0; i < count; ++i) {
+        const uchar *from = band + i * stride + 1;
+        quint16 *out = wide.data() + qsizetype(i) * width * 4;
+        for (int x = 0; x < width; ++x, out += 4) {
+            for (int c = 0; c < 3; ++c, from += 2)
+                out[c] = quint16(from[0] << 8 | from[1]);
+            if (alpha) {
+                out[3] = quint16(from[0] << 8 | from[1]);
+                from += 2;
+            } else {
+                out[3] = 0xffff;
+            }
+        }
+    }
+    const QImage rows(reinterpret_cast<const uchar *>(wide.data()), width, count, qsizetype(width) * 8,
+                      alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
+    const QImage narrowed = rows.convertToFormat(format);
+    for (int i = 0; i < count; ++i)
+        std::memcpy(to + i * toStride, narrowed.constScanLine(i), size_t(width) * 4);
+}
+
 } // namespace
 
 std::optional<QImage> readTruecolourPng(QFile &file, const std::stop_token &stop)
@@ -194,11 +220,12 @@ std::optional<QImage> readTruecolourPng(QFile &file, const std::stop_token &stop
         return std::nullopt;
     const quint32 width = qFromBigEndian<quint32>(head + 16), height = qFromBigEndian<quint32>(head + 20);
     const int depth = head[24], colourType = head[25];
-    if (depth != 8 || (colourType != 2 && colourType != 6) || head[26] != 0 || head[27] != 0 || head[28] != 0
+    if ((depth != 8 && depth != 16) || (colourType != 2 && colourType != 6) || head[26] != 0 || head[27] != 0 || head[28] != 0
         || width == 0 || height == 0 || width > quint32(PictureSideLimit) || height > quint32(PictureSideLimit))
         return std::nullopt;
     const QSize size{int(width), int(height)};
-    requireWithinBudget(size);
+    // 16 bits a channel count at 8 bytes a pixel, as in the general path (PngReader.cpp).
+    requireWithinBudget(size, depth == 16 ? pictureBytes(size) : 0);
 
     // Up to the first IDAT, every chunk is passed over unread; anything but a chunk this path
     // knows (a colour key, an unknown critical chunk) is left to the general path.
@@ -220,7 +247,8 @@ std::optional<QImage> readTruecolourPng(QFile &file, const std::stop_token &stop
     }
 
     const bool alpha = colourType == 6;
-    const int pixelBytes = alpha ? 4 : 3;
+    const bool wide = depth == 16;
+    const int pixelBytes = (alpha ? 4 : 3) * depth / 8;
     const qsizetype rowBytes = qsizetype(width) * pixelBytes;
     QImage picture = newPicture(size, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (picture.isNull())
@@ -258,17 +286,24 @@ std::optional<QImage> readTruecolourPng(QFile &file, const std::stop_token &stop
     uchar *const pixels = picture.bits();
     const qsizetype pictureStride = picture.bytesPerLine();
     std::jthread converter([&] {
+        std::vector<quint16> wideBand(wide ? size_t(bandRows) * width * 4 : 0);
         for (int top = 0, k = 0; top < size.height(); top += bandRows, ++k) {
             const uchar *band = ring.filled(k);
             if (!band)
                 return;
-            for (int i = 0; i < std::min(bandRows, size.height() - top); ++i) {
-                const uchar *row = band + i * stride + 1;
-                auto *line = reinterpret_cast<QRgb *>(pixels + (top + i) * pictureStride);
-                if (alpha)
-                    toPremultiplied(row, line, size.width());
-                else
-                    toOpaque(row, line, size.width());
+            const int count = std::min(bandRows, size.height() - top);
+            if (wide) {
+                narrowBand(band, stride, count, alpha, wideBand, pixels + top * pictureStride, pictureStride,
+                           picture.format(), size.width());
+            } else {
+                for (int i = 0; i < count; ++i) {
+                    const uchar *row = band + i * stride + 1;
+                    auto *line = reinterpret_cast<QRgb *>(pixels + (top + i) * pictureStride);
+                    if (alpha)
+                        toPremultiplied(row, line, size.width());
+                    else
+                        toOpaque(row, line, size.width());
+                }
             }
             ring.release(k);
         }
