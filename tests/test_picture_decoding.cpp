@@ -126,6 +126,10 @@ private slots:
         QTest::newRow("PNG with a palette with alpha")
             << encodedPicture(translucent.convertToFormat(QImage::Format_Indexed8), "png") << Clear;
         QTest::newRow("PNG of two colours") << encodedPicture(noise.convertToFormat(QImage::Format_Mono), "png") << Opaque;
+        for (int filter = 0; filter <= 4; ++filter) {
+            QTest::addRow("PNG, every row of filter %d", filter) << pngFilteredWith(noise, filter) << Opaque;
+            QTest::addRow("PNG with alpha, every row of filter %d", filter) << pngFilteredWith(translucent, filter) << Clear;
+        }
         QTest::newRow("PNG interlaced") << interlacedPng(noise) << Opaque;
         QTest::newRow("PNG interlaced, with a palette") << interlacedPng(noise.convertToFormat(QImage::Format_Indexed8)) << Opaque;
         QImage sixteen = noise.convertToFormat(QImage::Format_Indexed8);

@@ -56,6 +56,27 @@ __m128i choose(__m128i mask, __m128i yes, __m128i no)
 
 // The Paeth predictor on every channel of a pixel at once, in 16-bit lanes: every row of a
 // picture saved with adaptive filtering is mostly Paeth, and byte by byte it was most of a load.
+inline __m128i paethPixel(__m128i raw, __m128i left, __m128i up, __m128i upperLeft)
+{
+    const __m128i towardsLeft = _mm_sub_epi16(up, upperLeft); // p - left
+    const __m128i towardsUp = _mm_sub_epi16(left, upperLeft); // p - up
+    const __m128i distanceLeft = absolute(towardsLeft);
+    const __m128i distanceUp = absolute(towardsUp);
+    const __m128i distanceUpperLeft = absolute(_mm_add_epi16(towardsLeft, towardsUp));
+    const __m128i smallest = _mm_min_epi16(distanceUpperLeft, _mm_min_epi16(distanceLeft, distanceUp));
+    // Ties go to left, then up, then upper left.
+    const __m128i predicted = choose(_mm_cmpeq_epi16(smallest, distanceLeft), left,
+                                     choose(_mm_cmpeq_epi16(smallest, distanceUp), up, upperLeft));
+    return _mm_and_si128(_mm_add_epi16(raw, predicted), _mm_set1_epi16(0xff));
+}
+
+template <int PixelBytes>
+void storePixel(uchar *at, __m128i pixel)
+{
+    const qint64 bytes8 = _mm_cvtsi128_si64(_mm_packus_epi16(pixel, pixel));
+    std::memcpy(at, &bytes8, PixelBytes); // a constant size: stores, not a call
+}
+
 template <int PixelBytes>
 void unfilterPaeth(uchar *row, const uchar *previous, qsizetype bytes)
 {
@@ -63,20 +84,45 @@ void unfilterPaeth(uchar *row, const uchar *previous, qsizetype bytes)
     __m128i upperLeft = _mm_setzero_si128();
     for (qsizetype i = 0; i < bytes; i += PixelBytes) {
         const __m128i up = loadPixel<PixelBytes>(previous + i);
-        const __m128i towardsLeft = _mm_sub_epi16(up, upperLeft); // p - left
-        const __m128i towardsUp = _mm_sub_epi16(left, upperLeft); // p - up
-        const __m128i distanceLeft = absolute(towardsLeft);
-        const __m128i distanceUp = absolute(towardsUp);
-        const __m128i distanceUpperLeft = absolute(_mm_add_epi16(towardsLeft, towardsUp));
-        const __m128i smallest = _mm_min_epi16(distanceUpperLeft, _mm_min_epi16(distanceLeft, distanceUp));
-        // Ties go to left, then up, then upper left.
-        const __m128i predicted = choose(_mm_cmpeq_epi16(smallest, distanceLeft), left,
-                                         choose(_mm_cmpeq_epi16(smallest, distanceUp), up, upperLeft));
-        const __m128i pixel = _mm_and_si128(_mm_add_epi16(loadPixel<PixelBytes>(row + i), predicted), _mm_set1_epi16(0xff));
-        const qint64 bytes8 = _mm_cvtsi128_si64(_mm_packus_epi16(pixel, pixel));
-        std::memcpy(row + i, &bytes8, PixelBytes); // a constant size: stores, not a call
-        left = pixel;
+        left = paethPixel(loadPixel<PixelBytes>(row + i), left, up, upperLeft);
+        storePixel<PixelBytes>(row + i, left);
         upperLeft = up;
+    }
+}
+
+// Rows one under another, each worked a pixel behind the row above it: a pixel waits for the
+// one on its left, and so row by row the predictor's steps wait on each other; along the
+// diagonal the rows' steps are independent, and the processor runs them side by side. A row's
+// pixel above is the one its upper row finished in the step before, still in a register.
+template <int PixelBytes, int Rows>
+void unfilterPaethRows(uchar *const *rows, const uchar *previous, qsizetype bytes)
+{
+    const qsizetype pixels = bytes / PixelBytes;
+    __m128i left[Rows], upperLeft[Rows];
+    for (int r = 0; r < Rows; ++r)
+        left[r] = upperLeft[r] = _mm_setzero_si128();
+    for (qsizetype step = 0; step < pixels + Rows - 1; ++step) {
+        // From the lowest row up, so that a row reads its upper row's pixel of the step before.
+        for (int r = Rows - 1; r >= 0; --r) {
+            const qsizetype x = step - r;
+            if (x < 0 || x >= pixels)
+                continue;
+            const __m128i up = r == 0 ? loadPixel<PixelBytes>(previous + x * PixelBytes) : left[r - 1];
+            left[r] = paethPixel(loadPixel<PixelBytes>(rows[r] + x * PixelBytes), left[r], up, upperLeft[r]);
+            storePixel<PixelBytes>(rows[r] + x * PixelBytes, left[r]);
+            upperLeft[r] = up;
+        }
+    }
+}
+
+template <int PixelBytes>
+void unfilterPaethRows(uchar *const *rows, int count, const uchar *previous, qsizetype bytes)
+{
+    switch (count) {
+    case 1: unfilterPaeth<PixelBytes>(rows[0], previous, bytes); break;
+    case 2: unfilterPaethRows<PixelBytes, 2>(rows, previous, bytes); break;
+    case 3: unfilterPaethRows<PixelBytes, 3>(rows, previous, bytes); break;
+    default: unfilterPaethRows<PixelBytes, 4>(rows, previous, bytes); break;
     }
 }
 #else
@@ -97,6 +143,13 @@ void unfilterPaeth(uchar *row, const uchar *previous, qsizetype bytes)
         row[i] = uchar(row[i] + predicted);
     }
 }
+
+template <int PixelBytes>
+void unfilterPaethRows(uchar *const *rows, int count, const uchar *previous, qsizetype bytes)
+{
+    for (int r = 0; r < count; ++r)
+        unfilterPaeth<PixelBytes>(rows[r], r == 0 ? previous : rows[r - 1], bytes);
+}
 #endif
 
 } // namespace
@@ -116,5 +169,15 @@ bool unfilterRow(int filter, uchar *row, const uchar *previous, qsizetype bytes,
         default: unfilterPaeth<8>(row, previous, bytes); return true;
         }
     default: return false;
+    }
+}
+
+void unfilterPaethRows(uchar *const *rows, int count, const uchar *previous, qsizetype bytes, int pixelBytes)
+{
+    switch (pixelBytes) {
+    case 3: unfilterPaethRows<3>(rows, count, previous, bytes); break;
+    case 4: unfilterPaethRows<4>(rows, count, previous, bytes); break;
+    case 6: unfilterPaethRows<6>(rows, count, previous, bytes); break;
+    default: unfilterPaethRows<8>(rows, count, previous, bytes); break;
     }
 }

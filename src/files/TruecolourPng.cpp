@@ -329,11 +329,24 @@ std::optional<QImage> readTruecolourPng(QFile &file, const std::stop_token &stop
             else if (result != Z_OK)
                 refuse("a damaged picture data stream");
         }
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count;) {
             uchar *row = band + i * stride;
             const uchar *previous = i == 0 ? above.data() : row - stride;
+            // Runs of Paeth rows, the usual case, are unfiltered together.
+            uchar *paeth[PaethRowsAtOnce];
+            int run = 0;
+            while (run < PaethRowsAtOnce && i + run < count && band[(i + run) * stride] == 4) {
+                paeth[run] = band + (i + run) * stride + 1;
+                ++run;
+            }
+            if (run > 0) {
+                unfilterPaethRows(paeth, run, previous + 1, rowBytes, pixelBytes);
+                i += run;
+                continue;
+            }
             if (!unfilterRow(row[0], row + 1, previous + 1, rowBytes, pixelBytes))
                 refuse("a row of an unknown filter");
+            ++i;
         }
         std::memcpy(above.data(), band + (count - 1) * stride, size_t(stride));
         ring.fill(k);

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <cstdlib>
+
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);
@@ -114,6 +116,41 @@ QByteArray interlacedPng(const QImage &picture, int bits)
         palette.append(char(qRed(colour))).append(char(qGreen(colour))).append(char(qBlue(colour)));
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + (indexed ? pngChunk("PLTE", palette) : QByteArray())
            + pngChunk("IDAT", zlibStream(rows)) + pngChunk("IEND", {});
+}
+
+QByteArray pngFilteredWith(const QImage &picture, int filter)
+{
+    const bool alpha = picture.hasAlphaChannel();
+    const int pixelBytes = alpha ? 4 : 3;
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(picture.width()), header.data());
+    qToBigEndian<quint32>(quint32(picture.height()), header.data() + 4);
+    header[8] = 8;
+    header[9] = alpha ? 6 : 2;
+    const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
+    const qsizetype bytes = qsizetype(picture.width()) * pixelBytes;
+    QByteArray above(bytes, '\0');
+    QByteArray rows;
+    for (int y = 0; y < picture.height(); ++y) {
+        QByteArray raw;
+        for (int x = 0; x < picture.width(); ++x)
+            raw.append(reinterpret_cast<const char *>(rgba.constScanLine(y)) + 4 * x, pixelBytes);
+        rows.append(char(filter));
+        for (qsizetype i = 0; i < bytes; ++i) {
+            const int a = i >= pixelBytes ? uchar(raw[i - pixelBytes]) : 0;
+            const int b = uchar(above[i]);
+            const int c = i >= pixelBytes ? uchar(above[i - pixelBytes]) : 0;
+            const int p = a + b - c;
+            const int paeth = std::abs(p - a) <= std::abs(p - b) && std::abs(p - a) <= std::abs(p - c) ? a
+                              : std::abs(p - b) <= std::abs(p - c)                                   ? b
+                                                                                                     : c;
+            const int predicted[] = {0, a, b, (a + b) / 2, paeth};
+            rows.append(char(uchar(raw[i]) - predicted[filter]));
+        }
+        above = raw;
+    }
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", zlibStream(rows))
+           + pngChunk("IEND", {});
 }
 
 QByteArray pngClaiming(const QImage &picture, QSize claimed)

@@ -29,6 +29,10 @@ QByteArray zlibStream(const QByteArray &data);
 // picture (Qt's writer writes none).
 QByteArray interlacedPng(const QImage &picture, int bits = 8);
 
+// An 8-bit RGB PNG, RGBA for a picture with alpha, every row of which has the one filter
+// (0 none, 1 sub, 2 up, 3 average, 4 Paeth).
+QByteArray pngFilteredWith(const QImage &picture, int filter);
+
 // A PNG of Qt's writer whose header then claims another size (its checksum made to match).
 QByteArray pngClaiming(const QImage &picture, QSize claimed);
 
