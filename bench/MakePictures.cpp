@@ -5,6 +5,7 @@
 #include "Pictures.h"
 
 #include "files/PictureBudget.h"
+#include "support/HostilePictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -152,6 +153,15 @@ int main(int argc, char *argv[])
         {"limit-jpeg-progressive", "limit-jpeg-progressive.jpeg", [&](const QString &p) { writeEncoded(p, "jpeg", patternPicture(limitProgressive, QImage::Format_RGB32), true); }},
         {"limit-gif", "limit-gif.gif", [&](const QString &p) { writeBytes(p, gifScreen(limit)); }},
         {"bomb-jpeg-progressive", "bomb-jpeg-progressive.jpeg", [&](const QString &p) { writeBytes(p, progressiveJpegClaiming(limit)); }},
+        // Files made to make a decoder hold or work far beyond their picture (docs/reliability.md).
+        {"bomb-png-text-100", "bomb-png-text-100.png", [&](const QString &p) { writeBytes(p, pngWithTextChunks(100, 7900 * 1000)); }},
+        {"bomb-png-text-990", "bomb-png-text-990.png", [&](const QString &p) { writeBytes(p, pngWithTextChunks(990, 7900 * 1000)); }},
+        {"bomb-gif-transparent", "bomb-gif-transparent.gif", [&](const QString &p) { writeBytes(p, transparentGif(limit)); }},
+        {"bomb-jpeg-scans", "bomb-jpeg-scans.jpeg", [&](const QString &p) { writeBytes(p, jpegWithRepeatedLastScan({8000, 8000}, 5000)); }},
+        {"bomb-jpeg-comments", "bomb-jpeg-comments.jpeg", [&](const QString &p) { writeBytes(p, jpegWithComments({64, 48}, 5000)); }},
+        {"bomb-jpeg-cut-component", "bomb-jpeg-cut-component.jpeg", [&](const QString &p) { writeBytes(p, jpegCutAfterItsFirstComponent({4000, 3000})); }},
+        {"bomb-jpeg-cut-dc", "bomb-jpeg-cut-dc.jpeg", [&](const QString &p) { writeBytes(p, progressiveJpegCutAfterItsDcScan({4000, 3000})); }},
+        {"bomb-png-palette", "bomb-png-palette.png", [&](const QString &p) { writeBytes(p, palettePngBeyondItsPalette()); }},
     };
     for (const auto &l : limits) {
         const QString path = folder + "/" + l.file;

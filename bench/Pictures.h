@@ -18,6 +18,7 @@ inline constexpr PictureKind LargePictureKinds[] = {
     {"bmp24", "bmp", QImage::Format_RGB32},
     {"bmp8", "bmp", QImage::Format_Indexed8},
     {"png", "png", QImage::Format_RGB32},
+    {"png16", "png", QImage::Format_RGBX64},
     {"jpeg", "jpeg", QImage::Format_RGB32},
 };
 

@@ -72,10 +72,12 @@ for kind in new existing; do
 done
 # Bitmaps against reading the file's bytes and writing a 32-bit picture once; PNG and JPEG, whose decoding is the work, against
 # Qt's own reader as it comes.
-for kind in bmp24 bmp8 png jpeg; do
+# PNG, the format game art uses most, at least 1.3 times as fast as Qt's reader.
+for kind in bmp24 bmp8 png png16 jpeg; do
     name="load/$kind/8000x6000"
     case $kind in
     bmp*) row "$name" "$(median "$name" | xargs printf '%.1f')" "$(median "load_limit/$kind/8000x6000" | xargs printf '%.1f')" ms 1.3 ;;
+    png) row "$name" "$(median "$name" | xargs printf '%.1f')" "$(median "load_qt/$kind/8000x6000" | xargs printf '%.1f')" ms 0.77 ;;
     *) row "$name" "$(median "$name" | xargs printf '%.1f')" "$(median "load_qt/$kind/8000x6000" | xargs printf '%.1f')" ms 1.0 ;;
     esac
 done
@@ -103,7 +105,7 @@ mem() { jq -r --arg name "$1" --arg field "$2" '.[$name][$field]' "$out/memory.j
 mib() { echo $(( ($1 + 512) / 1024 )); }
 # 8000 x 6000: the peak above idle once the picture is loaded onto the canvas, and once the
 # window is fitted to it, repainted and an outline drawn, against the picture's 32-bit size.
-for kind in bmp24 bmp8 png jpeg; do
+for kind in bmp24 bmp8 png png16 jpeg; do
     idle=$(mem "$kind" idle_kib)
     picture=$(mem "$kind" picture_kib)
     for stage in load shown; do

@@ -5,9 +5,9 @@
 QUORVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QUORVANE_BUILD="$QUORVANE_ROOT/build"
 
-# What the distribution build (scripts/package) needs: the compiler, CMake, Qt, and the tools
-# CPack's Debian generator calls.
-QUORVANE_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev dpkg-dev file)
+# What the distribution build (scripts/package) needs: the compiler, CMake, Qt, the PNG and
+# JPEG decoders with zlib, and the tools CPack's Debian generator calls.
+QUORVANE_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev libspng-dev libjpeg62-turbo-dev zlib1g-dev dpkg-dev file)
 
 QUORVANE_PACKAGES=(
     # build, with the tests and benchmarks

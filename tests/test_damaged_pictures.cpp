@@ -7,6 +7,7 @@
 #include "support/Bitmaps.h"
 #include "support/DamagedPictures.h"
 #include "support/GifFiles.h"
+#include "support/HostilePictures.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 #include "support/Watchdog.h"
@@ -96,7 +97,7 @@ private slots:
     void refusesDamagedPngsGifsAndJpegs_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        for (const NamedFile &file : damagedGifsAndJpegs())
+        for (const NamedFile &file : damagedPngsGifsAndJpegs())
             QTest::newRow(file.name) << file.bytes;
         // Without its last byte, the trailer, a GIF still holds every pixel.
         const QByteArray gif = gifFile(noisePicture({5, 4}).convertToFormat(QImage::Format_Indexed8));
@@ -207,6 +208,49 @@ private slots:
         QCOMPARE(refusal(path), ToolkitErrorNumber::InvalidPicture);
         QVERIFY2(peakKilobytes() - before < 32 * 1024,
                  qPrintable(QStringLiteral("took %1 KiB before refusing").arg(peakKilobytes() - before)));
+    }
+
+    // Files that would make a decoder hold far more than their picture: text to inflate,
+    // comments to keep, a second copy of the picture, scans to go through again and again. Each
+    // loads or is refused as the one rule says, within its picture and a small allowance.
+    void hostileFilesStayWithinTheirPicture_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size"); // 0 x 0: refused
+        QTest::addColumn<bool>("clear");
+        const qsizetype text = 7900 * 1000;
+        QTest::newRow("PNG of 16 x 16, 100 zTXt chunks of 7.9 MB inflated before its data")
+            << pngWithTextChunks(100, text) << QSize(16, 16) << false;
+        QTest::newRow("PNG of 16 x 16, 100 zTXt chunks of 7.9 MB inflated after its data")
+            << pngWithTextChunks(100, text, true) << QSize(16, 16) << false;
+        QTest::newRow("GIF of 4096 x 4096 with a transparent colour")
+            << transparentGif({4096, 4096}) << QSize(4096, 4096) << true;
+        QTest::newRow("JPEG of 64 x 48 with 500 comments of 64 KiB")
+            << jpegWithComments({64, 48}, 500) << QSize(64, 48) << false;
+        QTest::newRow("progressive JPEG of 2000 x 2000, its last scan 5000 times more")
+            << jpegWithRepeatedLastScan({2000, 2000}, 5000) << QSize(0, 0) << false;
+    }
+    void hostileFilesStayWithinTheirPicture()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        QFETCH(bool, clear);
+        const QString path = writeFile(dir_, QStringLiteral("hostile"), bytes);
+        if (!resetPeak())
+            QSKIP("the peak memory figure cannot be reset here");
+        const long before = peakKilobytes();
+        QImage picture;
+        try {
+            picture = LoadPicture(path);
+        } catch (const ToolkitError &error) {
+            QCOMPARE(error.number, ToolkitErrorNumber::InvalidPicture);
+        }
+        const long took = peakKilobytes() - before;
+        QCOMPARE(picture.size(), size);
+        if (!size.isEmpty())
+            QCOMPARE(picture.pixelColor(size.width() - 1, size.height() - 1).alpha(), clear ? 0 : 255);
+        const long allowed = long(pictureBytes(size) >> 10) + 24 * 1024;
+        QVERIFY2(took < allowed, qPrintable(QStringLiteral("took %1 KiB, allowed %2").arg(took).arg(allowed)));
     }
 };
 

@@ -24,6 +24,11 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+
+#include <condition_variable>
+#include <mutex>
 
 // Named pipes and standing in for read() are POSIX matters.
 #ifdef Q_OS_UNIX
@@ -85,10 +90,46 @@ struct ReadWatch {
     std::vector<Qt::CursorShape> cursors;
 } readWatch;
 
+// While closed on a file's path, reads of that file by other threads than the windows' wait
+// until it opens: a load that takes as long as the test likes.
+struct ReadGate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    QByteArray path;
+
+    void close(const QByteArray &file)
+    {
+        const std::lock_guard lock(mutex);
+        path = file;
+    }
+    void open()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            path.clear();
+        }
+        opened.notify_all();
+    }
+    void waitIfClosed(int fd)
+    {
+        std::unique_lock lock(mutex);
+        if (path.isEmpty())
+            return;
+        char link[64];
+        char target[4096];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        const ssize_t length = ::readlink(link, target, sizeof target - 1);
+        if (length > 0 && QByteArray(target, length) == path)
+            opened.wait(lock, [this] { return path.isEmpty(); });
+    }
+} readGate;
+
 extern "C" ssize_t read(int fd, void *data, size_t size)
 {
     using Read = ssize_t (*)(int, void *, size_t);
     static const auto real = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "read"));
+    if (qApp && QThread::currentThread() != qApp->thread())
+        readGate.waitIfClosed(fd);
     if (!readWatch.path.isEmpty() && QThread::currentThread() == qApp->thread()) {
         char link[64];
         char target[4096];
@@ -436,6 +477,71 @@ private slots:
             QCOMPARE(cursor, Qt::WaitCursor);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 #endif
+    }
+
+    // A load still decoding after half a second shows a progress dialog with Cancel over the
+    // main window; Cancel ends the load as a cancelled file dialog does, and a load left to end
+    // closes the dialog and shows its picture.
+    void aLongLoadShowsItsProgress_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("left to end") << false;
+    }
+    void aLongLoadShowsItsProgress()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("holds the load back from a stand-in for the C library's read(), which Windows' Qt does not call");
+#else
+        QFETCH(bool, cancel);
+        QTemporaryDir dir;
+        RunningProgram program;
+        QVERIFY(!load(program, writeFile(dir, QStringLiteral("first.bmp"), bitmapFile(BitmapKind::Rgb24, {120, 90}))).seen);
+        const Look before = look(program);
+        const QString path = writeFile(dir, QStringLiteral("slow.bmp"), bitmapFile(BitmapKind::Rgb24, {300, 200}));
+
+        QElapsedTimer clock;
+        qint64 shownAfter = -1;
+        QWidget *parent = nullptr;
+        bool hasCancel = false;
+        ModalAnswer answer(QProgressDialog::staticMetaObject, [&](QWidget *modal) {
+            shownAfter = clock.elapsed();
+            parent = modal->parentWidget();
+            auto *button = modal->findChild<QPushButton *>();
+            hasCancel = button && button->isVisible();
+            if (cancel && button)
+                QTest::mouseClick(button, Qt::LeftButton);
+            readGate.open();
+        });
+        readGate.close(QFile::encodeName(path));
+        clock.start();
+        const SeenMessage seen = load(program, path);
+        readGate.open();
+
+        QVERIFY(answer.answered());
+        QVERIFY(!seen.seen);
+        QVERIFY2(shownAfter >= 450, qPrintable(QStringLiteral("shown after %1 ms").arg(shownAfter)));
+        QCOMPARE(parent, &program.main());
+        QVERIFY(hasCancel);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        if (cancel) {
+            QVERIFY(look(program) == before);
+        } else {
+            QCOMPARE(program.main().picMain->size(), QSize(300, 200));
+            QCOMPARE(program.main().picMain->Picture(), LoadPicture(path));
+        }
+#endif
+    }
+
+    void aQuickLoadShowsNoProgress()
+    {
+        QTemporaryDir dir;
+        RunningProgram program;
+        ModalAnswer answer(QProgressDialog::staticMetaObject, [](QWidget *modal) { modal->close(); }, {}, 2000);
+        QVERIFY(!load(program, writeFile(dir, QStringLiteral("quick.bmp"), bitmapFile(BitmapKind::Rgb24, {64, 48}))).seen);
+        QTest::qWait(100);
+        QVERIFY(!answer.answered());
+        QCOMPARE(program.main().picMain->size(), QSize(64, 48));
     }
 
     void showsTransparentPartsOverTheBackground()

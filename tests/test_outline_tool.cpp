@@ -244,8 +244,8 @@ private slots:
         QTest::newRow("short option") << QStringList{"check", "-j", "outline.txt"} << "unknown option '-j'";
         QTest::newRow("value missing") << QStringList{"check", "outline.txt", "--image"} << "--image needs a value";
         QTest::newRow("no crossings asked for") << QStringList{"check", "outline.txt", "--max-crossings", "0"} << "--max-crossings takes";
-        QTest::newRow("no format") << QStringList{"export", "outline.txt"} << "export needs --to json, svg, csv or godot";
-        QTest::newRow("unknown format") << QStringList{"export", "outline.txt", "--to", "xml"} << "--to takes json, svg, csv or godot, not 'xml'";
+        QTest::newRow("no format") << QStringList{"export", "outline.txt"} << "export needs --to json, svg, csv, godot, box2d, box2d-cpp, matter, tiled or godot-shape";
+        QTest::newRow("unknown format") << QStringList{"export", "outline.txt", "--to", "xml"} << "--to takes json, svg, csv, godot, box2d, box2d-cpp, matter, tiled or godot-shape, not 'xml'";
         QTest::newRow("origin, one number") << QStringList{"export", "outline.txt", "--to", "csv", "--origin", "5"} << "--origin takes X,Y";
         QTest::newRow("origin, three numbers") << QStringList{"export", "outline.txt", "--to", "csv", "--origin=1,2,3"} << "--origin takes X,Y";
         QTest::newRow("scale with an exponent") << QStringList{"export", "outline.txt", "--to", "csv", "--scale", "1e-2"} << "--scale takes";
@@ -508,7 +508,7 @@ private slots:
     {
         const Run help = runTool({"--help"});
         QCOMPARE(help.status, 0);
-        for (const char *usage : {"  check FILE", "  render FILE PICTURE OUT.png", "  export FILE --to json|svg|csv|godot"})
+        for (const char *usage : {"  check FILE", "  render FILE PICTURE OUT.png", "  export FILE --to FORMAT", "  simplify FILE OUT", "  trace PICTURE OUT"})
             QVERIFY(help.out.contains(usage));
         QCOMPARE(runTool({"export", "--help"}).out, help.out);
         const Run version = runTool({"--version"});

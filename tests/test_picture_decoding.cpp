@@ -126,6 +126,24 @@ private slots:
         QTest::newRow("PNG with a palette with alpha")
             << encodedPicture(translucent.convertToFormat(QImage::Format_Indexed8), "png") << Clear;
         QTest::newRow("PNG of two colours") << encodedPicture(noise.convertToFormat(QImage::Format_Mono), "png") << Opaque;
+        for (int filter = 0; filter <= 4; ++filter) {
+            QTest::addRow("PNG, every row of filter %d", filter) << pngFilteredWith(noise, filter) << Opaque;
+            QTest::addRow("PNG with alpha, every row of filter %d", filter) << pngFilteredWith(translucent, filter) << Clear;
+        }
+        QTest::newRow("PNG interlaced") << interlacedPng(noise) << Opaque;
+        QTest::newRow("PNG interlaced, with a palette") << interlacedPng(noise.convertToFormat(QImage::Format_Indexed8)) << Opaque;
+        QImage sixteen = noise.convertToFormat(QImage::Format_Indexed8);
+        for (int y = 0; y < sixteen.height(); ++y)
+            for (int x = 0; x < sixteen.width(); ++x)
+                sixteen.scanLine(y)[x] %= 16;
+        sixteen.setColorCount(16);
+        QTest::newRow("PNG interlaced, with a palette of 4 bits") << interlacedPng(sixteen, 4) << Opaque;
+        QImage two = sixteen;
+        for (int y = 0; y < two.height(); ++y)
+            for (int x = 0; x < two.width(); ++x)
+                two.scanLine(y)[x] %= 2;
+        two.setColorCount(2);
+        QTest::newRow("PNG interlaced, with a palette of 1 bit") << interlacedPng(two, 1) << Opaque;
         QTest::newRow("PNG grey") << encodedPicture(noise.convertToFormat(QImage::Format_Grayscale8), "png") << Opaque;
         QTest::newRow("PNG grey, 16 bits") << encodedPicture(noise.convertToFormat(QImage::Format_Grayscale16), "png") << Opaque;
         QTest::newRow("PNG, 16 bits") << encodedPicture(noise.convertToFormat(QImage::Format_RGBX64), "png") << Opaque;

@@ -2,6 +2,7 @@
 #include "files/BitmapReader.h"
 
 #include "files/FileStream.h"
+#include "files/LoadStop.h"
 #include "files/PictureBudget.h"
 #include "platform/PictureMemory.h"
 #include "platform/ToolkitError.h"
@@ -234,7 +235,7 @@ uchar convertIndexed(const Layout &layout, const uchar *from, QRgb *to)
 // word even at the end of a row.
 constexpr qint64 Slack = 4;
 
-void readRows(QFile &file, const Layout &layout, QImage &picture)
+void readRows(QFile &file, const Layout &layout, QImage &picture, const std::stop_token &stop)
 {
     const qint64 rowsPerChunk = std::max<qint64>(1, ChunkBytes / layout.stride);
     std::vector<uchar> chunk(size_t(rowsPerChunk * layout.stride + Slack));
@@ -247,6 +248,7 @@ void readRows(QFile &file, const Layout &layout, QImage &picture)
     const bool plain32 = layout.bits == 32 && layout.compression == Uncompressed;
 
     for (int first = 0; first < layout.rows;) {
+        stopIfAsked(stop);
         const int count = int(std::min<qint64>(rowsPerChunk, layout.rows - first));
         if (!readAt(file, layout.pixelsAt + first * layout.stride, chunk.data(), count * layout.stride))
             refuse("the file is shorter than its pixels");
@@ -284,7 +286,7 @@ void readRows(QFile &file, const Layout &layout, QImage &picture)
 
 // Walks the RLE stream and, given a picture, writes what it says. Without one it only checks the
 // stream, so that a damaged one is refused before the picture's memory is taken.
-void walkRle(QFile &file, const Layout &layout, QImage *picture)
+void walkRle(QFile &file, const Layout &layout, QImage *picture, const std::stop_token &stop)
 {
     const bool four = layout.compression == Rle4;
     const auto indexAt = [four](const uchar *data, int i) -> uchar {
@@ -317,6 +319,7 @@ void walkRle(QFile &file, const Layout &layout, QImage *picture)
         }
         switch (code[1]) {
         case 0: // end of line
+            stopIfAsked(stop);
             if (y >= layout.rows)
                 refuse("a line ends below the picture");
             x = 0;
@@ -350,17 +353,17 @@ void walkRle(QFile &file, const Layout &layout, QImage *picture)
 
 } // namespace
 
-QImage readBitmap(QFile &file)
+QImage readBitmap(QFile &file, const std::stop_token &stop)
 {
     const Layout layout = readLayout(file);
     if (layout.rle()) {
-        walkRle(file, layout, nullptr);
+        walkRle(file, layout, nullptr, stop);
         QImage picture = allocate(layout);
         picture.fill(layout.palette[0]);
-        walkRle(file, layout, &picture);
+        walkRle(file, layout, &picture, stop);
         return picture;
     }
     QImage picture = allocate(layout);
-    readRows(file, layout, picture);
+    readRows(file, layout, picture, stop);
     return picture;
 }

@@ -3,6 +3,8 @@
 
 #include <QImage>
 
+#include <stop_token>
+
 class QFile;
 
 // Reads a Windows bitmap of any kind: 1, 4, 8, 16, 24 and 32 bits a pixel, uncompressed, RLE8,
@@ -17,5 +19,6 @@ class QFile;
 // picture. The pixels that an RLE stream passes over (with an end of line, a move or an early
 // end of bitmap) are palette entry 0, the colour the file gives there.
 //
-// Throws ToolkitError (invalid picture) when the file is refused, or beyond the load budget.
-QImage readBitmap(QFile &file);
+// Throws ToolkitError (invalid picture) when the file is refused, or beyond the load budget; a
+// cancelled dialog's error when `stop` asks.
+QImage readBitmap(QFile &file, const std::stop_token &stop);

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -55,9 +56,48 @@ qint64 roundUp(qint64 value, qint64 step)
 }
 
 struct Component {
+    int id;
     int h;
     int v;
+    // For each of the 64 coefficients, the lowest bit the scans so far have given (-1: none).
+    std::array<int, 64> lowestBit;
 };
+
+// More scans than any encoder writes (a progressive file of three components has ten): beyond
+// them, each scan is another pass over the whole picture, for nothing.
+constexpr int ScanLimit = 100;
+
+// A scan header's components, spectral band and bits, checked against what the scans before
+// it gave, as the decoder checks them: a scan that gives a coefficient's bits again or out of
+// order, or gives an AC band before its DC, is a damaged progression.
+void followScan(const std::vector<uchar> &scan, std::vector<Component> &components, bool progressive)
+{
+    if (scan.empty() || scan[0] == 0 || scan.size() < size_t(1 + 2 * scan[0] + 3))
+        refuse("a damaged scan header");
+    const int count = scan[0];
+    const int first = scan[size_t(1 + 2 * count)], last = scan[size_t(2 + 2 * count)];
+    const int high = scan[size_t(3 + 2 * count)] >> 4, low = scan[size_t(3 + 2 * count)] & 15;
+    if (!progressive && (first != 0 || last != 63 || high != 0 || low != 0))
+        refuse("a damaged scan header");
+    if (progressive && (first > last || last > 63 || (first == 0 && last != 0) || (first > 0 && count != 1)
+                        || (high != 0 && low != high - 1) || low > 13))
+        refuse("an inconsistent progression");
+    for (int i = 0; i < count; ++i) {
+        const int id = scan[size_t(1 + 2 * i)];
+        const auto component = std::find_if(components.begin(), components.end(),
+                                            [id](const Component &c) { return c.id == id; });
+        if (component == components.end())
+            refuse("a scan of a component the frame does not have");
+        if (first > 0 && component->lowestBit[0] < 0)
+            refuse("an inconsistent progression");
+        for (int k = first; k <= last; ++k) {
+            int &bit = component->lowestBit[size_t(k)];
+            if (bit < 0 ? high != 0 : high != bit || high == 0)
+                refuse(progressive ? "an inconsistent progression" : "a component in two scans");
+            bit = low;
+        }
+    }
+}
 
 // What the decoder holds for the whole picture when it must see every scan before it can give
 // the first row: 64 coefficients of 2 bytes for each 8 x 8 block of every component.
@@ -118,18 +158,22 @@ LoadNeeds readJpegHeader(QFile &file)
                 const uchar sampling = frame[size_t(7 + 3 * i)];
                 if ((sampling >> 4) == 0 || (sampling & 15) == 0)
                     refuse("a damaged frame header");
-                components.push_back({sampling >> 4, sampling & 15});
+                Component component{frame[size_t(6 + 3 * i)], sampling >> 4, sampling & 15, {}};
+                component.lowestBit.fill(-1);
+                components.push_back(component);
             }
             if (components.empty())
                 refuse("a damaged frame header");
             progressive = isProgressive(current);
         } else if (current == StartOfScan) {
-            uchar inScan;
-            need(in.byte(inScan));
-            need(in.skip(body - 1));
+            std::vector<uchar> scan(static_cast<size_t>(body));
+            need(in.take(scan.data(), body));
             if (components.empty())
                 refuse("a scan before the frame header");
-            if (scans++ == 0 && inScan < components.size())
+            if (++scans > ScanLimit)
+                refuse("more scans than any encoder writes");
+            followScan(scan, components, progressive);
+            if (scans == 1 && scan[0] < components.size())
                 wholePicture = true;
             // The scan's coded data runs to the next marker; a 0xff in it is followed by 0 or
             // by a restart marker.
@@ -145,6 +189,11 @@ LoadNeeds readJpegHeader(QFile &file)
     }
     if (components.empty() || scans == 0)
         refuse("no picture in the file");
+    // The decoder makes up what no scan gave (grey for a missing component, a blur for missing
+    // detail) and does not say so.
+    for (const Component &c : components)
+        if (std::any_of(c.lowestBit.begin(), c.lowestBit.end(), [](int bit) { return bit != 0; }))
+            refuse("a scan is missing");
     if (progressive || wholePicture)
         needs.besides = coefficientBytes(needs.size, components);
     return needs;

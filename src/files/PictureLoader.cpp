@@ -6,7 +6,11 @@
 #include "platform/RegularFile.h"
 #include "platform/ToolkitError.h"
 
-#include <QFile>
+#ifdef QUORVANE_OWN_PNG_AND_JPEG
+#include "files/JpegReader.h"
+#include "files/PngReader.h"
+#endif
+
 #include <QImageReader>
 
 #include <algorithm>
@@ -21,17 +25,30 @@ bool isPictureFormat(const QByteArray &format)
 
 } // namespace
 
-QImage LoadPicture(const QString &path)
+PictureFile::PictureFile(const QString &path)
+{
+    openRegularFile(file_, path);
+    format_ = QImageReader::imageFormat(&file_);
+    if (!isPictureFormat(format_))
+        throw ToolkitError(ToolkitErrorNumber::InvalidPicture, "not a picture of a known format");
+}
+
+QImage PictureFile::decode(const std::stop_token &stop)
 {
     // Ours, whatever QT_IMAGEIO_MAXALLOC says: the budget decides, from the header.
     QImageReader::setAllocationLimit(int(LoadByteLimit >> 20));
+    if (format_ == "bmp")
+        return readBitmap(file_, stop);
+#ifdef QUORVANE_OWN_PNG_AND_JPEG
+    if (format_ == "png")
+        return readPng(file_, stop);
+    if (format_ == "jpeg")
+        return readJpeg(file_, stop);
+#endif
+    return readWithQt(file_, format_, stop);
+}
 
-    QFile file;
-    openRegularFile(file, path);
-    const QByteArray format = QImageReader::imageFormat(&file);
-    if (!isPictureFormat(format))
-        throw ToolkitError(ToolkitErrorNumber::InvalidPicture, "not a picture of a known format");
-    if (format == "bmp")
-        return readBitmap(file);
-    return readWithQt(file, format);
+QImage LoadPicture(const QString &path)
+{
+    return PictureFile(path).decode();
 }

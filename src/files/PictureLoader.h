@@ -3,15 +3,34 @@
 
 #include "files/PictureBudget.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QString>
 
-// Decodes a picture file for the canvas, as a 32-bit picture: Format_RGB32, or
-// Format_ARGB32_Premultiplied when it has alpha. Only a regular file is opened. Throws
-// ToolkitError when the file cannot be opened or is not a regular file (file access), or when it
-// is no picture of a format we read, is damaged, or its load would go beyond the budget of
-// PictureBudget.h, which is checked from the file's header before anything is decoded
-// (invalid picture).
+#include <stop_token>
+
+// A picture file opened for its load, its format told from its first bytes. Only a regular file
+// is opened. Throws ToolkitError when the file cannot be opened or is not a regular file (file
+// access), or is no picture of a format we read (invalid picture).
+class PictureFile
+{
+public:
+    explicit PictureFile(const QString &path);
+
+    // Decodes it for the canvas, as a 32-bit picture: Format_RGB32, or
+    // Format_ARGB32_Premultiplied when it has alpha. May run on any one thread at a time. Throws
+    // ToolkitError (invalid picture) when it is damaged or its load would go beyond the budget of
+    // PictureBudget.h, which is checked from the file's header before anything is decoded; and
+    // a cancelled dialog's error when `stop` asks it to stop before it is done.
+    QImage decode(const std::stop_token &stop = {});
+
+private:
+    QFile file_;
+    QByteArray format_;
+};
+
+// Opens and decodes a picture file at once, as above.
 QImage LoadPicture(const QString &path);
 
 // Windows bitmaps of every kind, and the formats most common for game art.

@@ -3,6 +3,7 @@
 
 #include "files/GifHeader.h"
 #include "files/JpegHeader.h"
+#include "files/LoadStop.h"
 #include "files/PictureBudget.h"
 #include "platform/PictureMemory.h"
 #include "platform/ToolkitError.h"
@@ -101,6 +102,34 @@ private:
     static inline QLoggingCategory::CategoryFilter previousFilter_ = nullptr;
 };
 
+// The file as Qt's decoders read it: once a stop is asked, every read fails, and the decoder
+// gives up at its next one.
+class StoppableFile : public QIODevice
+{
+public:
+    StoppableFile(QFile &file, const std::stop_token &stop) : file_(file), stop_(stop)
+    {
+        // Unbuffered: every seek and read goes straight to the file.
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return file_.size(); }
+    bool seek(qint64 pos) override { return QIODevice::seek(pos) && file_.seek(pos); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (stop_.stop_requested())
+            return -1;
+        return file_.read(data, maxSize);
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QFile &file_;
+    const std::stop_token &stop_;
+};
+
 QImage decode(QImageReader &reader, QSize size)
 {
     const QImage::Format decoded = reader.imageFormat();
@@ -124,13 +153,16 @@ QImage decode(QImageReader &reader, QSize size)
     } else if (!reader.read(&picture)) {
         refuse("cannot decode");
     }
+    // The GIF decoder keeps the picture it gave for the next frame: without it gone, the
+    // conversion would copy the picture rather than turn it in place.
+    reader.setDevice(nullptr);
     picture.convertTo(canvasFormat(picture));
     return picture;
 }
 
 } // namespace
 
-QImage readWithQt(QFile &file, const QByteArray &format)
+QImage readWithQt(QFile &file, const QByteArray &format, const std::stop_token &stop)
 {
     LoadNeeds needs;
     if (format == "jpeg")
@@ -140,7 +172,8 @@ QImage readWithQt(QFile &file, const QByteArray &format)
     if (!file.seek(0))
         refuse("cannot read the file");
 
-    QImageReader reader(&file, format);
+    StoppableFile device(file, stop);
+    QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
     // Qt's JPEG decoder gives an undefined format for a header it could not read: it is asked
     // only once the header has given a size.
@@ -157,7 +190,13 @@ QImage readWithQt(QFile &file, const QByteArray &format)
     std::optional<JpegDamage> damage;
     if (format == "jpeg")
         damage.emplace();
-    QImage picture = decode(reader, needs.size);
+    QImage picture;
+    try {
+        picture = decode(reader, needs.size);
+    } catch (const ToolkitError &) {
+        stopIfAsked(stop);
+        throw;
+    }
     if (damage && damage->seen())
         refuse("the picture's data is damaged or ends early");
     if (picture.size() != needs.size)

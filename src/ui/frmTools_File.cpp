@@ -10,6 +10,7 @@
 #include "toolkit/BusyCursor.h"
 #include "toolkit/ErrorTrap.h"
 #include "toolkit/PictureBox.h"
+#include "toolkit/ProgressWait.h"
 #include "ui/frmMain.h"
 
 using namespace PolygonColVar;
@@ -25,7 +26,10 @@ void frmTools::cmdLoad_Click()
         dialog.ShowOpen();
         {
             const BusyCursor busy; // a large picture takes seconds
-            mainForm.picMain->SetPicture(LoadPicture(dialog.FileName));
+            PictureFile file(dialog.FileName);
+            // Decoding that takes longer than half a second can be watched and cancelled.
+            const auto decode = [&file](const std::stop_token &stop) { return file.decode(stop); };
+            mainForm.picMain->SetPicture(waitShowingProgress(&mainForm, QStringLiteral("Loading the picture..."), decode));
         }
         // The client area, not the outer size, is fitted: window frames are larger than the
         // 100 x 200 twips an outer size would leave them. Width first, then height.

@@ -65,7 +65,7 @@ int main(int argc, char *argv[])
             write(pictures + QStringLiteral("/cut-%1-%2.bmp").arg(bitmapKindName(kind)).arg(cut, 3, 10, QChar('0')),
                   small.left(cut));
     }
-    for (const auto &files : {damagedBitmaps(), damagedGifsAndJpegs(), picturesBeyondTheBudget()})
+    for (const auto &files : {damagedBitmaps(), damagedPngsGifsAndJpegs(), picturesBeyondTheBudget()})
         for (const NamedFile &file : files)
             write(pictures + "/" + fileName(file.name), file.bytes);
     write(pictures + "/claims-huge.bmp", bitmapHeaderClaiming({60000, 60000}, 24, 0));

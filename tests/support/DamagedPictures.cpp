@@ -3,6 +3,7 @@
 
 #include "support/Bitmaps.h"
 #include "support/GifFiles.h"
+#include "support/HostilePictures.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -49,7 +50,7 @@ std::vector<NamedFile> damagedBitmaps()
     };
 }
 
-std::vector<NamedFile> damagedGifsAndJpegs()
+std::vector<NamedFile> damagedPngsGifsAndJpegs()
 {
     const QImage indexed = noisePicture({5, 4}).convertToFormat(QImage::Format_Indexed8);
     QByteArray tall = gifFile(indexed);
@@ -66,6 +67,15 @@ std::vector<NamedFile> damagedGifsAndJpegs()
         {"JPEG whose data ends early, then ends as a whole file does", jpeg.left(jpeg.size() * 3 / 4) + end},
         {"progressive JPEG whose data ends early, then ends as a whole file does",
          progressive.left(progressive.size() * 3 / 4) + end},
+        {"progressive JPEG cut after its DC scan, then ended", progressiveJpegCutAfterItsDcScan({64, 48})},
+        {"progressive JPEG whose last scan comes twice", jpegWithRepeatedLastScan({64, 48}, 1)},
+        {"progressive JPEG whose last scan comes 5000 times more", jpegWithRepeatedLastScan({64, 48}, 5000)},
+#ifndef Q_OS_WIN
+        // Windows' build decodes PNG with Qt's reader, which shows colour 0 (docs/porting.md).
+        {"JPEG of a scan a component, cut after its first scan, then ended", jpegCutAfterItsFirstComponent({64, 48})},
+        {"palette PNG of 2 colours whose pixels use index 200", palettePngBeyondItsPalette()},
+        {"interlaced palette PNG of 2 colours, a pixel of index 200", interlacedPalettePngBeyondItsPalette()},
+#endif
     };
 }
 

@@ -15,8 +15,9 @@ struct NamedFile {
 // Bitmaps whose header or pixel data leave a pixel without its colour in the file.
 std::vector<NamedFile> damagedBitmaps();
 
-// GIFs and JPEGs whose first picture is incomplete, but are not merely cut short.
-std::vector<NamedFile> damagedGifsAndJpegs();
+// PNGs, GIFs and JPEGs whose picture is incomplete, but are not merely cut short, or whose
+// scans are more or other than any encoder writes.
+std::vector<NamedFile> damagedPngsGifsAndJpegs();
 
 // Small files whose header claims a load beyond the budget.
 std::vector<NamedFile> picturesBeyondTheBudget();

@@ -16,6 +16,23 @@ QByteArray encodedPicture(const QImage &picture, const char *format, bool progre
 // A picture of noise from a seed, every pixel different from its neighbours.
 QImage noisePicture(QSize size, quint32 seed = 7);
 
+// The checksum of a PNG chunk, over its type and data.
+quint32 pngCrc(const char *data, qsizetype size);
+
+// A PNG chunk: its length, type, data and checksum.
+QByteArray pngChunk(const char *type, const QByteArray &data);
+
+// A zlib stream of the data, as a PNG holds its pixels.
+QByteArray zlibStream(const QByteArray &data);
+
+// An interlaced PNG of 8-bit RGB, or of a palette of `bits` a pixel for a Format_Indexed8
+// picture (Qt's writer writes none).
+QByteArray interlacedPng(const QImage &picture, int bits = 8);
+
+// An 8-bit RGB PNG, RGBA for a picture with alpha, every row of which has the one filter
+// (0 none, 1 sub, 2 up, 3 average, 4 Paeth).
+QByteArray pngFilteredWith(const QImage &picture, int filter);
+
 // A PNG of Qt's writer whose header then claims another size (its checksum made to match).
 QByteArray pngClaiming(const QImage &picture, QSize claimed);
 
