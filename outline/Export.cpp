@@ -159,6 +159,13 @@ std::string box2dJson(const Pieces &pieces)
     return out + "\n  ]\n}\n";
 }
 
+// "12" is no float literal in C++: "12.0f".
+std::string floatLiteral(Exact number)
+{
+    const std::string digits = text(number);
+    return digits + (digits.find('.') == std::string::npos ? ".0f" : "f");
+}
+
 std::string box2dCpp(const Pieces &pieces)
 {
     std::string corners, counts;
@@ -166,7 +173,7 @@ std::string box2dCpp(const Pieces &pieces)
     for (size_t k = 0; k < pieces.size(); ++k) {
         counts += std::string(k ? ", " : "") + std::to_string(pieces[k].size());
         for (const PlacedPoint &p : pieces[k])
-            corners += std::string(total++ ? ",\n" : "") + "        {" + text(p.x) + "f, " + text(p.y) + "f}";
+            corners += std::string(total++ ? ",\n" : "") + "        {" + floatLiteral(p.x) + ", " + floatLiteral(p.y) + "}";
     }
     return "// Written by quorvane-outline: " + std::to_string(pieces.size()) + " convex fixtures of at most "
            "b2_maxPolygonVertices corners.\n"

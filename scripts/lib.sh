@@ -30,6 +30,8 @@ QUORVANE_PACKAGES=(
     # reads back the SVG that quorvane-outline exports; a physics engine that takes the convex
     # pieces
     libxml2-utils libbox2d-dev
+    # Tiled, which reads back the tileset quorvane-outline exports
+    tiled
 )
 
 # The locales the translation test runs under, as a user's system would have them.
@@ -42,6 +44,21 @@ QUORVANE_BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils jq gnuplot-nox util-lin
 # The Windows build (scripts/build-windows): the mingw-w64 cross compiler, Wine to run what it
 # builds, and makensis for the installer. Installed only where the Windows Qt is there to use.
 QUORVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 wine nsis xvfb xdotool openbox zip unzip xz-utils)
+
+# The engines the exports are loaded into by the tests that come from the npm registry, as
+# tests/engines/package-lock.json pins them, into build/node (quick when they are there).
+install_node_packages() {
+    local folder="$QUORVANE_BUILD/node"
+    command -v npm >/dev/null || install_packages nodejs npm
+    mkdir -p "$folder"
+    if cmp -s "$QUORVANE_ROOT/tests/engines/package-lock.json" "$folder/package-lock.json" &&
+        [ -d "$folder/node_modules/matter-js" ]; then
+        return 0
+    fi
+    cp "$QUORVANE_ROOT/tests/engines/package.json" "$QUORVANE_ROOT/tests/engines/package-lock.json" "$folder/"
+    (cd "$folder" && npm ci --no-audit --no-fund --loglevel=error) ||
+        echo "warning: the npm packages of tests/engines could not be installed; the tests that load exports into them skip"
+}
 
 # Installs whichever of the packages are missing; a no-op when none is.
 install_packages() {
