@@ -229,8 +229,9 @@ start_program() {
     wait_until "$E2E_LIMIT" window_managed ToolBar || fail "the tool window did not appear"
     # The program keeps each window on the screen, moving it once it knows its frame, and the
     # tool window above the main window: until then a click could land where a window was.
-    # Where that never comes, the test's own checks say what is wrong.
-    wait_until "$E2E_LIMIT" windows_settled || { echo "the windows did not settle on the screen"; describe_desktop; }
+    # Where that never comes (a fault the screens test reports), the test goes on after a
+    # while and its own checks say what is wrong.
+    wait_until 10 windows_settled || { echo "note: the windows did not settle on the screen"; describe_desktop; }
 }
 
 windows_settled() {
