@@ -22,7 +22,10 @@ QMargins drawnFrame(const QWidget *window)
 }
 
 // Fits the window again the first time it is exposed after being shown: by then the window
-// system has framed it.
+// system has usually framed it. Some window managers (fluxbox, on a busy machine) frame it
+// after that, or change the frame's size once, without moving the window: so it is fitted
+// again whenever an exposure, a move or a change of the active window finds its frame other
+// than the one it was last fitted with.
 class FitWhenFramed : public QObject
 {
 public:
@@ -37,19 +40,33 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == window_ && event->type() == QEvent::Show && window_->windowHandle()) {
-            window_->windowHandle()->removeEventFilter(this);
-            window_->windowHandle()->installEventFilter(this);
-        } else if (watched == window_->windowHandle() && event->type() == QEvent::Expose
-                   && window_->windowHandle()->isExposed()) {
-            watched->removeEventFilter(this);
-            keepOnScreen(window_);
+        QWindow *handle = window_->windowHandle();
+        if (watched == window_ && event->type() == QEvent::Show && handle) {
+            exposed_ = false;
+            handle->removeEventFilter(this);
+            handle->installEventFilter(this);
+        } else if (watched == handle && event->type() == QEvent::Expose && handle->isExposed() && !exposed_) {
+            exposed_ = true;
+            fit();
+        } else if (exposed_ && (event->type() == QEvent::Expose || event->type() == QEvent::Move
+                                || event->type() == QEvent::ActivationChange)) {
+            const QMargins frame = drawnFrame(window_);
+            if (!frame.isNull() && frame != fittedWith_)
+                fit();
         }
         return false;
     }
 
 private:
+    void fit()
+    {
+        fittedWith_ = drawnFrame(window_);
+        keepOnScreen(window_);
+    }
+
     QWidget *window_;
+    bool exposed_ = false;
+    QMargins fittedWith_;
 };
 
 class ScreenWatch : public QObject

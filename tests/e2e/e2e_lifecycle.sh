@@ -12,7 +12,8 @@ echo "-- the tool window closed first"
 start_program
 check "the main window is titled exactly" test "$(xdotool getwindowname "$(main_id)")" = "Quorvane Program"
 check "the tool window is titled exactly" test "$(xdotool getwindowname "$(window_id ToolBar)")" = "ToolBar"
-check "the main window is active" test "$(xdotool getactivewindow)" = "$(main_id)"
+main_active() { [ "$(xdotool getactivewindow)" = "$(main_id)" ]; }
+check "the main window is active" main_active
 tool=$(xprop -id "$(window_id ToolBar)")
 check "the tool window is a utility window" grep -q "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_UTILITY" <<<"$tool"
 check "the tool window has no task bar entry" grep -q "_NET_WM_STATE_SKIP_TASKBAR" <<<"$tool"
@@ -27,16 +28,18 @@ check "the main window is an ordinary window" grep -q "_NET_WM_WINDOW_TYPE(ATOM)
 check "the main window can be maximized" grep -q "_NET_WM_ACTION_MAXIMIZE_HORZ" <<<"$main"
 check "the main window is on the task bar" bash -c '! grep -q "_NET_WM_STATE_SKIP_TASKBAR" <<<"$1"' - "$main"
 
-xdotool windowminimize "$(main_id)"
-sleep 0.3
+main=$(main_id)
+xdotool windowminimize "$main"
+check "the main window is minimized" window_gone "Quorvane Program"
 check "minimizing the main window leaves the tool window shown" window_shown ToolBar
-xdotool windowactivate --sync "$(xdotool search --name "^Quorvane Program$" | head -1)" 2>/dev/null || wmctrl -a "Quorvane Program"
-wait_until 5 window_shown "Quorvane Program"
+xdotool windowactivate "$main" 2>/dev/null || wmctrl -i -a "$main"
+check "the main window comes back" window_shown "Quorvane Program"
+check "the tool window is still shown with it" window_shown ToolBar
 
 close_window ToolBar
 check "the program goes on with the main window" program_running
 click_canvas 40 50
-check "clicks still place and draw" test "$(canvas_pixel 43 50)" = ff0000
+check "clicks still place and draw" canvas_shows 43 50 ff0000
 close_window "Quorvane Program"
 status=0
 program_exit_status || status=$?
@@ -52,11 +55,12 @@ press add
 type_vertex 0
 press save
 answer_file_dialog "Save As" "$WORK/closed.txt"
-check "saving works with the main window closed" test "$(head -c 5 "$WORK/closed.txt")" = "$(printf ' 1 \r\n')"
+saved_with_two_vertices() { [ "$(head -c 5 "$WORK/closed.txt")" = "$(printf ' 1 \r\n')" ]; }
+check "saving works with the main window closed" saved_with_two_vertices
 press load
 make_bitmap "$WORK/again.bmp" 120 80
 answer_file_dialog Open "$WORK/again.bmp"
-check "Load Image shows the main window again" wait_until 5 window_shown "Quorvane Program"
+check "Load Image shows the main window again" window_shown "Quorvane Program"
 press exit
 status=0
 program_exit_status || status=$?

@@ -30,21 +30,25 @@ press load
 answer_file_dialog Open ""
 press save
 answer_file_dialog "Save As" ""
-check "a cancelled save leaves the existing file" test "$(cat "$WORK/kept.txt")" = "old bytes"
-check "no box follows a cancel" sh -c '! xdotool search --onlyvisible --name "^(Error|Quorvane)$" | grep -q .'
-check "the outline is still drawn" test "$(canvas_pixel 33 40)" = ff0000
+check "the outline is still drawn" canvas_shows 33 40 ff0000
 
 # A save over it, confirmed, leaves only the new bytes.
 press save
-wait_until 10 window_shown "Save As"
+check "the next command opens its dialog" window_managed "Save As"
+# The program took that click only once it had done with the cancels: a box they had shown
+# would still be open.
+check "no box follows a cancel" sh -c '! xdotool search --onlyvisible --name "^(Error|Quorvane)$" | grep -q .'
+check "a cancelled save leaves the existing file" test "$(cat "$WORK/kept.txt")" = "old bytes"
+dialog=$(window_id "Save As")
+focus_window "$dialog"
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 10 "$WORK/kept.txt"
 xdotool key Return
 # The dialog asks, in a box of its own title, before it lets an existing file be chosen.
-check "the dialog asks before replacing a file" \
-    wait_until 10 sh -c '[ "$(xdotool search --onlyvisible --name "^Save As$" | wc -l)" -ge 2 ]'
+question() { xdotool search --onlyvisible --name "^Save As$" | grep -vx "$dialog" | head -n 1 | grep .; }
+check "the dialog asks before replacing a file" question
+focus_window "$(question)"
 xdotool key --clearmodifiers alt+y
-wait_until 10 sh -c '! xdotool search --onlyvisible --name "^Save As$" | grep -q .'
-sleep 0.3
+check "the dialog and its question close" window_gone "Save As"
 collision_lines 0 30 40 > "$WORK/expected.txt"
 check "a confirmed save replaces the file" cmp "$WORK/kept.txt" "$WORK/expected.txt"

@@ -22,18 +22,21 @@ shows_colour_in() { # x y w h rrggbb
 }
 
 # The window manager frames and places a window a moment after it is shown or resized: each
-# check gives it that moment.
+# check waits for it.
 windows_placed_well() { # after what
-    check "$1: the main window is on the screen" wait_until 3 on_screen "$MAIN"
-    check "$1: the tool window is on the screen" wait_until 3 on_screen ToolBar
-    check "$1: the tool window is above the main window" wait_until 3 stacked_above ToolBar "$MAIN"
+    check "$1: the main window is on the screen" on_screen "$MAIN"
+    check "$1: the tool window is on the screen" on_screen ToolBar
+    check "$1: the tool window is above the main window" stacked_above ToolBar "$MAIN"
 }
 
-load() { # path
+# Loads a picture whose client area, once fitted, is given (device pixels; "" when the screen
+# limits it): the checks after a load read the windows only once they have their new size.
+load() { # path [width height]
     press load
-    wait_until 10 window_shown Open || fail "no open dialog"
-    check "the open dialog is on the screen" wait_until 3 on_screen Open
+    check "the open dialog is shown" window_managed Open
+    check "the open dialog is on the screen" on_screen Open
     answer_file_dialog Open "$1"
+    [ -z "${2:-}" ] || check "the client area is fitted to $(basename "$1")" client_size_is "$MAIN" "$2" "$3"
     windows_placed_well "loaded $(basename "$1")"
 }
 
@@ -41,8 +44,7 @@ windows_placed_well "at start"
 
 echo "-- a black picture: positions between device pixels, red edges"
 convert -size 300x240 xc:black "BMP3:$WORK/black.bmp"
-load "$WORK/black.bmp"
-check "the client area shows the whole black picture" test "$(client_size "$MAIN")" = "$(device 300) $(device 240)"
+load "$WORK/black.bmp" "$(device 300)" "$(device 240)"
 click_at_device "$MAIN" 201 203
 press add
 click_at_device "$MAIN" 203 101
@@ -55,8 +57,7 @@ windows_placed_well "clicked the picture"
 
 echo "-- a second picture: the outline stays"
 make_bitmap "$WORK/400.bmp" 400 300
-load "$WORK/400.bmp"
-check "the client area shows the whole picture" test "$(client_size "$MAIN")" = "$(device 400) $(device 300)"
+load "$WORK/400.bmp" "$(device 400)" "$(device 300)"
 check "the marks stay over the new picture" shows_colour_in $((ox + 190)) $((oy + 150)) 25 5 ff0000
 
 echo "-- a picture larger than the screen"
@@ -65,10 +66,18 @@ make_bitmap "$WORK/big.bmp" 1501 1101
 # outline through that one will not cover.
 convert "$WORK/big.bmp" -fill '#00ffff' -draw 'point 0,0' -fill '#ff00ff' -draw 'point 1500,1100' \
     -fill '#ffff00' -draw 'point 1500,1095' "BMP3:$WORK/big.bmp"
-load "$WORK/big.bmp"
+press load
+check "the open dialog is shown" window_managed Open
+check "the open dialog is on the screen" on_screen Open
+answer_file_dialog Open "$WORK/big.bmp"
+limited_by_the_screen() {
+    read -r cw ch < <(client_size "$MAIN")
+    [ "$cw" -lt "$(device 1501)" ] && [ "$ch" -lt "$(device 1101)" ] && [ "$cw" -gt $((SCREEN_W / 2)) ] && [ "$ch" -gt $((SCREEN_H / 2)) ]
+}
+check "the client area is as large as the screen leaves it" limited_by_the_screen
+windows_placed_well "loaded big.bmp"
 read -r cw ch < <(client_size "$MAIN")
 read -r ox oy < <(client_origin "$MAIN")
-check "the client area is as large as the screen leaves it" test "$cw" -lt "$(device 1501)" -a "$ch" -lt "$(device 1101)" -a "$cw" -gt $((SCREEN_W / 2)) -a "$ch" -gt $((SCREEN_H / 2))
 at_top_left() { [ "$(find_colour 00ffff | cut -d' ' -f1,2)" = "$ox $oy" ]; }
 check "the picture's top-left pixel is at the client area's" at_top_left
 corner=
@@ -120,23 +129,22 @@ collision_lines 4 $v0 $v1 1500 1100 10 10 1500 1100 >"$WORK/expected.txt"
 check "the saved file holds every position, the bottom-right pixel's too" cmp "$WORK/outline.txt" "$WORK/expected.txt"
 
 echo "-- back to a small picture"
-load "$WORK/400.bmp"
-check "the client area shrinks to the picture" test "$(client_size "$MAIN")" = "$(device 400) $(device 300)"
+load "$WORK/400.bmp" "$(device 400)" "$(device 300)"
 
 echo "-- the tool window minimized"
 xdotool windowminimize "$(window_id ToolBar)"
-check "the tool window is minimized" wait_until 5 sh -c '! xdotool search --onlyvisible --name "^ToolBar$" | grep -q .'
+check "the tool window is minimized" window_gone ToolBar
 # The user leaves for the task bar and comes back to the main window.
 main=$(window_id "$MAIN")
 xdotool windowminimize "$main"
-wait_until 5 sh -c '! xdotool search --onlyvisible --name "^Quorvane Program$" | grep -q .' || fail "the main window stays shown"
+check "the main window is minimized" window_gone "$MAIN"
 xdotool windowactivate "$main" 2>/dev/null || wmctrl -i -a "$main"
-check "activating the main window brings it back" wait_until 5 window_shown ToolBar
+check "activating the main window brings it back" window_shown ToolBar
 windows_placed_well "brought back on activation"
 xdotool windowminimize "$(window_id ToolBar)"
-wait_until 5 sh -c '! xdotool search --onlyvisible --name "^ToolBar$" | grep -q .' || fail "the tool window stays shown"
+check "the tool window is minimized again" window_gone ToolBar
 click_at_device "$MAIN" "$(device 50)" "$(device 50)"
-check "a click on the picture brings it back" wait_until 5 window_shown ToolBar
+check "a click on the picture brings it back" window_shown ToolBar
 windows_placed_well "brought back by a click"
 
 press exit

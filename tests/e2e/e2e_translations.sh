@@ -9,7 +9,7 @@ start_desktop
 start_program
 
 press load
-check "the open dialog has Qt's German title" wait_until 10 window_shown "Öffnen"
+check "the open dialog has Qt's German title" window_shown "Öffnen"
 answer_file_dialog "Öffnen" ""
 press save
 check "the refusal keeps its English text and title" \

@@ -9,7 +9,7 @@ start_program
 make_bitmap "$WORK/sprite.bmp" 240 160
 press load
 answer_file_dialog Open "$WORK/sprite.bmp"
-check "the main window's client area is fitted to the picture" test "$(client_size "Quorvane Program")" = "240 160"
+check "the main window's client area is fitted to the picture" client_size_is "Quorvane Program" 240 160
 
 points=("60 90" "120 40" "180 90" "150 140" "90 140")
 first=1
@@ -26,8 +26,15 @@ press lower-arrow
 press lower-arrow
 click_canvas 150 135
 
-screenshot "$WORK/outline.png"
 read -r ox oy < <(client_origin "Quorvane Program")
+# One picture of the screen that shows the last vertex placed again (its ring, the new ends
+# of its edges) holds everything the clicks before drew.
+outline_shown() {
+    screenshot "$WORK/outline.png"
+    [ "$(pixel "$WORK/outline.png" $((ox + 153)) $((oy + 135)))" = ff0000 ] &&
+        [ "$(pixel "$WORK/outline.png" $((ox + 153)) $((oy + 140)))" != ff0000 ]
+}
+check "the last vertex is drawn where it was placed again" outline_shown
 check "a marker's ring is red" test "$(pixel "$WORK/outline.png" $((ox + 63)) $((oy + 90)))" = ff0000
 check "an edge's midpoint is red" test "$(pixel "$WORK/outline.png" $((ox + 90)) $((oy + 60)))" = ff0000
 check "the closing edge is drawn" test "$(pixel "$WORK/outline.png" $((ox + 75)) $((oy + 115)))" = ff0000
@@ -51,7 +58,7 @@ convert -background none "$WORK/main.png" -size 12x1 xc:none "$WORK/tools.png" -
 press save
 answer_file_dialog "Save As" "$WORK/sprite"
 collision_lines 4 60 90 120 30 180 90 150 135 90 140 > "$WORK/expected.txt"
-check "the collision file is saved with the default extension" test -f "$WORK/sprite.txt"
+check "the collision file is saved with the default extension" test -s "$WORK/sprite.txt"
 check "the collision file is byte-exact" cmp "$WORK/sprite.txt" "$WORK/expected.txt"
 
 press exit

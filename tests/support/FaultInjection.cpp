@@ -13,13 +13,18 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
-// Read by whatever thread makes a call; written only while disarmed.
+// Read by whatever thread makes a call; written only while disarmed. A fault applies to the
+// thread that armed it, the one that saves: Qt's own threads (a file dialog's, which reads
+// and closes folders and files in it while the dialog is open) neither take it nor race with
+// the next arming, however the machine's load orders them.
 struct Armed {
     std::atomic<bool> armed{false};
+    std::atomic<std::thread::id> owner{};
     FaultyCall call = FaultyCall::None;
     QByteArray folder;
     qint64 allowed = 0;
@@ -47,7 +52,7 @@ QByteArray pathOf(int fd)
 
 bool armedFor(FaultyCall call)
 {
-    return fault.armed.load() && fault.call == call;
+    return fault.armed.load() && fault.owner.load() == std::this_thread::get_id() && fault.call == call;
 }
 
 bool inFolder(int fd)
@@ -100,6 +105,7 @@ void armFault(const Fault &armed)
     fault.allowed = armed.allowed;
     fault.error = armed.error;
     fault.hangMarker = QFile::encodeName(armed.hangMarker);
+    fault.owner = std::this_thread::get_id();
     fault.armed = armed.call != FaultyCall::None;
 }
 

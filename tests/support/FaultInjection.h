@@ -33,7 +33,7 @@ struct Fault {
     QString hangMarker;
 };
 
-// Arms a fault; it fires once (or hangs), then is gone.
+// Arms a fault for the calling thread; it fires once (or hangs), then is gone.
 void armFault(const Fault &fault);
 void disarmFault();
 

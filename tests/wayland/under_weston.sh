@@ -20,12 +20,13 @@ trap cleanup EXIT
 XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --socket=wayland-test \
     --idle-time=0 --width=1280 --height=800 >"$runtime/weston.log" 2>&1 &
 weston_pid=$!
-for _ in $(seq 100); do
-    [ -S "$runtime/wayland-test" ] && break
+# Waits for its socket, with a limit far above the slowest start seen on two loaded cores.
+deadline=$((SECONDS + 60))
+until [ -S "$runtime/wayland-test" ]; do
     kill -0 "$weston_pid" 2>/dev/null || { cat "$runtime/weston.log" >&2; exit 1; }
+    [ $SECONDS -lt $deadline ] || { echo "weston did not start within 60s" >&2; cat "$runtime/weston.log" >&2; exit 1; }
     sleep 0.05
 done
-[ -S "$runtime/wayland-test" ] || { echo "weston did not start" >&2; cat "$runtime/weston.log" >&2; exit 1; }
 
 status=0
 XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-test QT_QPA_PLATFORM=wayland "$@" || status=$?

@@ -8,6 +8,8 @@
 # QUORVANE_EXE is the program; WINEPREFIX and WINEPATH (the folders of Qt's DLLs and the mingw
 # runtime) are set by scripts/build-windows.
 QUORVANE=${QUORVANE_EXE:?path of quorvane.exe}
+# Wine's own windows, should it show any, are not another program's.
+E2E_OWN_CLASSES="quorvane|explorer|wine"
 source "$(dirname "$0")/../lib.sh"
 WINE=${QUORVANE_WINE:-/usr/lib/wine/wine64}
 
