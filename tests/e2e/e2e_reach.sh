@@ -115,12 +115,12 @@ echo "-- a picture 32767 pixels wide and 4 high"
 plain_bitmap "$WORK/wide.bmp" 32767 4
 load "$WORK/wide.bmp"
 xdotool windowmove "$(window_id ToolBar)" 300 300
-sleep 0.5
 read -r cw ch < <(client_size "$MAIN")
 read -r ox oy < <(client_origin "$MAIN")
-screenshot "$WORK/wide.png"
+# A fresh screenshot each time the check looks: the ToolBar moves away when the server says so.
 whole_height_shown() {
     local x
+    screenshot "$WORK/wide.png"
     for x in $((ox + 2)) $((ox + cw / 2)) $((ox + cw - 2)); do
         [ "$(pixel "$WORK/wide.png" "$x" $((oy + $(device 4) - 1)))" = 3c9a3c ] || return 1
     done
@@ -131,12 +131,11 @@ echo "-- a picture 4 pixels wide and 32767 high"
 plain_bitmap "$WORK/thin.bmp" 4 32767
 load "$WORK/thin.bmp"
 xdotool windowmove "$(window_id ToolBar)" 300 300
-sleep 0.5
 read -r cw ch < <(client_size "$MAIN")
 read -r ox oy < <(client_origin "$MAIN")
-screenshot "$WORK/thin.png"
 whole_width_shown() {
     local y
+    screenshot "$WORK/thin.png"
     for y in $((oy + 2)) $((oy + ch / 2)) $((oy + ch - 2)); do
         [ "$(pixel "$WORK/thin.png" $((ox + $(device 4) - 1)) "$y")" = 3c9a3c ] || return 1
     done
