@@ -11,13 +11,16 @@ Checks, renders, exports and simplifies a collision file written by Quorvane,
 and traces a first one around a sprite.
 
 Commands:
-  check FILE [--image PICTURE] [--json] [--max-crossings N]
-      Checks the file's form, and the outline for what a physics engine refuses:
+  check FILE... [--image PICTURE] [--json] [--max-crossings N]
+      Checks each file's form, and the outline for what a physics engine refuses:
       vertices still at (0, 0), repeated consecutive vertices, fewer than three
       distinct vertices, edges that cross, touch or overlap, and with --image
       vertices outside the picture. Prints the winding, the area and the
-      bounding box too. --json prints one JSON object instead of text.
-      --max-crossings lists at most N pairs of edges that meet (default 20).
+      bounding box too. --json prints one JSON object instead of text (for
+      several files, an array of them). --max-crossings lists at most N pairs
+      of edges that meet (default 20). Several files are checked on every
+      core, each reported on its own, in the order given; one that cannot be
+      read does not stop the others, and the exit status is the worst.
   render FILE PICTURE OUT.png
       Draws the outline over the picture as Quorvane's canvas shows it, and
       writes that as a PNG (OUT.png may be - for standard output).
@@ -58,6 +61,9 @@ Exit status: 0 success, 1 problems found by check, 2 bad usage, input that
 cannot be read or output that cannot be written.
 )";
 
+// One file or more.
+constexpr qsizetype AnyFiles = -1;
+
 struct Grammar {
     QStringList valued, flags;
     qsizetype files;
@@ -67,7 +73,7 @@ struct Grammar {
 const QHash<QString, Grammar> &grammars()
 {
     static const QHash<QString, Grammar> table{
-        {"check", {{"image", "max-crossings"}, {"json"}, 1, "check FILE [--image PICTURE] [--json] [--max-crossings N]"}},
+        {"check", {{"image", "max-crossings"}, {"json"}, AnyFiles, "check FILE... [--image PICTURE] [--json] [--max-crossings N]"}},
         {"render", {{}, {}, 3, "render FILE PICTURE OUT.png"}},
         {"export",
          {{"to", "origin", "scale", "image", "winding", "max-vertices"},
@@ -152,7 +158,9 @@ Command parseCommand(const QList<NativeName> &arguments)
             throw refuse(QStringLiteral("%1 takes no option '--%2'").arg(command.name, name));
         }
     }
-    if (command.files.size() != grammar->files)
+    if (grammar->files == AnyFiles && command.files.isEmpty())
+        throw refuse(QStringLiteral("%1 takes one file or more, not 0").arg(command.name));
+    if (grammar->files != AnyFiles && command.files.size() != grammar->files)
         throw refuse(QStringLiteral("%1 takes %2, not %3")
                          .arg(command.name,
                               grammar->files == 1 ? QStringLiteral("one file") : QStringLiteral("%1 files").arg(grammar->files))

@@ -32,10 +32,12 @@
 #include <io.h>
 #endif
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <numeric>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -73,6 +75,35 @@ std::optional<PictureSize> pictureOption(const Command &command)
     return pictureSize(command.value("image"));
 }
 
+// One file's report, or why it could not be read.
+struct CheckResult {
+    QByteArray report;
+    QString error;
+    int status = Success;
+};
+
+CheckResult checkOne(const NativeName &name, const std::optional<PictureSize> &size, size_t limit, bool json)
+{
+    CheckResult result;
+    try {
+        const QString file = displayName(name);
+        const quorvane::CollisionResult outline = readOutline(name);
+        if (!outline) {
+            result.report = json ? formatErrorJson(file, *outline.error) : formatErrorText(file, *outline.error);
+            result.status = ProblemsFound;
+            return result;
+        }
+        const std::vector<OutlinePoint> vertices = points(outline);
+        const OutlineReport report = checkOutline(vertices, size, limit);
+        result.report = json ? checkJson(file, report, vertices) : checkText(file, report, vertices);
+        result.status = report.problems() == 0 ? Success : ProblemsFound;
+    } catch (const Unusable &error) {
+        result.error = error.message;
+        result.status = Failure;
+    }
+    return result;
+}
+
 int check(const Command &command)
 {
     size_t limit = 20;
@@ -83,17 +114,46 @@ int check(const Command &command)
         limit = size_t(*number);
     }
     const std::optional<PictureSize> size = pictureOption(command);
-    const QString file = displayName(command.files[0]);
     const bool json = command.has("json");
-    const quorvane::CollisionResult outline = readOutline(command.files[0]);
-    if (!outline) {
-        writeStandardOutput(json ? formatErrorJson(file, *outline.error) : formatErrorText(file, *outline.error));
-        return ProblemsFound;
+    if (command.files.size() == 1) {
+        const CheckResult result = checkOne(command.files[0], size, limit, json);
+        if (result.status == Failure)
+            throw Unusable{result.error};
+        writeStandardOutput(result.report);
+        return result.status;
     }
-    const std::vector<OutlinePoint> vertices = points(outline);
-    const OutlineReport report = checkOutline(vertices, size, limit);
-    writeStandardOutput(json ? checkJson(file, report, vertices) : checkText(file, report, vertices));
-    return report.problems() == 0 ? Success : ProblemsFound;
+    // Every core takes the next file; the reports come out in the order given.
+    std::vector<CheckResult> results(size_t(command.files.size()));
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t k = next++; k < results.size(); k = next++)
+            results[k] = checkOne(command.files[qsizetype(k)], size, limit, json);
+    };
+    std::vector<std::thread> threads(std::min<size_t>(results.size(), std::max(1u, std::thread::hardware_concurrency())) - 1);
+    for (std::thread &thread : threads)
+        thread = std::thread(work);
+    work();
+    for (std::thread &thread : threads)
+        thread.join();
+    int status = Success;
+    QByteArray out = json ? "[\n" : "";
+    bool first = true;
+    for (const CheckResult &result : results) {
+        status = std::max(status, result.status);
+        if (result.status == Failure) {
+            printError(result.error);
+            continue;
+        }
+        if (json)
+            out += (first ? "" : ",\n") + result.report.trimmed();
+        else
+            out += (first ? "" : "\n") + result.report;
+        first = false;
+    }
+    if (json)
+        out += "\n]\n";
+    writeStandardOutput(out);
+    return status;
 }
 
 // The outline for render and export, where a malformed file is input that cannot be used.

@@ -236,8 +236,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("nothing") << QStringList{} << "no command given";
         QTest::newRow("unknown command") << QStringList{"lint", "outline.txt"} << "unknown command 'lint'";
-        QTest::newRow("no file") << QStringList{"check"} << "check takes one file, not 0";
-        QTest::newRow("two files") << QStringList{"check", "outline.txt", "other.txt"} << "check takes one file, not 2";
+        QTest::newRow("no file") << QStringList{"check"} << "check takes one file or more, not 0";
         QTest::newRow("render, two files") << QStringList{"render", "outline.txt", "picture.bmp"} << "render takes 3 files, not 2";
         QTest::newRow("unknown option") << QStringList{"check", "outline.txt", "--fast"} << "check takes no option '--fast'";
         QTest::newRow("another command's option") << QStringList{"check", "outline.txt", "--to", "svg"} << "check takes no option '--to'";
@@ -279,7 +278,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("usage");
-        const QString check = QStringLiteral("check FILE [--image PICTURE] [--json] [--max-crossings N]");
+        const QString check = QStringLiteral("check FILE... [--image PICTURE] [--json] [--max-crossings N]");
         const QString exportUsage =
             QStringLiteral("export FILE --to FORMAT [--origin X,Y] [--flip-y] [--scale S] [--image PICTURE] "
                            "[--winding cw|ccw] [--convex [--max-vertices N]]");
@@ -350,6 +349,28 @@ private slots:
         QCOMPARE(runTool({"trace", "sprite.png", "traced.txt"}).status, 0);
         QCOMPARE(readFile(folder.filePath(QStringLiteral("traced.txt"))), collisionFile({{8, 4}, {38, 4}, {38, 24}, {8, 24}}));
         QCOMPARE(runTool({"check", "traced.txt"}).status, 0);
+    }
+
+    // Several files: each reported on its own, in the order given, the worst status for all.
+    void checkSeveralFiles()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        writeFile(folder, QStringLiteral("a.txt"), collisionFile(Triangle));
+        writeFile(folder, QStringLiteral("b.txt"), collisionFile({{10, 10}, {50, 50}, {50, 10}, {10, 50}}));
+        writeFile(folder, QStringLiteral("c.txt"), collisionFile(Triangle));
+        Run run = runTool({"check", "a.txt", "b.txt", "missing.txt", "c.txt"});
+        QCOMPARE(run.status, 2);
+        const QString out = QString::fromUtf8(run.out);
+        QVERIFY(out.indexOf(QLatin1String("a.txt:")) < out.indexOf(QLatin1String("b.txt:")));
+        QVERIFY(out.indexOf(QLatin1String("b.txt:")) < out.indexOf(QLatin1String("c.txt:")));
+        QVERIFY2(run.err.contains("cannot open missing.txt"), run.err.constData());
+        QCOMPARE(runTool({"check", "a.txt", "b.txt"}).status, 1);
+        QCOMPARE(runTool({"check", "a.txt", "c.txt"}).status, 0);
+        run = runTool({"check", "a.txt", "b.txt", "--json"});
+        const QJsonArray reports = QJsonDocument::fromJson(run.out).array();
+        QCOMPARE(reports.size(), 2);
+        QCOMPARE(reports[1].toObject().value(QLatin1String("file")).toString(), QStringLiteral("b.txt"));
     }
 
     void strictCommandLine()
@@ -508,7 +529,7 @@ private slots:
     {
         const Run help = runTool({"--help"});
         QCOMPARE(help.status, 0);
-        for (const char *usage : {"  check FILE", "  render FILE PICTURE OUT.png", "  export FILE --to FORMAT", "  simplify FILE OUT", "  trace PICTURE OUT"})
+        for (const char *usage : {"  check FILE...", "  render FILE PICTURE OUT.png", "  export FILE --to FORMAT", "  simplify FILE OUT", "  trace PICTURE OUT"})
             QVERIFY(help.out.contains(usage));
         QCOMPARE(runTool({"export", "--help"}).out, help.out);
         const Run version = runTool({"--version"});
