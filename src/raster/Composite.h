@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "raster/InkTiles.h"
+
+#include <QImage>
+#include <QRect>
+#include <QRgb>
+
+// Writes area (in canvas pixels) of an opaque 32-bit picture (Format_RGB32, as the canvas
+// holds every picture), with background beyond it, and the ink over it in inks[1] (markers)
+// and inks[2] (lines), as opaque 32-bit pixels: the one for canvas pixel (x, y) at
+// target + (y - area.top()) * stride bytes, x - area.left() pixels.
+void compositeInk(const QImage &picture, QRgb background, const InkTiles &ink, QSize inkSize,
+                  const QRgb inks[3], const QRect &area, uchar *target, qsizetype stride);
