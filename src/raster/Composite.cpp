@@ -10,6 +10,9 @@ void compositeInk(const QImage &picture, QRgb background, const InkTiles &ink, Q
     Q_ASSERT(picture.isNull() || picture.format() == QImage::Format_RGB32);
     constexpr int T = InkTiles::Size;
     background |= 0xff000000u;
+    // For each ink value: what of the picture's pixel stays, and what the ink adds.
+    static constexpr uint32_t keep[3] = {0xffffffffu, 0, 0};
+    const uint32_t add[3] = {0, inks[1], inks[2]};
     const int from = area.left(), to = area.right() + 1;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto *out = reinterpret_cast<uint32_t *>(target + (y - area.top()) * stride);
@@ -34,8 +37,16 @@ void compositeInk(const QImage &picture, QRgb background, const InkTiles &ink, Q
             const int start = column * T;
             const int end = std::min(inkEnd, start + T);
             for (int x = std::max(from, start); x < end;) {
-                // Most of a row is blank: skip it 8 pixels at a time.
-                if ((x & 7) == 0 && x + 8 <= end && inkWord(row + (x - start)) == 0) {
+                if ((x & 7) == 0 && x + 8 <= end) {
+                    // Most of a row is blank: skip it 8 pixels at a time. Where it is not, each
+                    // pixel keeps the picture or takes its ink without a branch: random edges
+                    // ink a pixel here and there, which a branch would guess wrong.
+                    if (inkWord(row + (x - start)) != 0) {
+                        uint32_t *at = out + (x - from);
+                        const uint8_t *values = row + (x - start);
+                        for (int i = 0; i < 8; ++i)
+                            at[i] = (at[i] & keep[values[i]]) | add[values[i]];
+                    }
                     x += 8;
                     continue;
                 }
