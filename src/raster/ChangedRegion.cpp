@@ -48,8 +48,9 @@ void differencesInRow(const InkTiles &before, const InkTiles &after, QSize size,
 
 } // namespace
 
-// On one thread: the comparison is a small part of the click that drew the frames
-// (click/random/32767/8000x6000, docs/performance.md).
+// On one thread: sharing it among the worker pool did not pay even where nearly every tile of
+// both frames is compared (click/random/32767/4096x3072: 27.7 and 34.1 ms on one thread, 27.7
+// and 34.4 ms on the pool, in two runs of 15 repetitions).
 QRegion inkDifferences(const InkTiles &before, const InkTiles &after, QSize size)
 {
     std::vector<QRect> rects;

@@ -12,8 +12,9 @@ uint8_t *InkTiles::firstInk(int tile, std::vector<int> &inkedList)
     return tiles[tile].get();
 }
 
-// On one thread: erasing even a whole 4096 x 3072 layer's tiles is a small part of the
-// redraw that inked them (redraw/random/32767/4096x3072).
+// On one thread: sharing it among the worker pool did not pay even where nearly every tile is
+// erased (redraw/random/32767/4096x3072: 25.2 and 31.6 ms on one thread, 29.3 and 30.4 ms on
+// the pool, in two runs of 15 repetitions).
 void InkTiles::erase()
 {
     for (int tile : inked) {
