@@ -11,6 +11,7 @@
 #include "ui/frmMain.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -65,12 +66,22 @@ void sendClick(QWidget *canvas, QPoint at)
 }
 
 // Runs the event loop until the canvas has been painted: Qt flushes the backing store in the
-// same pass, before processEvents returns.
-void untilPainted(PaintSeen &watch)
+// same pass, before processEvents returns. A click takes milliseconds: one that is not painted
+// within this long never will be, and the row fails instead of waiting for ever.
+constexpr int PaintTimeoutMs = 5000;
+
+bool untilPainted(PaintSeen &watch, benchmark::State &state)
 {
     watch.seen = false;
-    while (!watch.seen)
+    const QDeadlineTimer deadline(PaintTimeoutMs);
+    while (!watch.seen) {
+        if (deadline.hasExpired()) {
+            state.SkipWithError("the canvas was not repainted within 5 s of a click");
+            return false;
+        }
         QCoreApplication::processEvents();
+    }
+    return true;
 }
 
 // The vertex moves back and forth by a few pixels, so every click changes the picture.
@@ -98,11 +109,13 @@ void click(benchmark::State &state, VertexOrder order, QSize canvasSize)
     PaintSeen watch;
     main.picMain->installEventFilter(&watch);
     sendClick(main.picMain, place(outline, 1));
-    untilPainted(watch);
-    int64_t iteration = 0;
-    for (auto _ : state) {
-        sendClick(main.picMain, place(outline, iteration++));
-        untilPainted(watch);
+    if (untilPainted(watch, state)) {
+        int64_t iteration = 0;
+        for (auto _ : state) {
+            sendClick(main.picMain, place(outline, iteration++));
+            if (!untilPainted(watch, state))
+                break;
+        }
     }
     main.picMain->removeEventFilter(&watch);
 }
@@ -199,11 +212,13 @@ void clickLimit(benchmark::State &state, VertexOrder order, QSize canvasSize)
     PaintSeen watch;
     canvas.installEventFilter(&watch);
     canvas.clickAt(place(outline, 1));
-    untilPainted(watch);
+    if (!untilPainted(watch, state))
+        return;
     int64_t iteration = 0;
     for (auto _ : state) {
         canvas.clickAt(place(outline, iteration++));
-        untilPainted(watch);
+        if (!untilPainted(watch, state))
+            break;
     }
 }
 

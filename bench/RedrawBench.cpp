@@ -156,22 +156,28 @@ void tiledDrawLimit(benchmark::State &state, VertexOrder order, int lastVertex, 
     }
 }
 
+// The same drawing by Qt's painter into a layer the canvas's size, one drawEllipse and one
+// drawLine a vertex. The layer is cleared once, not before each drawing: the drawing alone,
+// a lower bound on what the same work costs through Qt's painter.
 void redrawWithQPainter(benchmark::State &state, VertexOrder order, int lastVertex, QSize canvasSize)
 {
     const std::vector<Vertex> vertices = makeOutline(order, lastVertex + 1, canvasSize);
     QImage layer(canvasSize, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    const QPen marker(QColor(255, 0, 0), 0), line(QColor(0, 0, 0), 0);
     for (auto _ : state) {
-        layer.fill(Qt::transparent);
         QPainter painter(&layer);
         for (size_t i = 0; i < vertices.size(); ++i) {
             const Vertex a = vertices[i], b = vertices[i + 1 < vertices.size() ? i + 1 : 0];
-            painter.setPen(QPen(QColor(255, 0, 0), 0));
+            painter.setPen(marker);
             painter.drawEllipse(QPointF(a.X, a.Y), 3.0, 3.0);
-            painter.setPen(QPen(QColor(0, 0, 0), 0));
+            painter.setPen(line);
             painter.drawLine(QPointF(a.X, a.Y), QPointF(b.X, b.Y));
         }
+        painter.end();
+        benchmark::DoNotOptimize(layer.constBits());
+        benchmark::ClobberMemory();
     }
-    benchmark::DoNotOptimize(layer.constBits());
 }
 
 QImage gradient(QSize size)

@@ -2,12 +2,15 @@
 # SPDX-License-Identifier: MIT
 # Turns the results under build/bench/ into a table of figures, baselines and ratios (printed,
 # and written as performance.md beside them) and a plot of redraw time against vertex count.
-# Usage: bench/report.sh RESULTS_DIR [--docs]; --docs copies both into docs/.
+# Usage: bench/report.sh RESULTS_DIR [--docs | --quick]; --docs copies both into docs/;
+# --quick reports only the rows that carry a target, as scripts/bench --quick measures them.
 set -euo pipefail
 # Numbers are read and written with a decimal point, whatever the user's locale.
 export LC_NUMERIC=C
 out=$1
 docs=${2:-}
+quick=false
+[ "$docs" = --quick ] && quick=true
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 # Rows timed by the wall clock carry Google Benchmark's "/real_time" suffix.
@@ -38,6 +41,7 @@ for order in outline random; do
         for last in 0 999 9999 32767; do
             target=-
             [ "$canvas" = 4096x3072 ] && [ "$last" = 32767 ] && target=1.5
+            $quick && [ "$target" = - ] && continue
             name="redraw/$order/$last/$canvas"
             r=$(ratio "$(median "$name")" "$(median "tiled_draw_limit/$order/$last/$canvas")")
             mark=""
@@ -46,11 +50,17 @@ for order in outline random; do
         done
     done
 done
-for order in outline random; do
+$quick || for order in outline random; do
     for canvas in 1024x768 4096x3072; do
         name="redraw/$order/32767/$canvas"
         rows+=("| \`$name\` against \`draw_limit\` (lower bound) | $(median "$name" | xargs printf '%.4g') ms | $(median "draw_limit/$order/32767/$canvas" | xargs printf '%.4g') ms | $(ratio "$(median "$name")" "$(median "draw_limit/$order/32767/$canvas")") | - |  |")
     done
+done
+# Qt's painter doing the same drawing (the layer cleared once, not at each drawing: a lower
+# bound on its time): the reason the layer has a rasteriser of its own.
+$quick || for order in outline random; do
+    name="redraw/$order/32767/4096x3072"
+    rows+=("| \`$name\` against \`redraw_qpainter\` (Qt's painter, drawing only) | $(median "$name" | xargs printf '%.4g') ms | $(median "redraw_qpainter/$order/32767/4096x3072" | xargs printf '%.4g') ms | $(ratio "$(median "$name")" "$(median "redraw_qpainter/$order/32767/4096x3072")") | - |  |")
 done
 for cores in all 2; do
     file="$out/results.json"
@@ -81,7 +91,7 @@ for kind in bmp24 bmp8 png png16 jpeg; do
     *) row "$name" "$(median "$name" | xargs printf '%.1f')" "$(median "load_qt/$kind/8000x6000" | xargs printf '%.1f')" ms 1.0 ;;
     esac
 done
-for kind in bmp24 bmp8; do
+$quick || for kind in bmp24 bmp8; do
     rows+=("| \`load/$kind/8000x6000\` against Qt's reader | $(median "load/$kind/8000x6000" | xargs printf '%.1f') ms | $(median "load_qt/$kind/8000x6000" | xargs printf '%.1f') ms | $(ratio "$(median "load/$kind/8000x6000")" "$(median "load_qt/$kind/8000x6000")") | | |")
 done
 row reader/32767 "$(median reader/32767 | xargs printf '%.4g')" "$(median reader_limit/32767 | xargs printf '%.4g')" ms 2
@@ -89,7 +99,7 @@ for order in outline random; do
     figure=$(median "check/$order/32767")
     pairs=$(median "self_intersections_by_pairs/$order/32767")
     rows+=("| \`check/$order/32767\` against every pair | $(printf '%.4g' "$figure") ms | $(printf '%.4g' "$pairs") ms | $(ratio "$figure" "$pairs") | < 1000 ms | $(awk -v f="$figure" 'BEGIN { print (f < 1000 ? "met" : "NOT met") }') |")
-    rows+=("| \`self_intersections/$order/32767\` | $(median "self_intersections/$order/32767" | xargs printf '%.4g') ms | $(printf '%.4g' "$pairs") ms | $(ratio "$(median "self_intersections/$order/32767")" "$pairs") | | |")
+    $quick || rows+=("| \`self_intersections/$order/32767\` | $(median "self_intersections/$order/32767" | xargs printf '%.4g') ms | $(printf '%.4g' "$pairs") ms | $(ratio "$(median "self_intersections/$order/32767")" "$pairs") | | |")
 done
 # Listing up to 100000 pairs in one sweep: all 81909 of six zigzags, and the first 100001 of a
 # random outline's.
@@ -100,7 +110,7 @@ done
 startup=$(jq -r .startup_ms "$out/startup.json")
 row startup "$startup" "$(jq -r .startup_limit_ms "$out/startup.json")" ms 1.3
 captioned=$(jq -r .startup_captioned_limit_ms "$out/startup.json")
-rows+=("| \`startup\` against two windows with one caption | $startup ms | $captioned ms | $(ratio "$startup" "$captioned") | | |")
+$quick || rows+=("| \`startup\` against two windows with one caption | $startup ms | $captioned ms | $(ratio "$startup" "$captioned") | | |")
 mem() { jq -r --arg name "$1" --arg field "$2" '.[$name][$field]' "$out/memory.json"; }
 mib() { echo $(( ($1 + 512) / 1024 )); }
 # 8000 x 6000: the peak above idle once the picture is loaded onto the canvas, and once the
@@ -133,6 +143,13 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
     echo "|---|---|---|---|---|---|"
     printf '%s\n' "${rows[@]}"
 } > "$out/table.md"
+
+if $quick; then
+    cat "$out/table.md"
+    echo
+    echo "Machine: $(nproc) cores ($cpu); the rows that carry a target, of a quick run."
+    exit 0
+fi
 
 # The plot: redraw time against vertex count on the large canvas.
 for order in outline random; do

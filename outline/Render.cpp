@@ -5,15 +5,17 @@
 #include "platform/ToolkitError.h"
 #include "toolkit/PictureBox.h"
 #include "ui/OutlineOverlay.h"
-#include "ui/frmMain.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 
 QImage renderOutline(const QImage &picture, const std::vector<Vertex> &vertices)
 {
-    frmMain window;
-    PictureBox &canvas = *window.picMain;
+    // The canvas alone, as the main window's design sets it up: the picture's size, markers
+    // and edges in one red.
+    PictureBox canvas;
+    canvas.AutoSize = true;
+    canvas.SetColors(qRgb(255, 0, 0), qRgb(255, 0, 0));
     canvas.SetPicture(picture);
     {
         const PictureBox::DrawingBatch batch(canvas);

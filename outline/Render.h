@@ -10,7 +10,8 @@
 #include <vector>
 
 // The picture (as LoadPicture gives it) with the outline drawn over it, as the program shows
-// them: the main window's own canvas, drawn on by the program's overlay code, and grabbed.
+// them: a canvas set up as the main window's, drawn on by the program's overlay code, and
+// grabbed.
 // Needs a QApplication.
 QImage renderOutline(const QImage &picture, const std::vector<Vertex> &vertices);
 

@@ -5,34 +5,48 @@
 QUORVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QUORVANE_BUILD="$QUORVANE_ROOT/build"
 
-# What the distribution build (scripts/package) needs: the compiler, CMake, Qt, the PNG and
-# JPEG decoders with zlib, and the tools CPack's Debian generator calls.
-QUORVANE_BUILD_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev libspng-dev libjpeg62-turbo-dev zlib1g-dev dpkg-dev file)
+# What compiling the program needs: the compiler, CMake, Qt, and the PNG and JPEG decoders
+# with zlib.
+QUORVANE_COMPILE_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev libspng-dev libjpeg62-turbo-dev zlib1g-dev)
 
-QUORVANE_PACKAGES=(
-    # build, with the tests and benchmarks
-    "${QUORVANE_BUILD_PACKAGES[@]}" libbenchmark-dev
+# What the distribution build (scripts/package) needs: that, and the tools CPack's Debian
+# generator calls.
+QUORVANE_BUILD_PACKAGES=("${QUORVANE_COMPILE_PACKAGES[@]}" dpkg-dev file)
+
+# What building and running the program needs (scripts/run), nothing of the tests.
+QUORVANE_RUN_PACKAGES=(
+    "${QUORVANE_COMPILE_PACKAGES[@]}"
     # the tool window's narrow fonts, so its captions fit at a readable size
     fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35
+    # Qt's own texts in the user's language
+    qt6-translations-l10n
+    # Qt's Wayland platform, for a Wayland desktop without X
+    qt6-wayland
+)
+
+# What the tests need beyond building and running the program.
+QUORVANE_TEST_PACKAGES=(
+    # the benchmarks, built with the tests
+    libbenchmark-dev
     # the end-to-end tests: an X server, two window managers that frame, stack and focus
     # differently, and tools that work them from outside
     xvfb xauth openbox fluxbox xdotool x11-utils wmctrl xclip imagemagick
     # changing the screens under a running program: Qt's offscreen platform configuration,
     # reached through Qt's private platform headers
     qt6-base-private-dev
-    # the tests that open real windows, again natively on Wayland: a headless compositor and
-    # Qt's Wayland platform
-    weston qt6-wayland
+    # the tests that open real windows, again natively on Wayland: a headless compositor
+    weston
     # checks of what `cmake --install` and the Debian package put in place
-    desktop-file-utils appstream lintian
-    # Qt's own texts in the user's language, and the locales the translation test runs under
-    qt6-translations-l10n locales
+    dpkg-dev file desktop-file-utils appstream lintian
+    # the locales the translation test runs under
+    locales
     # reads back the SVG that quorvane-outline exports; a physics engine that takes the convex
-    # pieces
-    libxml2-utils libbox2d-dev
-    # Tiled, which reads back the tileset quorvane-outline exports
-    tiled
+    # pieces, and Tiled, which reads back the tileset quorvane-outline exports
+    libxml2-utils libbox2d-dev tiled
 )
+
+# Everything: building, running and testing (scripts/test).
+QUORVANE_PACKAGES=("${QUORVANE_RUN_PACKAGES[@]}" "${QUORVANE_TEST_PACKAGES[@]}")
 
 # The locales the translation test runs under, as a user's system would have them.
 QUORVANE_TEST_LOCALES=(de_DE.UTF-8 he_IL.UTF-8)

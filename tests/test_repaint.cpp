@@ -161,6 +161,43 @@ private slots:
                     QFAIL(qPrintable(QStringLiteral("(%1, %2) differs").arg(x).arg(y)));
     }
 
+    // The new edges fall inside a tile (64 pixels): what lay beyond them there must not come
+    // back when the layer grows again, and what lay within must stay.
+    void shrinkingErasesWhatLiesBeyondTheNewEdges_data()
+    {
+        QTest::addColumn<QSize>("shrunk");
+        QTest::newRow("bottom edge") << QSize(200, 140);
+        QTest::newRow("right edge") << QSize(140, 200);
+        QTest::newRow("both") << QSize(140, 140);
+    }
+    void shrinkingErasesWhatLiesBeyondTheNewEdges()
+    {
+        QFETCH(QSize, shrunk);
+        const QSize whole(200, 200);
+        DrawingLayer layer;
+        layer.resize(whole);
+        layer.setColors(qRgb(255, 0, 0), qRgb(0, 0, 0));
+        // Ink everywhere: a line along every row, markers on a grid.
+        for (int y = 0; y < whole.height(); ++y)
+            layer.drawLine(0, y, whole.width() - 1, y);
+        for (int y = 10; y < whole.height(); y += 20)
+            for (int x = 10; x < whole.width(); x += 20)
+                layer.drawMarker(x, y);
+        std::vector<QRgb> before(size_t(whole.width()) * whole.height());
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                before[size_t(y) * whole.width() + x] = layer.pixel(x, y);
+        layer.resize(shrunk);
+        layer.resize(whole);
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb expected = x < shrunk.width() && y < shrunk.height() ? before[size_t(y) * whole.width() + x] : 0;
+                if (layer.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QStringLiteral("(%1, %2) is %3, expected %4")
+                                         .arg(x).arg(y).arg(layer.pixel(x, y), 8, 16).arg(expected, 8, 16)));
+            }
+    }
+
     void changedRegionCoversEveryChangedPixelAndNoRedrawnOne()
     {
         const QSize canvas(900, 700);

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "raster/BandedBatch.h"
+#include "raster/InkTiles.h"
+#include "raster/Rasteriser.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRegion>
@@ -10,22 +14,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
-#include <vector>
 
 // The persistent drawing above a canvas's picture: markers (circles of one radius) in one
-// colour and 1-pixel lines in another, kept until cleared. Pixels live in 64 x 64 tiles of
-// ink bytes that are allocated where something is drawn, so a layer the size of a large
-// image costs memory and clearing time in proportion to what is drawn on it.
+// colour and 1-pixel lines in another, kept until cleared, in tiles of ink bytes
+// (raster/InkTiles.h) drawn by raster/Rasteriser.
 //
 // The layer remembers what the screen last showed of it (the frame before the last clear) so
-// that takeChangedRegion() gives where the look differs, not where ink was drawn again.
+// that takeChangedRegion() gives where the look differs (raster/ChangedRegion), not where ink
+// was drawn again.
 class DrawingLayer
 {
 public:
-    static constexpr int TileShift = 6;
-    static constexpr int TileSize = 1 << TileShift;
-    static constexpr int MarkerRadius = 3;
+    static constexpr int TileShift = InkTiles::Shift;
+    static constexpr int TileSize = InkTiles::Size;
+    static constexpr int MarkerRadius = ::MarkerRadius;
 
     DrawingLayer();
     ~DrawingLayer();
@@ -43,10 +45,10 @@ public:
         if (shown_ == current_)
             noteDrawn(centreX - MarkerRadius, centreY - MarkerRadius, centreX + MarkerRadius, centreY + MarkerRadius);
         // Once one request of a batch waits, every later one does, so that they keep their order.
-        if (batching_ && !requests_.empty())
-            queueMarker(centreX, centreY);
+        if (batching_ && !batch_.empty())
+            batch_.addMarker(centreX, centreY);
         else
-            markerIn(current(), wholeClip(), centreX, centreY);
+            rasteriseMarker(current(), wholeClip(), centreX, centreY);
     }
     // Every pixel from one end to the other, both ends included, one per step along the
     // longer axis.
@@ -55,16 +57,16 @@ public:
         if (shown_ == current_)
             noteDrawn(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
         if (batching_
-            && (!requests_.empty() || std::abs(int64_t(x2) - x1) >= DirectSteps || std::abs(int64_t(y2) - y1) >= DirectSteps))
-            queueLine(x1, y1, x2, y2);
+            && (!batch_.empty() || std::abs(int64_t(x2) - x1) >= DirectSteps || std::abs(int64_t(y2) - y1) >= DirectSteps))
+            batch_.addLine(x1, y1, x2, y2);
         else
-            lineIn(current(), wholeClip(), x1, y1, x2, y2);
+            rasteriseLine(current(), wholeClip(), x1, y1, x2, y2);
     }
 
     // Between these, drawing requests are gathered; endBatch draws them all, on several
-    // threads when they are many, with the same pixels as drawing them one by one. Short
-    // ones (markers, an outline's edges) are drawn as they come until a longer one waits:
-    // recording them would cost more than drawing them.
+    // threads when they are many (raster/BandedBatch), with the same pixels as drawing them
+    // one by one. Short ones (markers, an outline's edges) are drawn as they come until a
+    // longer one waits: recording them would cost more than drawing them.
     void beginBatch();
     void endBatch();
 
@@ -74,9 +76,10 @@ public:
     // the new drawing differs from the old one.
     QRegion takeChangedRegion();
 
-    // Writes area (in canvas pixels) of the picture, with background beyond it and under its
-    // transparent parts, and this layer over it, as opaque 32-bit pixels: the one for canvas
-    // pixel (x, y) at target + (y - area.top()) * stride bytes, x - area.left() pixels.
+    // Writes area (in canvas pixels) of the picture (Format_RGB32, as the canvas holds every
+    // picture, or null), with background beyond it, and this layer over it, as opaque 32-bit
+    // pixels: the one for canvas pixel (x, y) at target + (y - area.top()) * stride bytes,
+    // x - area.left() pixels (raster/Composite).
     void composite(const QImage &picture, QRgb background, const QRect &area, uchar *target,
                    qsizetype stride) const;
 
@@ -92,54 +95,23 @@ private:
         }
         QRect rect() const { return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom)); }
     };
-    // The drawing of one frame.
-    struct Frame {
-        std::vector<std::unique_ptr<uint8_t[]>> tiles; // kept allocated once used
-        std::vector<char> hasInk;
-        std::vector<int> inked;
-    };
-    struct Request {
-        int x1, y1, x2, y2;
-        bool marker;
-    };
-    // Where one thread's drawing may go, and the tiles it began to ink there.
-    struct Clip {
-        int left, top, right, bottom;
-        std::vector<int> *inked;
-    };
 
     // Edges shorter than this on both axes are drawn at once in a batch, until one waits.
     static constexpr int DirectSteps = 64;
 
-    Frame &current() { return frames_[current_]; }
-    Clip wholeClip() { return {0, 0, size_.width() - 1, size_.height() - 1, &current().inked}; }
-    void queueMarker(int centreX, int centreY);
-    void queueLine(int x1, int y1, int x2, int y2);
-    const Frame &current() const { return frames_[current_]; }
-    void erase(Frame &frame);
-    uint8_t *inkedTile(Frame &frame, int tile, std::vector<int> &inked)
-    {
-        return frame.hasInk[tile] ? frame.tiles[tile].get() : newInkedTile(frame, tile, inked);
-    }
-    uint8_t *newInkedTile(Frame &frame, int tile, std::vector<int> &inked);
-    void markerIn(Frame &frame, const Clip &clip, int centreX, int centreY);
-    void lineIn(Frame &frame, const Clip &clip, int x1, int y1, int x2, int y2);
-    void unclippedLineIn(Frame &frame, std::vector<int> &inked, int x1, int y1, int x2, int y2);
+    InkTiles &current() { return frames_[current_]; }
+    const InkTiles &current() const { return frames_[current_]; }
+    InkClip wholeClip() { return {0, 0, size_.width() - 1, size_.height() - 1, &current().inked}; }
     void noteDrawn(int left, int top, int right, int bottom);
-    void drawBatch();
-    void differences(const Frame &before, const Frame &after, int tileRow, std::vector<QRect> &rects) const;
 
     QSize size_;
-    int tilesWide_ = 0;
-    int tilesHigh_ = 0;
-    Frame frames_[2];
+    InkTiles frames_[2];
     int current_ = 0;
     // The frame the screen last showed; current_ too while nothing has been cleared since.
     int shown_ = 0;
     QRgb inks_[3] = {0, 0xff000000, 0xff000000};
     bool batching_ = false;
-    std::vector<Request> requests_;
-    int64_t requestedPixels_ = 0;
+    BandedBatch batch_;
     // Drawn since the last takeChangedRegion; also what a resize or new colours touched.
     Bounds drawn_;
     QRect wholeChanged_;

@@ -215,11 +215,13 @@ start_desktop() {
     [ "$WM_STARTS" -eq 1 ] || echo "note: this test needed $WM_STARTS starts of $E2E_WM"
 }
 
-# Both windows are managed: mapped, framed by the window manager (which tells their frames'
-# extents) and in its list of clients.
+# A window is managed: mapped, framed by the window manager (which tells its frame's extents)
+# and in its list of clients.
 window_managed() { # title
     local id
     id=$(window_id "$1") || return 1
+    # On the bare server a window is as managed as it gets once it is mapped.
+    window_manager_needed || return 0
     xprop -id "$id" _NET_FRAME_EXTENTS | grep -q "= [0-9]" || return 1
     xprop -root _NET_CLIENT_LIST | grep -q "$(printf '0x%x' "$id")"
 }
