@@ -5,11 +5,11 @@
 #include "platform/SafeSave.h"
 
 #include "platform/ToolkitError.h"
+#include "platform/WindowsReservedNames.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QStringList>
 
 #include <string>
 #include <utility>
@@ -65,20 +65,6 @@ std::wstring extendedPath(const QString &path)
     return (QStringLiteral("\\\\?\\") + native).toStdWString();
 }
 
-// CON, NUL, COM1 and the like name devices in every folder, with any extension.
-bool namesADevice(const QString &name)
-{
-    static const QStringList Devices = {
-        QStringLiteral("CON"),  QStringLiteral("PRN"),    QStringLiteral("AUX"),
-        QStringLiteral("NUL"),  QStringLiteral("CONIN$"), QStringLiteral("CONOUT$"),
-    };
-    const QString stem = name.section(u'.', 0, 0).trimmed().toUpper();
-    if (Devices.contains(stem))
-        return true;
-    return stem.size() == 4 && (stem.startsWith(u"COM") || stem.startsWith(u"LPT"))
-        && stem[3] >= u'1' && stem[3] <= u'9';
-}
-
 // Where the save goes once links are followed, and what is there now.
 struct Target {
     std::wstring path;
@@ -97,8 +83,14 @@ Target splitPath(std::wstring path)
     target.path = std::move(path);
     if (target.name.isEmpty() || target.name == u"." || target.name == u"..")
         fail("not a file name");
-    if (namesADevice(target.name))
+    switch (windowsNameProblem(target.name)) {
+    case WindowsNameProblem::None:
+        break;
+    case WindowsNameProblem::Device:
         fail("not a regular file");
+    case WindowsNameProblem::TrailingDotOrBlank:
+        fail("a name that Windows would not keep as it is");
+    }
     return target;
 }
 
