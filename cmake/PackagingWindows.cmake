@@ -4,14 +4,16 @@
 # scripts/package runs). The Qt for Windows here has no windeployqt, so what the programs load
 # is named: Qt's DLLs, the windows platform plugin for the program and the offscreen one for
 # quorvane-outline's pictures, the native style, the JPEG and GIF readers (bitmaps and PNG are
-# Qt Gui's own), and the mingw runtime. tests/windows_package_test.sh fails on any DLL or plugin
+# Qt Gui's own) and the ICO reader, which Qt loads too when it looks for a picture's reader, and
+# the mingw runtime. tests/windows_package_test.sh fails on any DLL or plugin
 # the programs load that the package lacks.
 install(TARGETS quorvane RUNTIME DESTINATION .)
 install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets> DESTINATION .)
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> $<TARGET_FILE:Qt6::QOffscreenIntegrationPlugin>
         DESTINATION platforms)
 install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
-install(FILES $<TARGET_FILE:Qt6::QJpegPlugin> $<TARGET_FILE:Qt6::QGifPlugin> DESTINATION imageformats)
+install(FILES $<TARGET_FILE:Qt6::QJpegPlugin> $<TARGET_FILE:Qt6::QGifPlugin> $<TARGET_FILE:Qt6::QICOPlugin>
+        DESTINATION imageformats)
 foreach(library libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${library}
                     OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)

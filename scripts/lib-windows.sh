@@ -88,7 +88,9 @@ windows_qt_prefix() { # source
 # asked for, no debugging noise.
 setup_wine() {
     export WINEPREFIX="$QUORVANE_WINDOWS/wine" WINEARCH=win64 WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml=d"
+    # No Mono or Gecko asked for, and no menu entries, icons or file types written into the
+    # real home for what is installed in the prefix.
+    export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
     if [ ! -f "$WINEPREFIX/.booted" ]; then
         echo "Making a Wine prefix in $WINEPREFIX (once)"
         mkdir -p "$WINEPREFIX"
