@@ -240,3 +240,31 @@ check "nor the program's own for Open with" lacks_key 'HKLM\Software\Classes\App
 # --- Nothing outside the test's folder ----------------------------------------------------------
 check "Wine's menu builder wrote no menu entry, icon or file type into the home" \
     test -z "$(find "$HOME" \( -name '*.desktop' -o -name '*.menu' -o -name '*.png' -o -name '*.xml' \) -print -quit)"
+
+# --- The installer as a person goes through it --------------------------------------------------
+# Enter takes the default button of each page: Next, I Agree, Next (no desktop shortcut),
+# Install into Program Files; then Finish, with "Start Quorvane" ticked as the page offers it.
+setup_window() { xdotool search --onlyvisible --name '^Quorvane Setup$' 2>/dev/null | head -n1 | grep .; }
+press_enter_on_setup() {
+    xdotool windowactivate --sync "$(setup_window)" 2>/dev/null || true
+    xdotool key Return
+    sleep 1.5
+}
+program_files="$drive_c/Program Files/Quorvane"
+"$QUORVANE_WINE" "$installer" >"$WORK/setup.log" 2>&1 &
+setup=$!
+wait_until 60 setup_window || fail "the installer showed no window"
+sleep 1
+for page in welcome licence components folder; do
+    press_enter_on_setup
+done
+check "the installer's pages lead to an installation in Program Files" wait_until 60 test -f "$program_files/Uninstall.exe"
+sleep 2
+press_enter_on_setup
+check "the Finish page starts Quorvane" wait_until 60 shows_its_windows
+wait "$setup" 2>/dev/null || true
+PROGRAM=$(pgrep -n -f 'Program Files.Quorvane.quorvane\.exe' || true)
+[ -z "$PROGRAM" ] || stop_program
+wait_until 20 sh -c '! xdotool search --onlyvisible --name "^Quorvane Program$" | grep -q .' || fail "Quorvane did not end"
+"$QUORVANE_WINE" 'C:\Program Files\Quorvane\Uninstall.exe' /S >/dev/null 2>&1
+check "and its uninstaller removes it again" wait_until 30 test ! -e "$program_files"
