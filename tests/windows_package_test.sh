@@ -39,6 +39,9 @@ wait_until() { # seconds command...
 # A prefix and a home of its own, so that what the installer leaves is all there is to see.
 export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share"
 mkdir -p "$HOME"
+# Wine turns the Unix command line into Windows' wide one through the locale's character set:
+# in a C locale a name such as 日本 é would arrive mangled before the program sees it.
+export LC_ALL=C.UTF-8
 QUORVANE_WINDOWS=$WORK
 setup_wine
 unset WINEPATH
@@ -183,7 +186,8 @@ outline_tool_works() { # folder of the programs
     check "the rendered picture is a PNG of the picture's size" test "$(identify -format '%m %wx%h' "$WORK/rendered.png")" = "PNG 64x48"
     check "quorvane-outline export --to json" outline "$tool" export "$(windows_path "$WORK/outline.txt")" --to json
     check "the export holds the vertices" grep -q '10, *10' "$WORK/outline.out"
-    # Names outside the ANSI code page reach the tool intact once it reads the wide command line.
+    # Under Wine in a UTF-8 locale the ANSI code page is UTF-8 too, so this passes whether the
+    # tool reads the wide command line or not; a Windows with code page 1252 tells them apart.
     if outline "$tool" check "$(windows_path "$named/o 🎮.txt")"; then
         echo "ok: quorvane-outline check of a file named 日本 é\\o 🎮.txt"
     elif grep -q "fromLocal8Bit" "$QUORVANE_ROOT/outline/main.cpp"; then
