@@ -8,17 +8,38 @@ QUORVANE_WINE=/usr/lib/wine/wine64
 QUORVANE_WINESERVER=/usr/lib/wine/wineserver
 
 # Prints where the Qt for Windows is, a tarball or an unpacked prefix: QUORVANE_WINDOWS_QT, or
-# the shared toolchains beside the source tree. Prints nothing when there is none.
+# the shared toolchains beside the source tree. Prints nothing when there is none. A
+# QUORVANE_WINDOWS_QT that is set but names nothing usable is an error, said on standard error
+# (status 2): someone asked for that Qt, and a build with another would mislead them.
 find_windows_qt() {
-    local candidate
-    for candidate in "${QUORVANE_WINDOWS_QT:-}" \
-        "$QUORVANE_ROOT/../shared/toolchains/$QUORVANE_WINDOWS_QT_ARCHIVE_NAME"; do
-        [ -n "$candidate" ] || continue
-        if [ -f "$candidate" ] || [ -f "$candidate/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
-            (cd "$(dirname "$candidate")" && echo "$PWD/$(basename "$candidate")")
+    local candidate=${QUORVANE_WINDOWS_QT:-}
+    if [ -n "$candidate" ]; then
+        if [ -f "$candidate" ] || is_windows_qt_prefix "$candidate"; then
+            absolute_path "$candidate"
             return 0
         fi
-    done
+        echo "QUORVANE_WINDOWS_QT=$candidate is neither a tarball of a Qt for Windows nor the folder of" \
+            "one (no lib/cmake/Qt6/qt.toolchain.cmake and bin/Qt6Core.dll in it)." >&2
+        return 2
+    fi
+    candidate="$QUORVANE_ROOT/../shared/toolchains/$QUORVANE_WINDOWS_QT_ARCHIVE_NAME"
+    if [ -f "$candidate" ]; then
+        absolute_path "$candidate"
+    fi
+    return 0
+}
+
+is_windows_qt_prefix() { # folder
+    [ -f "$1/lib/cmake/Qt6/qt.toolchain.cmake" ] && [ -f "$1/bin/Qt6Core.dll" ]
+}
+
+# A Qt for Windows as a message names it: after the variable when that is where it came from.
+windows_qt_named() { # source
+    if [ -n "${QUORVANE_WINDOWS_QT:-}" ]; then echo "QUORVANE_WINDOWS_QT=$QUORVANE_WINDOWS_QT"; else echo "$1"; fi
+}
+
+absolute_path() { # path
+    (cd "$(dirname "$1")" && echo "$PWD/$(basename "$1")")
 }
 
 explain_missing_windows_qt() {
@@ -45,19 +66,31 @@ windows_qt_prefix() { # source
     if [ ! -f "$folder/.unpacked" ]; then
         rm -rf "$folder"
         mkdir -p "$folder"
-        tar -xf "$source" -C "$folder"
+        if ! tar -xf "$source" -C "$folder"; then
+            rm -rf "$folder"
+            echo "$(windows_qt_named "$source") cannot be unpacked: it is not a tarball of a Qt for Windows." >&2
+            return 2
+        fi
         touch "$folder/.unpacked"
     fi
-    local prefix
-    prefix=$(dirname "$(find "$folder" -maxdepth 5 -path '*/lib/cmake/Qt6/qt.toolchain.cmake' | head -n1)")
-    (cd "$prefix/../../.." && pwd)
+    local toolchain
+    toolchain=$(find "$folder" -maxdepth 5 -path '*/lib/cmake/Qt6/qt.toolchain.cmake' | head -n1)
+    local prefix=${toolchain%/lib/cmake/Qt6/qt.toolchain.cmake}
+    if [ -z "$toolchain" ] || ! is_windows_qt_prefix "$prefix"; then
+        echo "$(windows_qt_named "$source") holds no Qt for Windows (no lib/cmake/Qt6/qt.toolchain.cmake" \
+            "and bin/Qt6Core.dll in it)." >&2
+        return 2
+    fi
+    echo "$prefix"
 }
 
 # A Wine of the build's own: its prefix under build-windows/wine, made once, no Mono or Gecko
 # asked for, no debugging noise.
 setup_wine() {
     export WINEPREFIX="$QUORVANE_WINDOWS/wine" WINEARCH=win64 WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml=d"
+    # No Mono or Gecko asked for, and no menu entries, icons or file types written into the
+    # real home for what is installed in the prefix.
+    export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
     if [ ! -f "$WINEPREFIX/.booted" ]; then
         echo "Making a Wine prefix in $WINEPREFIX (once)"
         mkdir -p "$WINEPREFIX"

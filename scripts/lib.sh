@@ -57,7 +57,7 @@ QUORVANE_BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils jq gnuplot-nox util-lin
 
 # The Windows build (scripts/build-windows): the mingw-w64 cross compiler, Wine to run what it
 # builds, and makensis for the installer. Installed only where the Windows Qt is there to use.
-QUORVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 wine nsis xvfb xdotool openbox zip unzip xz-utils)
+QUORVANE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64 wine nsis xvfb xdotool x11-utils openbox zip unzip xz-utils imagemagick)
 
 # The engines the exports are loaded into by the tests that come from the npm registry, as
 # tests/engines/package-lock.json pins them, into build/node (quick when they are there).

@@ -13,16 +13,42 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 namespace {
 
+// The arguments in UTF-8. On Windows they come from the wide command line: the narrow argv
+// has been through the ANSI code page, which loses what it cannot show and maps some
+// characters to look-alikes (a full-width hyphen to "-").
+std::vector<std::string> commandLineArguments(int argc, char *argv[])
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    int count = 0;
+    wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 0; wide && i < count; ++i)
+        arguments.push_back(QString::fromWCharArray(wide[i]).toStdString());
+    LocalFree(wide);
+    return arguments;
+#else
+    return {argv, argv + argc};
+#endif
+}
+
 // The two answers packagers and man pages expect; every other argument is ignored. Answered
 // before anything of Qt starts, so they work without a display.
-const char *commandLineAnswer(int argc, char *argv[])
+const char *commandLineAnswer(const std::vector<std::string> &arguments)
 {
     static const std::string version = std::string("quorvane ") + QuorvaneVersion;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
         if (argument == "--")
             break;
         if (argument == "--version")
@@ -46,9 +72,11 @@ int printLine(const char *line)
 }
 
 // The program's own path as it was started, quoted for a shell where it needs to be.
-std::string programPathForShell(int argc, char *argv[])
+std::string programPathForShell(const std::vector<std::string> &arguments)
 {
-    const std::string_view path = argc > 0 && argv[0] && *argv[0] ? argv[0] : "quorvane";
+    const std::string_view path = !arguments.empty() && !arguments[0].empty()
+                                      ? std::string_view(arguments[0])
+                                      : std::string_view("quorvane");
     if (path.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                "0123456789_-+./:@%,=")
         == std::string_view::npos)
@@ -84,14 +112,15 @@ bool displayLooksReachable()
 
 int main(int argc, char *argv[])
 {
-    if (const char *answer = commandLineAnswer(argc, argv))
+    const std::vector<std::string> arguments = commandLineArguments(argc, argv);
+    if (const char *answer = commandLineAnswer(arguments))
         return printLine(answer);
     if (!displayLooksReachable()) {
         std::fprintf(stderr,
                      "quorvane: no display to open its windows on.\n"
                      "Run it on a desktop, or without one under a virtual X server:\n"
                      "    xvfb-run -a %s\n",
-                     programPathForShell(argc, argv).c_str());
+                     programPathForShell(arguments).c_str());
         return 1;
     }
     QApplication app(argc, argv);

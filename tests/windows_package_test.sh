@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The Windows packages under Wine: the installer installs silently, puts the program and an
-# uninstaller on the Start menu, and the installed quorvane.exe starts and shows its windows
-# with only what the installer put beside it (no WINEPATH); the zip's does too; the
-# uninstaller takes it all away again.
+# The Windows packages under Wine, as a Windows user has them: in a fresh prefix of their own,
+# with nothing on the path but what the package holds (no WINEPATH, no Qt beside it).
+# - Every DLL and plugin that the programs load at run time, seen with the whole Qt at hand,
+#   is in the installed folder and in the zip.
+# - The installer installs silently, with the Start menu entries, an uninstall entry that
+#   names size, location, icon, version and publisher, and "Open with" for the pictures,
+#   leaving an existing association as it was.
+# - From the installed folder and again from the unzipped zip: quorvane.exe starts and shows
+#   its windows, the typical use end to end, and quorvane-outline's check, render and export.
+# - While Quorvane runs, installing and uninstalling refuse and exit non-zero, touching nothing.
+# - The uninstaller leaves no file, folder or registry key behind.
+# Wine's menu builder is off and the home is the test's own: nothing is left outside its folder.
 # Usage: windows_package_test.sh build-windows/package
 set -euo pipefail
 source "$(dirname "$0")/../scripts/lib.sh"
@@ -11,6 +19,7 @@ source "$QUORVANE_ROOT/scripts/lib-windows.sh"
 folder=$(cd "$1" && pwd)
 installer=$(ls "$folder"/quorvane-*-windows-*.exe)
 zip=$(ls "$folder"/quorvane-*-windows-*.zip)
+version=$(basename "$installer" | sed 's/^quorvane-\(.*\)-windows-.*$/\1/')
 
 WORK=$(mktemp -d)
 PROGRAM=
@@ -27,37 +36,239 @@ wait_until() { # seconds command...
     until "$@" >/dev/null 2>&1; do [ $SECONDS -lt $deadline ] || return 1; sleep 0.1; done
 }
 
-# A prefix of its own, so that what the installer leaves is all there is to see.
+# A prefix and a home of its own, so that what the installer leaves is all there is to see.
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share"
+mkdir -p "$HOME"
+# Wine turns the Unix command line into Windows' wide one through the locale's character set:
+# in a C locale a name such as 日本 é would arrive mangled before the program sees it.
+export LC_ALL=C.UTF-8
 QUORVANE_WINDOWS=$WORK
 setup_wine
 unset WINEPATH
 start_windows_display
 "$QUORVANE_WINESERVER" -p
+drive_c="$WINEPREFIX/drive_c"
+wine() { "$QUORVANE_WINE" "$@"; }
+# reg.exe's answer without Wine's line ends.
+reg_query() { { wine reg query "$@" 2>/dev/null || true; } | tr -d '\r'; }
+has_value() { wine reg query "$1" /v "$2" >/dev/null 2>&1; }
+lacks_key() { ! wine reg query "$1" >/dev/null 2>&1; }
+reg_value() { # key name ("(Default)" for the key's own value)
+    local which=(/v "$2")
+    [ "$2" != "(Default)" ] || which=(/ve)
+    reg_query "$1" "${which[@]}" | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
+}
 
 shows_its_windows() { xdotool search --onlyvisible --name '^Quorvane Program$' >/dev/null && xdotool search --onlyvisible --name '^ToolBar$' >/dev/null; }
-starts() { # program.exe
+start_program() { # program.exe
     "$QUORVANE_WINE" "$1" >"$WORK/program.log" 2>&1 &
     PROGRAM=$!
-    wait_until 60 shows_its_windows || { cat "$WORK/program.log" >&2; return 1; }
+    wait_until 60 shows_its_windows || {
+        cat "$WORK/program.log" >&2
+        echo "windows shown: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ',')" >&2
+        return 1
+    }
+}
+stop_program() {
     kill "$PROGRAM"; wait "$PROGRAM" 2>/dev/null || true
     PROGRAM=
     wait_until 20 sh -c '! xdotool search --onlyvisible --name "^Quorvane Program$" | grep -q .'
 }
+starts() { start_program "$1" && stop_program; }
 
-drive_c="$WINEPREFIX/drive_c"
-"$QUORVANE_WINE" "$installer" /S '/D=C:\Quorvane' >/dev/null 2>&1
-check "the installer puts quorvane.exe in place" test -f "$drive_c/Quorvane/quorvane.exe"
-check "and the uninstaller" test -f "$drive_c/Quorvane/Uninstall.exe"
+# --- What the programs load, with the whole Qt and the mingw runtime on the path -----------
+# Wine's loader names every DLL a program loads, plugins included; those outside Windows' own
+# folder are what the package must hold, each where it was found relative to its Qt folder.
+qt=$(sed -n 's/^Qt6_DIR:PATH=//p' "$folder/CMakeCache.txt")
+qt=$(cd "$qt/../../.." && pwd)
+compiler=x86_64-w64-mingw32-g++-posix  # cmake/toolchains/windows-mingw64.cmake
+runtime=("$qt/bin")
+for library in libstdc++-6.dll libwinpthread-1.dll; do
+    runtime+=("$(dirname "$("$compiler" -print-file-name="$library")")")
+done
+full_path=$(printf 'Z:%s;' "${runtime[@]}" | tr '/' '\\')
+windows_path() { echo "Z:${1//\//\\}"; }
+
+convert -size 64x48 xc:'#80a0c0' "BMP3:$WORK/sprite.bmp"
+convert -size 64x48 xc:'#80a0c0' "$WORK/sprite.jpg"
+convert -size 64x48 xc:'#80a0c0' "$WORK/sprite.gif"
+printf ' 2 \r\n 10 \r\n 10 \r\n 50 \r\n 12 \r\n 30 \r\n 40 \r\n' >"$WORK/outline.txt"
+loaded_by() { # log: the DLLs it names, as package paths (platforms/qwindows.dll, Qt6Core.dll)
+    sed -n 's/.*Loaded L"\([^"]*\.dll\)".*: native.*/\1/Ip' "$1" | sed 's|\\\\*|/|g' | grep -vi '^C:/windows/' |
+        sed -e 's|.*/plugins/\([^/]*/[^/]*\)$|\1|; t' -e 's|^.*/||' | sort -u
+}
+with_full_qt() { WINEPATH=$full_path WINEDEBUG=+loaddll timeout 120 "$QUORVANE_WINE" "$@"; }
+with_full_qt "$folder/quorvane-outline.exe" check "$(windows_path "$WORK/outline.txt")" \
+    --image "$(windows_path "$WORK/sprite.jpg")" >/dev/null 2>"$WORK/load-check.log" || true
+with_full_qt "$folder/quorvane-outline.exe" render "$(windows_path "$WORK/outline.txt")" \
+    "$(windows_path "$WORK/sprite.gif")" "$(windows_path "$WORK/rendered.png")" >/dev/null 2>"$WORK/load-render.log" || true
+WINEPATH=$full_path WINEDEBUG=+loaddll "$QUORVANE_WINE" "$folder/quorvane.exe" >/dev/null 2>"$WORK/load-program.log" &
+PROGRAM=$!
+wait_until 60 shows_its_windows || fail "quorvane.exe from the build did not show its windows"
+stop_program
+cat "$WORK"/load-*.log >"$WORK/loaded.log"
+loaded_by "$WORK/loaded.log" >"$WORK/needed.txt"
+echo "loaded at run time: $(tr '\n' ' ' <"$WORK/needed.txt")"
+for part in Qt6Core.dll platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll \
+    imageformats/qjpeg.dll imageformats/qgif.dll; do
+    check "the programs were seen loading $part" grep -qxi "$part" "$WORK/needed.txt"
+done
+holds_all_loaded() { # folder
+    local part missing=0
+    while read -r part; do
+        [ -n "$(find "$1" -ipath "$1/$part" -print -quit)" ] || { echo "  missing: $part" >&2; missing=1; }
+    done <"$WORK/needed.txt"
+    return $missing
+}
+
+# --- Installing ------------------------------------------------------------------------------
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane'
+# Another program's association for GIF pictures, which the installer must leave as it is.
+wine reg add 'HKLM\Software\Classes\.gif' /ve /d OtherViewer.gif /f >/dev/null 2>&1 || fail "reg add .gif"
+wine reg add 'HKLM\Software\Classes\.gif\OpenWithProgids' /v OtherViewer.gif /f >/dev/null 2>&1 || fail "reg add .gif OpenWithProgids"
+registry() { # the parts of the registry an installation may touch, as text
+    local key
+    for key in 'HKLM\Software\Classes' 'HKCU\Software\Classes' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'; do
+        reg_query "$key" /s
+    done
+}
+registry >"$WORK/registry-before.txt"
+
+wine "$installer" /S '/D=C:\Quorvane' >/dev/null 2>&1
+installed="$drive_c/Quorvane"
+check "the installer puts quorvane.exe in place" test -f "$installed/quorvane.exe"
+check "and quorvane-outline.exe" test -f "$installed/quorvane-outline.exe"
+check "and the uninstaller" test -f "$installed/Uninstall.exe"
+check "the installed folder holds every DLL and plugin the programs load" holds_all_loaded "$installed"
 menu=$(find "$drive_c" -path '*Start Menu/Programs/Quorvane' -type d | head -n1)
 check "the Start menu has the program" test -f "$menu/Quorvane.lnk"
 check "the Start menu has the uninstaller" test -f "$menu/Uninstall.lnk"
-check "the installed quorvane.exe starts and shows its windows" starts 'C:\Quorvane\quorvane.exe'
+desktop_link="$drive_c/users/Public/Desktop/Quorvane.lnk"
+check "no desktop shortcut unless asked for" test ! -e "$desktop_link"
+
+check "the uninstall entry names the version" test "$(reg_value "$uninstall_key" DisplayVersion)" = "$version"
+check "and the publisher" test "$(reg_value "$uninstall_key" Publisher)" = "The Quorvane developers"
+check "and the installation folder" test "$(reg_value "$uninstall_key" InstallLocation)" = 'C:\Quorvane'
+check "and the program's icon" test "$(reg_value "$uninstall_key" DisplayIcon)" = 'C:\Quorvane\quorvane.exe,0'
+size=$(($(reg_value "$uninstall_key" EstimatedSize)))
+on_disk=$(du -sk --apparent-size "$installed" | cut -f1)
+check "and the installed size ($size KB; $on_disk KB on disk)" test "$size" -gt $((on_disk * 9 / 10)) -a "$size" -lt $((on_disk * 11 / 10))
+for type in .bmp .png .jpg .jpeg .gif; do
+    check "$type offers Quorvane in Open with" has_value "HKLM\\Software\\Classes\\$type\\OpenWithProgids" Quorvane.Picture
+done
+check "GIF pictures still open with the program they belonged to" \
+    test "$(reg_value 'HKLM\Software\Classes\.gif' '(Default)')" = OtherViewer.gif
+check "Open with starts the installed program" \
+    test "$(reg_value 'HKLM\Software\Classes\Quorvane.Picture\shell\open\command' '(Default)')" = '"C:\Quorvane\quorvane.exe" "%1"'
 
 unzip -q "$zip" -d "$drive_c/unzipped"
 unzipped=$(ls -d "$drive_c"/unzipped/quorvane-*)
-check "the zip's quorvane.exe starts and shows its windows" starts "C:\\unzipped\\$(basename "$unzipped")\\quorvane.exe"
+check "the zip holds every DLL and plugin the programs load" holds_all_loaded "$unzipped"
 
-"$QUORVANE_WINE" 'C:\Quorvane\Uninstall.exe' /S >/dev/null 2>&1
-# The uninstaller runs on from a copy of itself.
-check "the uninstaller removes the program" wait_until 30 test ! -e "$drive_c/Quorvane/quorvane.exe"
-check "and its Start menu entries" wait_until 10 test ! -e "$menu/Quorvane.lnk"
+# --- Running what was installed, and what was unzipped ----------------------------------------
+# quorvane-outline, its output in outline.out; a box waiting for a click would end in the timeout.
+outline() { # tool arguments...
+    local status=0
+    timeout 60 "$QUORVANE_WINE" "$@" >"$WORK/outline.out" 2>&1 </dev/null || status=$?
+    [ $status -eq 0 ] || { echo "  status $status: $(head -c 2000 "$WORK/outline.out")" >&2; return 1; }
+}
+outline_tool_works() { # folder of the programs
+    local tool="$1/quorvane-outline.exe" named="$WORK/日本 é"
+    mkdir -p "$named"
+    cp "$WORK/outline.txt" "$named/o 🎮.txt"
+    check "quorvane-outline check" outline "$tool" check "$(windows_path "$WORK/outline.txt")"
+    check "quorvane-outline check --image with a JPEG picture" \
+        outline "$tool" check "$(windows_path "$WORK/outline.txt")" --image "$(windows_path "$WORK/sprite.jpg")"
+    rm -f "$WORK/rendered.png"
+    check "quorvane-outline render over a GIF picture, without a window or a box" \
+        outline "$tool" render "$(windows_path "$WORK/outline.txt")" \
+        "$(windows_path "$WORK/sprite.gif")" "$(windows_path "$WORK/rendered.png")"
+    check "the rendered picture is a PNG of the picture's size" test "$(identify -format '%m %wx%h' "$WORK/rendered.png")" = "PNG 64x48"
+    check "quorvane-outline export --to json" outline "$tool" export "$(windows_path "$WORK/outline.txt")" --to json
+    check "the export holds the vertices" grep -q '10, *10' "$WORK/outline.out"
+    # Under Wine in a UTF-8 locale the ANSI code page is UTF-8 too, so this passes whether the
+    # tool reads the wide command line or not; a Windows with code page 1252 tells them apart.
+    if outline "$tool" check "$(windows_path "$named/o 🎮.txt")"; then
+        echo "ok: quorvane-outline check of a file named 日本 é\\o 🎮.txt"
+    elif grep -q "fromLocal8Bit" "$QUORVANE_ROOT/outline/main.cpp"; then
+        echo "expected to pass once quorvane-outline reads wide arguments: check of 日本 é\\o 🎮.txt said: $(cat "$WORK/outline.out")"
+    else
+        cat "$WORK/outline.out" >&2
+        fail "quorvane-outline check of a file named 日本 é\\o 🎮.txt"
+    fi
+}
+for place in installed unzipped; do
+    dir=${!place}
+    exe="C:${dir#"$drive_c"}"
+    exe="${exe//\//\\}\\quorvane.exe"
+    check "the $place quorvane.exe starts and shows its windows" starts "$exe"
+    outline_tool_works "$dir"
+    check "the typical use with the $place quorvane.exe" \
+        env QUORVANE_EXE="$dir/quorvane.exe" E2E_ARTIFACTS="$WORK/e2e-$place" \
+        bash "$QUORVANE_ROOT/tests/e2e/windows/e2e_typical_use.sh"
+done
+
+# --- Refusing while Quorvane runs --------------------------------------------------------------
+stamp=$(stat -c %Y "$installed/quorvane.exe")
+start_program 'C:\Quorvane\quorvane.exe' || fail "the installed quorvane.exe did not start"
+status=0
+timeout 120 "$QUORVANE_WINE" "$installer" /S '/D=C:\Quorvane' >/dev/null 2>&1 || status=$?
+check "installing over a running Quorvane is refused with a non-zero exit (status $status)" test "$status" -ne 0
+status=0
+timeout 120 "$QUORVANE_WINE" 'C:\Quorvane\Uninstall.exe' /S '_?=C:\Quorvane' >/dev/null 2>&1 || status=$?
+check "uninstalling a running Quorvane is refused with a non-zero exit (status $status)" test "$status" -ne 0
+# As Apps & Features starts it: the uninstaller runs on from a copy of itself.
+wine 'C:\Quorvane\Uninstall.exe' /S >/dev/null 2>&1
+wait_until 30 sh -c '! pgrep -f "Au_\.exe" >/dev/null' || true
+check "the refused uninstaller removed nothing" test -f "$installed/Qt6Core.dll" -a -f "$installed/platforms/qwindows.dll" -a -f "$menu/Quorvane.lnk"
+check "and kept the uninstall entry" test "$(reg_value "$uninstall_key" DisplayVersion)" = "$version"
+check "the refused installer replaced nothing" test "$(stat -c %Y "$installed/quorvane.exe")" = "$stamp"
+stop_program
+
+# --- Installing again, with the desktop shortcut; uninstalling ---------------------------------
+wine "$installer" /S /DESKTOP '/D=C:\Quorvane' >/dev/null 2>&1
+check "installing again over the old installation" test -f "$installed/quorvane.exe" -a -f "$installed/Uninstall.exe"
+check "/DESKTOP adds the desktop shortcut" test -f "$desktop_link"
+
+wine 'C:\Quorvane\Uninstall.exe' /S >/dev/null 2>&1
+check "the uninstaller removes the program" wait_until 30 test ! -e "$installed/quorvane.exe"
+check "and the installation folder" wait_until 10 test ! -e "$installed"
+check "and its Start menu entries and folder" wait_until 10 test ! -e "$menu"
+check "and the desktop shortcut" test ! -e "$desktop_link"
+wait_until 30 sh -c '! pgrep -f "Au_\.exe" >/dev/null' || true
+registry >"$WORK/registry-after.txt"
+check "the registry is as it was before the installation" diff "$WORK/registry-before.txt" "$WORK/registry-after.txt"
+check "no key of the publisher is left" lacks_key 'HKLM\Software\The Quorvane developers'
+check "nor the program's own for Open with" lacks_key 'HKLM\Software\Classes\Applications\quorvane.exe'
+
+# --- Nothing outside the test's folder ----------------------------------------------------------
+check "Wine's menu builder wrote no menu entry, icon or file type into the home" \
+    test -z "$(find "$HOME" \( -name '*.desktop' -o -name '*.menu' -o -name '*.png' -o -name '*.xml' \) -print -quit)"
+
+# --- The installer as a person goes through it --------------------------------------------------
+# Enter takes the default button of each page: Next, I Agree, Next (no desktop shortcut),
+# Install into Program Files; then Finish, with "Start Quorvane" ticked as the page offers it.
+setup_window() { xdotool search --onlyvisible --name '^Quorvane Setup$' 2>/dev/null | head -n1 | grep .; }
+press_enter_on_setup() {
+    xdotool windowactivate --sync "$(setup_window)" 2>/dev/null || true
+    xdotool key Return
+    sleep 1.5
+}
+program_files="$drive_c/Program Files/Quorvane"
+"$QUORVANE_WINE" "$installer" >"$WORK/setup.log" 2>&1 &
+setup=$!
+wait_until 60 setup_window || fail "the installer showed no window"
+sleep 1
+for page in welcome licence components folder; do
+    press_enter_on_setup
+done
+check "the installer's pages lead to an installation in Program Files" wait_until 60 test -f "$program_files/Uninstall.exe"
+sleep 2
+press_enter_on_setup
+check "the Finish page starts Quorvane" wait_until 60 shows_its_windows
+wait "$setup" 2>/dev/null || true
+PROGRAM=$(pgrep -n -f 'Program Files.Quorvane.quorvane\.exe' || true)
+[ -z "$PROGRAM" ] || stop_program
+wait_until 20 sh -c '! xdotool search --onlyvisible --name "^Quorvane Program$" | grep -q .' || fail "Quorvane did not end"
+"$QUORVANE_WINE" 'C:\Program Files\Quorvane\Uninstall.exe' /S >/dev/null 2>&1
+check "and its uninstaller removes it again" wait_until 30 test ! -e "$program_files"

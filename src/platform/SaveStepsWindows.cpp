@@ -6,6 +6,7 @@
 #include "platform/SaveSteps.h"
 
 #include "platform/ToolkitError.h"
+#include "platform/WindowsReservedNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,21 +84,6 @@ std::wstring extendedPath(const QString &path)
     if (native.startsWith(QStringLiteral("\\\\")))
         return (QStringLiteral("\\\\?\\UNC\\") + native.mid(2)).toStdWString();
     return (QStringLiteral("\\\\?\\") + native).toStdWString();
-}
-
-// CON, NUL, COM1 and the like name devices in every folder, with any extension. The one
-// place that knows which names the system keeps for itself.
-bool namesADevice(const QString &name)
-{
-    static const QStringList Devices = {
-        QStringLiteral("CON"),  QStringLiteral("PRN"),    QStringLiteral("AUX"),
-        QStringLiteral("NUL"),  QStringLiteral("CONIN$"), QStringLiteral("CONOUT$"),
-    };
-    const QString stem = name.section(u'.', 0, 0).trimmed().toUpper();
-    if (Devices.contains(stem))
-        return true;
-    return stem.size() == 4 && (stem.startsWith(u"COM") || stem.startsWith(u"LPT"))
-        && stem[3] >= u'1' && stem[3] <= u'9';
 }
 
 void writeAll(HANDLE file, QByteArrayView bytes)
@@ -347,8 +333,15 @@ private:
 Place placeOf(std::wstring path)
 {
     Place place = splitPath(std::move(path));
-    if (namesADevice(place.name))
+    // The one place that asks which names the system keeps for itself.
+    switch (windowsNameProblem(place.name)) {
+    case WindowsNameProblem::None:
+        break;
+    case WindowsNameProblem::Device:
         refuse("not a regular file: the name of a device");
+    case WindowsNameProblem::TrailingDotOrBlank:
+        refuse("a name that Windows would not keep as it is: it ends in a dot or a blank");
+    }
     return place;
 }
 

@@ -6,7 +6,8 @@
 # dialog with a name without extension, and compare the file with the README's 30 bytes.
 #
 # QUORVANE_EXE is the program; WINEPREFIX and WINEPATH (the folders of Qt's DLLs and the mingw
-# runtime) are set by scripts/build-windows.
+# runtime) are set by scripts/build-windows for the build's program. tests/windows_package_test.sh
+# runs it again on the installed and the unzipped program, with no WINEPATH.
 QUORVANE=${QUORVANE_EXE:?path of quorvane.exe}
 # Wine's own windows, should it show any, are not another program's.
 E2E_OWN_CLASSES="quorvane|explorer|wine"
