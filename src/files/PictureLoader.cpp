@@ -21,6 +21,13 @@ bool isPictureFormat(const QByteArray &format)
 
 } // namespace
 
+bool IsPictureFile(const QString &path)
+{
+    QFile file;
+    openRegularFile(file, path);
+    return isPictureFormat(QImageReader::imageFormat(&file));
+}
+
 QImage LoadPicture(const QString &path)
 {
     // Ours, whatever QT_IMAGEIO_MAXALLOC says: the budget decides, from the header.

@@ -7,6 +7,7 @@
 #include "platform/ScreenFit.h"
 #include "toolkit/ScrollView.h"
 #include "platform/WindowStacking.h"
+#include "ui/EditShortcuts.h"
 #include "ui/OutlineOverlay.h"
 #include "ui/frmTools.h"
 
@@ -41,6 +42,7 @@ void frmMain::Form_Load()
     if (!toolWindow_) {
         toolWindow_ = std::make_unique<frmTools>(*this);
         keepAbove(toolWindow_.get(), this);
+        installEditShortcuts(*this, *toolWindow_);
     }
     toolWindow_->show();
     Vertices.assign(size_t(LastVertex) + 1, Vertex{});
@@ -62,9 +64,14 @@ void frmMain::picMain_Click()
     picMain->Cls();
     // Guards the store only: the selector keeps CurrentVertex within the list.
     if (CurrentVertex >= 0 && CurrentVertex <= LastVertex) {
+        const Vertex before = Vertices[CurrentVertex];
         Vertices[CurrentVertex].X = MouseX;
         Vertices[CurrentVertex].Y = MouseY;
+        // A click that leaves the vertex where it was is no edit to undo.
+        if (Vertices[CurrentVertex].X != before.X || Vertices[CurrentVertex].Y != before.Y)
+            History.placed(CurrentVertex, before, {CurrentVertex, OverlayLast}, {CurrentVertex, LastVertex});
     }
+    OverlayLast = LastVertex;
     const PictureBox::DrawingBatch batch(*picMain);
     drawOutlineOverlay(*picMain, Vertices, LastVertex);
 }
