@@ -186,6 +186,35 @@ private slots:
         QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), at(Clicks - 1));
     }
 
+    // Opened outlines keep the other list each; the history keeps no more of them than its
+    // budget, dropping the oldest, and what it keeps still undoes and redoes.
+    void openedOutlinesStayWithinTheBudget()
+    {
+        resetVertexState();
+        Vertices.assign(1, Vertex{});
+        EditHistory history;
+        constexpr int Opens = 300;
+        const size_t kept = EditHistory::ListBudgetBytes / (32768 * sizeof(Vertex));
+        for (int i = 0; i < Opens; ++i) {
+            std::vector<Vertex> before(32768, Vertex{int16_t(i), 1});
+            std::swap(before, Vertices);
+            LastVertex = 32767;
+            history.replaced(std::move(before), {0, -1}, {32767, 32767});
+        }
+        QVERIFY(history.steps() <= kept);
+        QVERIFY(history.steps() >= kept - 1);
+        size_t undone = 0;
+        while (history.Undo())
+            ++undone;
+        QCOMPARE(undone, history.steps());
+        QCOMPARE(Vertices[0].X, int16_t(Opens - 1 - int(undone)));
+        while (history.Redo())
+            --undone;
+        QCOMPARE(undone, size_t(0));
+        QCOMPARE(Vertices[0].X, int16_t(Opens - 1));
+        resetVertexState();
+    }
+
     void aNewEditEndsWhatCouldBeRedone()
     {
         RunningProgram program;
