@@ -24,7 +24,6 @@ public:
     struct View {
         int16_t currentVertex = 0;
         int overlayLast = -1;
-        bool operator==(const View &) const = default;
     };
 
     static constexpr std::size_t MaxSteps = 1000;
@@ -41,7 +40,6 @@ public:
     std::optional<View> Redo();
 
     std::size_t steps() const { return steps_.size(); }
-    std::size_t undoable() const { return done_; }
 
 private:
     enum class Kind : uint8_t { Place, Append, Replace };

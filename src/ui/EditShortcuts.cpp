@@ -87,13 +87,13 @@ protected:
     }
 };
 
-void addKeys(QWidget *window, QKeySequence::StandardKey keys, QObject *context, void (*edit)(frmMain &),
-             frmMain &mainForm)
+// Every key the desktop binds to the command: Ctrl+Y among them on Windows.
+void addKeys(QWidget *window, QKeySequence::StandardKey keys, void (*edit)(frmMain &), frmMain &mainForm)
 {
     for (const QKeySequence &sequence : QKeySequence::keyBindings(keys)) {
         auto *shortcut = new QShortcut(sequence, window);
         shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, context, [edit, &mainForm] { edit(mainForm); });
+        QObject::connect(shortcut, &QShortcut::activated, window, [edit, &mainForm] { edit(mainForm); });
     }
 }
 
@@ -102,8 +102,8 @@ void addKeys(QWidget *window, QKeySequence::StandardKey keys, QObject *context, 
 void installEditShortcuts(frmMain &mainForm, frmTools &toolWindow)
 {
     for (QWidget *window : {static_cast<QWidget *>(&mainForm), static_cast<QWidget *>(&toolWindow)}) {
-        addKeys(window, QKeySequence::Undo, window, UndoEdit, mainForm);
-        addKeys(window, QKeySequence::Redo, window, RedoEdit, mainForm);
+        addKeys(window, QKeySequence::Undo, UndoEdit, mainForm);
+        addKeys(window, QKeySequence::Redo, RedoEdit, mainForm);
         window->setAcceptDrops(true);
         window->installEventFilter(new FileDrops(mainForm, window));
     }
