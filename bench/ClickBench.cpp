@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A click as the user waits for it: from the mouse events reaching the canvas of the real
-// frmMain to the window's backing store flushed with the new overlay. Against it, a bare
+// frmMain to the window's backing store flushed with the new overlay; and one step of undo or
+// redo of such a click, to the same flush, which has the click's budget. Against it, a bare
 // canvas with the same drawing layer that is told by the benchmark which bands changed (the
 // old and the new edges of the moved vertex, and its markers) and repaints only those.
 #include "Outlines.h"
@@ -8,6 +9,7 @@
 #include "model/PolygonColVar.h"
 #include "raster/DrawingLayer.h"
 #include "toolkit/PictureBox.h"
+#include "ui/OutlineEdits.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>
@@ -116,6 +118,39 @@ void click(benchmark::State &state, VertexOrder order, QSize canvasSize)
             if (!untilPainted(watch, state))
                 break;
         }
+    }
+    main.picMain->removeEventFilter(&watch);
+}
+
+// Undo and redo in turn of one click that moved a vertex, as Ctrl+Z and Ctrl+Shift+Z run them.
+void undoStep(benchmark::State &state, VertexOrder order, QSize canvasSize)
+{
+    using namespace PolygonColVar;
+    frmMain main;
+    main.picMain->SetPicture(picture(canvasSize));
+    main.resize(canvasSize);
+    main.show();
+    if (!QTest::qWaitForWindowExposed(&main)) {
+        state.SkipWithError("the window was not exposed");
+        return;
+    }
+    const std::vector<Vertex> outline = makeOutline(order, LastVertex + 1, canvasSize);
+    Vertices = outline;
+    PolygonColVar::LastVertex = int16_t(LastVertex);
+    CurrentVertex = int16_t(MovedVertex);
+    PaintSeen watch;
+    main.picMain->installEventFilter(&watch);
+    sendClick(main.picMain, place(outline, 1));
+    if (!untilPainted(watch, state))
+        return;
+    int64_t iteration = 0;
+    for (auto _ : state) {
+        if (iteration++ % 2 == 0)
+            UndoEdit(main);
+        else
+            RedoEdit(main);
+        if (!untilPainted(watch, state))
+            break;
     }
     main.picMain->removeEventFilter(&watch);
 }
@@ -229,6 +264,9 @@ const bool registered = [] {
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
             benchmark::RegisterBenchmark(rowName("click_limit", order, canvas).c_str(), clickLimit, order, canvas)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark(rowName("undo", order, canvas).c_str(), undoStep, order, canvas)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }

@@ -33,6 +33,13 @@ for order in outline random; do
             "$(median "click_limit/$order/32767/$canvas" | xargs printf '%.4g')" ms 1.3
     done
 done
+# One step of undo or redo of a click, within the click's own budget.
+for order in outline random; do
+    for canvas in 4096x3072 8000x6000; do
+        row "undo/$order/32767/$canvas" "$(median "undo/$order/32767/$canvas" | xargs printf '%.4g')" \
+            "$(median "click_limit/$order/32767/$canvas" | xargs printf '%.4g')" ms 1.3
+    done
+done
 # The redraw against the same work by plain loops (tiles of one byte a pixel, erasing what the
 # last drawing inked), and against the drawing alone into one flat layer, which clears nothing:
 # a lower bound, without a target.

@@ -2,11 +2,14 @@
 #include "Version.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
+#include "ui/FileOpening.h"
+#include "ui/OutlineEdits.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstdio>
@@ -54,8 +57,8 @@ const char *commandLineAnswer(const std::vector<std::string> &arguments)
         if (argument == "--version")
             return version.c_str();
         if (argument == "--help")
-            return "Usage: quorvane [--help | --version]: opens the collision outline editor "
-                   "(see quorvane(1)).";
+            return "Usage: quorvane [PICTURE [OUTLINE]] | --help | --version: opens the collision "
+                   "outline editor, with a picture and a collision file when given (see quorvane(1)).";
     }
     return nullptr;
 }
@@ -108,6 +111,21 @@ bool displayLooksReachable()
 #endif
 }
 
+// PICTURE and OUTLINE, from the arguments Qt left: the first two that are no option, or any
+// after "--". Options of neither Qt nor ours are ignored.
+QStringList filesToOpen(const QStringList &arguments)
+{
+    QStringList files;
+    bool options = true;
+    for (const QString &argument : arguments.mid(1)) {
+        if (options && argument == QLatin1String("--"))
+            options = false;
+        else if (!options || !argument.startsWith(u'-') || argument == QLatin1String("-"))
+            files += argument;
+    }
+    return files.mid(0, 2);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -130,6 +148,16 @@ int main(int argc, char *argv[])
 
     frmMain mainWindow;
     mainWindow.show();
+    // Once the windows are up, so that a failure's message has them to stand over.
+    QMetaObject::invokeMethod(
+        &mainWindow,
+        [&mainWindow, files = filesToOpen(QCoreApplication::arguments())] {
+            if (files.size() > 0)
+                OpenPicture(mainWindow, files[0], &mainWindow);
+            if (files.size() > 1)
+                OpenOutline(mainWindow, files[1], &mainWindow);
+        },
+        Qt::QueuedConnection);
     // Once the windows are up: decoding and sending the icon would delay them by 10 ms.
     QMetaObject::invokeMethod(
         &app,

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The program's answers on the command line, as a packager's build chroot sees them: no display
-# at all. --version and --help print one line and succeed; any other argument is ignored.
+# at all. --version and --help print one line and succeed, whatever else is given.
 set -euo pipefail
 program=${1:?program} version=${2:?version}
 work=$(mktemp -d)
@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 without_display() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
 
-help="Usage: quorvane [--help | --version]: opens the collision outline editor (see quorvane(1))."
+help="Usage: quorvane [PICTURE [OUTLINE]] | --help | --version: opens the collision outline editor, with a picture and a collision file when given (see quorvane(1))."
 # arguments | status | standard output
 cases=(
     "--version|0|quorvane $version"

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Seeded random sequences of user actions on the real widgets, each checked against a small
 // reference model of the program: the vertex list, the selection, the selector's text, the
-// tracked pointer, which boxes appear, and every saved file's bytes.
+// tracked pointer, which boxes appear, and every saved file's bytes. Undo, redo and opening a
+// dropped outline are among the actions: every undo must bring back exactly what the program
+// showed before the edit, the overlay's pixels included, and every redo what it showed after.
 //
 // QUORVANE_SEED=S replays one sequence, printing its actions; QUORVANE_SOAK_SECONDS=N runs
 // sequences until N seconds have passed and counts the violations instead of stopping.
@@ -9,6 +11,8 @@
 #include "toolkit/Application.h"
 #include "toolkit/PictureBox.h"
 #include "toolkit/VScrollBar.h"
+#include "support/EditingState.h"
+#include "support/FileDrop.h"
 #include "support/Modal.h"
 #include "support/ReferenceNumbers.h"
 #include "support/RunningProgram.h"
@@ -29,6 +33,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <random>
 
@@ -50,6 +55,33 @@ struct Model {
     std::vector<std::pair<int, int>> vertices{{0, 0}};
     int last = 0;
     int current = 0;
+
+    // The edits that can be undone and those undone that can be redone, each with what the
+    // program showed on either side of it.
+    struct Edit {
+        std::vector<std::pair<int, int>> vertices[2];
+        int current[2];
+        EditingState seen[2];
+    };
+    static constexpr size_t HistorySteps = 1000;
+    std::deque<Edit> undoable;
+    std::vector<Edit> redoable;
+
+    void edited(Edit edit)
+    {
+        redoable.clear();
+        undoable.push_back(std::move(edit));
+        if (undoable.size() > HistorySteps)
+            undoable.pop_front();
+    }
+    // Back to one side of an edit; the selector then shows the selected vertex's number.
+    void restore(const Edit &edit, int side)
+    {
+        vertices = edit.vertices[side];
+        last = int(vertices.size()) - 1;
+        current = edit.current[side];
+        text = QString::number(current);
+    }
     int mouseX = 0;
     int mouseY = 0;
     QString text = QStringLiteral("0");
@@ -184,7 +216,9 @@ private:
         {
             ModalAnswer anyBox = closeNextMessage(seen);
             const int roll = pick(100);
-            if (roll < 25) {
+            if (chance(12)) {
+                historyStep(expected);
+            } else if (roll < 25) {
                 const double x = pickCoordinate(canvas->width()), y = pickCoordinate(canvas->height());
                 log(QStringLiteral("move to %1, %2").arg(x).arg(y));
                 QMouseEvent move(QEvent::MouseMove, QPointF(x, y), canvas->mapToGlobal(QPointF(x, y)),
@@ -196,15 +230,22 @@ private:
                 const bool quickPair = chance(15);
                 log(quickPair ? QStringLiteral("quick pair of clicks") : QStringLiteral("click"));
                 const QPoint at(1 + pick(canvas->width() - 2), 1 + pick(canvas->height() - 2));
+                const bool moves = model_.vertices[model_.current] != std::pair(model_.mouseX, model_.mouseY);
+                Model::Edit edit = beforeEdit();
                 QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
+                model_.vertices[model_.current] = {model_.mouseX, model_.mouseY};
+                if (moves)
+                    afterEdit(std::move(edit));
+                // The second click of a pair places the vertex where it already is: no edit.
                 if (quickPair) {
                     QTest::mouseDClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
                     QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, at);
                 }
-                model_.vertices[model_.current] = {model_.mouseX, model_.mouseY};
             } else if (roll < 58) {
                 log(QStringLiteral("Add New Vertex"));
-                if (model_.unset(model_.last)) {
+                const bool refused = model_.unset(model_.last);
+                Model::Edit edit = beforeEdit();
+                if (refused) {
                     expected = QStringLiteral("Please set current vertex by clicking on the image before adding a new one.");
                 } else {
                     model_.vertices.emplace_back(0, 0);
@@ -212,6 +253,8 @@ private:
                     model_.text = QString::number(model_.last);
                 }
                 QTest::mouseClick(tools.cmdAddVertex, Qt::LeftButton);
+                if (!refused)
+                    afterEdit(std::move(edit));
             } else if (roll < 70) {
                 const QString text = randomText();
                 log(QStringLiteral("paste \"%1\"").arg(text));
@@ -245,6 +288,95 @@ private:
             }
         }
         expectMessage(seen, expected);
+    }
+
+    Model::Edit beforeEdit()
+    {
+        Model::Edit edit;
+        edit.vertices[0] = model_.vertices;
+        edit.current[0] = model_.current;
+        edit.seen[0] = editingState(*program_);
+        return edit;
+    }
+
+    void afterEdit(Model::Edit edit)
+    {
+        edit.vertices[1] = model_.vertices;
+        edit.current[1] = model_.current;
+        edit.seen[1] = editingState(*program_);
+        model_.edited(std::move(edit));
+    }
+
+    // Undo or redo from the keyboard of either window, or an outline dropped on one of them.
+    void historyStep(QString &expected)
+    {
+        QWidget *windows[] = {&program_->main(), &program_->tools()};
+        QWidget *window = windows[pick(2)];
+        const int roll = pick(100);
+        if (roll < 80) {
+            const bool undo = roll < 50;
+            log(QStringLiteral("%1 in the %2").arg(undo ? "undo" : "redo", window == windows[0] ? "main window" : "tool window"));
+            // Keys go to the active window, to its focus, the text box perhaps.
+            window->activateWindow();
+            if (!QTest::qWaitFor([window] { return window->isActiveWindow(); }))
+                messageViolation_ = QStringLiteral("the window did not become active");
+            QWidget *focus = window->focusWidget() ? window->focusWidget() : window;
+            QTest::keyClick(focus, Qt::Key_Z, undo ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+            if (undo && !model_.undoable.empty()) {
+                Model::Edit edit = std::move(model_.undoable.back());
+                model_.undoable.pop_back();
+                model_.restore(edit, 0);
+                expectSeen(edit.seen[0]);
+                model_.redoable.push_back(std::move(edit));
+            } else if (!undo && !model_.redoable.empty()) {
+                Model::Edit edit = std::move(model_.redoable.back());
+                model_.redoable.pop_back();
+                model_.restore(edit, 1);
+                expectSeen(edit.seen[1]);
+                model_.undoable.push_back(std::move(edit));
+            }
+            return;
+        }
+        const bool damaged = roll >= 95;
+        std::vector<std::pair<int, int>> outline(1 + pick(chance(10) ? 300 : 8));
+        for (auto &[x, y] : outline)
+            x = pick(400) - 50, y = pick(300) - 50;
+        Model opened;
+        opened.vertices = outline;
+        opened.last = int(outline.size()) - 1;
+        QByteArray bytes = opened.fileBytes();
+        if (damaged)
+            bytes.chop(1 + pick(4));
+        const QString path = folder_.filePath(QStringLiteral("open-%1.txt").arg(action_));
+        writeFile(path, bytes);
+        log(QStringLiteral("drop %1 outline of %2 vertices on the %3").arg(damaged ? "a damaged" : "an")
+                .arg(outline.size()).arg(window == windows[0] ? "main window" : "tool window"));
+        Model::Edit edit = beforeEdit();
+        if (!dropFiles(window, {3, 3}, {path})) {
+            messageViolation_ = QStringLiteral("the drop was refused");
+            return;
+        }
+        // The file opens once the drop has been answered: now, with its message box if any.
+        QCoreApplication::sendPostedEvents(window, QEvent::MetaCall);
+        if (damaged) {
+            expected = QStringLiteral("Error opening File");
+            return;
+        }
+        model_.vertices = outline;
+        model_.last = model_.current = opened.last;
+        model_.text = QString::number(model_.last);
+        afterEdit(std::move(edit));
+    }
+
+    // What undo or redo must bring back: everything the program showed, the selector's text
+    // aside, which shows the selected vertex's number as the model has it.
+    void expectSeen(EditingState seen)
+    {
+        EditingState now = editingState(*program_);
+        seen.text = now.text;
+        const QString wrong = difference(now, seen);
+        if (!wrong.isEmpty())
+            messageViolation_ = QStringLiteral("not as it was: %1").arg(wrong);
     }
 
     double pickCoordinate(int extent)
@@ -312,7 +444,7 @@ private:
         if (cancel && after != before)
             messageViolation_ = QStringLiteral("a cancelled save changed %1").arg(path);
         if (!cancel && after != model_.fileBytes())
-            messageViolation_ = QStringLiteral("%1 does not hold the outline").arg(path);
+            messageViolation_ = QStringLiteral("%1 does not hold the outline: %2 vs %3").arg(path, QString::fromLatin1(after.toHex()), QString::fromLatin1(model_.fileBytes().toHex()));
         if (!cancel && !overwrite)
             ++savedFiles_;
     }

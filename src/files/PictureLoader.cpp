@@ -25,6 +25,13 @@ bool isPictureFormat(const QByteArray &format)
 
 } // namespace
 
+bool IsPictureFile(const QString &path)
+{
+    QFile file;
+    openRegularFile(file, path);
+    return isPictureFormat(QImageReader::imageFormat(&file));
+}
+
 PictureFile::PictureFile(const QString &path)
 {
     openRegularFile(file_, path);

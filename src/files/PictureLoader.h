@@ -33,5 +33,9 @@ private:
 // Opens and decodes a picture file at once, as above.
 QImage LoadPicture(const QString &path);
 
+// Whether LoadPicture takes the file for a picture of a format it reads, from its first bytes
+// alone. Throws ToolkitError as LoadPicture does when the file cannot be opened.
+bool IsPictureFile(const QString &path);
+
 // Windows bitmaps of every kind, and the formats most common for game art.
 inline constexpr const char *PictureFormats[] = {"bmp", "png", "jpeg", "gif"};

@@ -19,4 +19,5 @@ namespace ToolkitErrorNumber {
 inline constexpr int DialogCancelled = 32755;
 inline constexpr int InvalidPicture = 481;
 inline constexpr int FileAccess = 75;
+inline constexpr int InvalidFileFormat = 321;
 } // namespace ToolkitErrorNumber

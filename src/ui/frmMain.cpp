@@ -8,6 +8,7 @@
 #include "toolkit/ScrollView.h"
 #include "platform/WindowStacking.h"
 #include "ui/KeyboardReach.h"
+#include "ui/EditShortcuts.h"
 #include "ui/OutlineOverlay.h"
 #include "ui/frmTools.h"
 
@@ -43,6 +44,7 @@ void frmMain::Form_Load()
         toolWindow_ = std::make_unique<frmTools>(*this);
         keepAbove(toolWindow_.get(), this);
         wireShortcuts(*this, *toolWindow_);
+        installEditShortcuts(*this, *toolWindow_);
     }
     toolWindow_->show();
     Vertices.assign(size_t(LastVertex) + 1, Vertex{});
@@ -78,9 +80,14 @@ void frmMain::picMain_Click()
     picMain->Cls();
     // Guards the store only: the selector keeps CurrentVertex within the list.
     if (CurrentVertex >= 0 && CurrentVertex <= LastVertex) {
+        const Vertex before = Vertices[CurrentVertex];
         Vertices[CurrentVertex].X = MouseX;
         Vertices[CurrentVertex].Y = MouseY;
+        // A click that leaves the vertex where it was is no edit to undo.
+        if (Vertices[CurrentVertex].X != before.X || Vertices[CurrentVertex].Y != before.Y)
+            History.placed(CurrentVertex, before, {CurrentVertex, OverlayLast}, {CurrentVertex, LastVertex});
     }
+    OverlayLast = LastVertex;
     const PictureBox::DrawingBatch batch(*picMain);
     drawOutlineOverlay(*picMain, Vertices, LastVertex);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "model/EditHistory.h"
 #include "toolkit/CommonDialog.h"
 #include "toolkit/Form.h"
 
@@ -27,6 +28,12 @@ public:
     // The last pointer position over the canvas, in image pixels.
     int16_t MouseX = 0;
     int16_t MouseY = 0;
+
+    // The edits of the vertex list, for undo and redo (ui/OutlineEdits.h).
+    EditHistory History;
+    // The overlay on the canvas was drawn from vertices 0..OverlayLast; -1 before the first
+    // drawing.
+    int OverlayLast = -1;
 
     // Null until Form_Load has created it.
     frmTools *toolWindow() const { return toolWindow_.get(); }

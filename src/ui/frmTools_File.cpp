@@ -5,12 +5,9 @@
 #include "ui/frmTools.h"
 
 #include "files/CollisionFile.h"
-#include "files/PictureLoader.h"
 #include "model/PolygonColVar.h"
-#include "toolkit/BusyCursor.h"
 #include "toolkit/ErrorTrap.h"
-#include "toolkit/PictureBox.h"
-#include "toolkit/ProgressWait.h"
+#include "ui/FileOpening.h"
 #include "ui/frmMain.h"
 
 using namespace PolygonColVar;
@@ -24,21 +21,7 @@ void frmTools::cmdLoad_Click()
         dialog.DefaultExt = QStringLiteral("bmp");
         dialog.Filter = QStringLiteral("Image Files|*.bmp|All Files|*.*|");
         dialog.ShowOpen();
-        {
-            const BusyCursor busy; // a large picture takes seconds
-            PictureFile file(dialog.FileName);
-            // Decoding that takes longer than half a second can be watched and cancelled.
-            const auto decode = [&file](const std::stop_token &stop) { return file.decode(stop); };
-            mainForm.picMain->SetPicture(waitShowingProgress(&mainForm, QStringLiteral("Loading the picture..."), decode));
-        }
-        // The client area, not the outer size, is fitted: window frames are larger than the
-        // 100 x 200 twips an outer size would leave them. Width first, then height.
-        const QSize client = mainForm.clientSizeShowingCanvas();
-        mainForm.setClientWidth(client.width());
-        mainForm.setClientHeight(client.height());
-        // A main window the user closed comes back as it was, with the new picture.
-        if (!mainForm.isVisible())
-            mainForm.show();
+        showPictureFile(mainForm, dialog.FileName);
     });
 }
 

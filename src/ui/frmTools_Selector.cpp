@@ -7,6 +7,7 @@
 #include "toolkit/MessageBox.h"
 #include "toolkit/NumberConversion.h"
 #include "toolkit/VScrollBar.h"
+#include "ui/frmMain.h"
 
 #include <QLineEdit>
 
@@ -26,6 +27,7 @@ void frmTools::cmdAddVertex_Click()
                                     "32768."));
         return;
     }
+    const EditHistory::View before{CurrentVertex, mainForm.OverlayLast};
     const int16_t n = LastVertex + 1;
     LastVertex = n;
     CurrentVertex = n;
@@ -33,6 +35,7 @@ void frmTools::cmdAddVertex_Click()
     // Max first: the text set below passes n on to the scroll bar, which must accept it.
     sclVerticeNum->SetMax(LastVertex);
     txtVertices->setText(QString::number(LastVertex));
+    mainForm.History.appended(before, {n, mainForm.OverlayLast});
 }
 
 void frmTools::sclVerticeNum_Change()

@@ -226,9 +226,10 @@ window_managed() { # title
     xprop -root _NET_CLIENT_LIST | grep -q "$(printf '0x%x' "$id")"
 }
 
-# Starts the program in the work folder, so that the file dialogs open there.
+# Starts the program in the work folder, so that the file dialogs open there, with the
+# arguments given.
 start_program() {
-    (cd "$WORK" && HOME="$WORK" XDG_RUNTIME_DIR="$WORK" QT_SCALE_FACTOR="$E2E_SCALE" exec "$QUORVANE") >"$WORK/program.log" 2>&1 &
+    (cd "$WORK" && HOME="$WORK" XDG_RUNTIME_DIR="$WORK" QT_SCALE_FACTOR="$E2E_SCALE" exec "$QUORVANE" "$@") >"$WORK/program.log" 2>&1 &
     PROGRAM=$!
     PIDS+=("$PROGRAM")
     wait_until "$E2E_LIMIT" window_managed "Quorvane Program" || fail "the main window did not appear"

@@ -144,7 +144,9 @@ void typeFileName(QFileDialog *dialog, const QString &path)
     auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     if (programActivatesWindows()) {
         dialog->activateWindow();
-        if (QTest::qWaitForWindowActive(dialog))
+        // Until the application has it as its active window: Qt may call a window active while
+        // the activation of another, asked for just before, is still on its way.
+        if (QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }))
             name->setFocus();
     } else {
         // A compositor without a keyboard activates no window, so nothing takes typing: the

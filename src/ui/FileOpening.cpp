@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#include "ui/FileOpening.h"
+
+#include "files/PictureLoader.h"
+#include "toolkit/BusyCursor.h"
+#include "toolkit/ErrorTrap.h"
+#include "toolkit/PictureBox.h"
+#include "toolkit/ProgressWait.h"
+#include "ui/OutlineEdits.h"
+#include "ui/frmMain.h"
+
+#include <optional>
+
+void showPictureFile(frmMain &mainForm, const QString &path)
+{
+    {
+        const BusyCursor busy; // a large picture takes seconds
+        PictureFile file(path);
+        // Decoding that takes longer than half a second can be watched and cancelled.
+        const auto decode = [&file](const std::stop_token &stop) { return file.decode(stop); };
+        mainForm.picMain->SetPicture(waitShowingProgress(&mainForm, QStringLiteral("Loading the picture..."), decode));
+    }
+    // The client area, not the outer size, is fitted: window frames are larger than the
+    // 100 x 200 twips an outer size would leave them. Width first, then height.
+    const QSize client = mainForm.clientSizeShowingCanvas();
+    mainForm.setClientWidth(client.width());
+    mainForm.setClientHeight(client.height());
+    // A main window the user closed comes back as it was, with the new picture.
+    if (!mainForm.isVisible())
+        mainForm.show();
+}
+
+void OpenPicture(frmMain &mainForm, const QString &path, QWidget *parent)
+{
+    trapErrors(parent, QStringLiteral("Error opening File"), [&] { showPictureFile(mainForm, path); });
+}
+
+void OpenDroppedFiles(frmMain &mainForm, const QStringList &paths, QWidget *parent)
+{
+    for (const QString &path : paths) {
+        std::optional<bool> picture;
+        trapErrors(parent, QStringLiteral("Error opening File"), [&] { picture = IsPictureFile(path); });
+        if (!picture)
+            continue;
+        if (*picture)
+            OpenPicture(mainForm, path, parent);
+        else
+            OpenOutline(mainForm, path, parent);
+    }
+}

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Coming back to an outline: a picture and a collision file named on the command line open
+# with the windows, the outline drawn at once; Ctrl+Z and Ctrl+Shift+Z in either window undo
+# and redo the edits, and what is seen is what is saved. A malformed collision file on the
+# command line is answered with "Error opening File" and leaves the picture and the windows.
+source "$(dirname "$0")/lib.sh"
+start_desktop
+
+make_bitmap "$WORK/level.bmp" 240 160
+collision_lines 2 40 30 200 50 120 140 > "$WORK/level.txt"
+start_program "$WORK/level.bmp" "$WORK/level.txt"
+
+shows() { [ "$(canvas_pixel "$1" "$2")" = "$3" ]; } # x y rrggbb
+fits_picture() { read -r w h < <(client_size "Quorvane Program"); [ "$w" -ge "$(device 240)" ] && [ "$h" -ge "$(device 160)" ]; }
+check "the picture opened: the main window fits it" wait_until 10 fits_picture
+check "the outline is drawn at once" wait_until 10 shows 40 30 ff0000
+background=$(convert "$WORK/level.bmp" -format "%[hex:p{40,30}]" info: | tr 'A-F' 'a-f' | cut -c1-6)
+
+# Its last vertex is selected: a click moves vertex 2.
+click_canvas 100 100
+check "a click moves the last vertex" wait_until 5 shows 100 100 ff0000
+
+keys() { # window keys
+    xdotool windowactivate --sync "$(window_id "$1")" 2>/dev/null || true
+    sleep 0.2
+    xdotool key --clearmodifiers "$2"
+    sleep 0.3
+}
+save_as() { # path
+    press save
+    answer_file_dialog "Save As" "$1"
+}
+
+keys ToolBar ctrl+z
+save_as "$WORK/undone-click.txt"
+check "Ctrl+Z in the tool window undoes the click" cmp "$WORK/undone-click.txt" "$WORK/level.txt"
+
+keys "Quorvane Program" ctrl+z
+check "Ctrl+Z in the main window undoes the opening: the picture shows where the outline was" \
+    wait_until 5 shows 40 30 "$background"
+
+keys "Quorvane Program" ctrl+shift+z
+keys ToolBar ctrl+shift+z
+check "Ctrl+Shift+Z redoes both" wait_until 5 shows 100 100 ff0000
+save_as "$WORK/redone.txt"
+collision_lines 2 40 30 200 50 100 100 > "$WORK/expected.txt"
+check "what is seen is what is saved" cmp "$WORK/redone.txt" "$WORK/expected.txt"
+
+# The program again, with an outline that is cut short.
+kill "$PROGRAM"
+wait "$PROGRAM" 2>/dev/null || true
+head -c 20 "$WORK/level.txt" > "$WORK/short.txt"
+start_program "$WORK/level.bmp" "$WORK/short.txt"
+text=$(read_and_close_message Error)
+check "a malformed outline is answered with Error opening File" grep -q "Error opening File" <<<"$text"
+check "the picture is there all the same" test "$(canvas_pixel 40 30)" = "$background"
+press save
+text=$(read_and_close_message Quorvane)
+check "the outline is still the one unset vertex" grep -q "No vertices have been set" <<<"$text"
+check "the program goes on" program_running

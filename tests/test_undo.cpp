@@ -1,0 +1,262 @@
+// SPDX-License-Identifier: MIT
+// Undo and redo of the edits of the vertex list, from the keyboard of either window: each undo
+// brings back the list, the selection, the selector and the overlay exactly as they were before
+// the edit, each redo as they were after it.
+#include "files/CollisionFile.h"
+#include "model/EditHistory.h"
+#include "model/PolygonColVar.h"
+#include "toolkit/PictureBox.h"
+#include "toolkit/VScrollBar.h"
+#include "support/Bitmaps.h"
+#include "support/EditingState.h"
+#include "support/FileDrop.h"
+#include "support/Modal.h"
+#include "support/RunningProgram.h"
+#include "support/TestFiles.h"
+#include "support/TestMain.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace PolygonColVar;
+
+namespace {
+
+// The keys of a window reach it while it is the active one, as the user's typing does.
+void typeInto(QWidget *widget, Qt::KeyboardModifiers modifiers)
+{
+    if (!widget->isActiveWindow()) {
+        widget->activateWindow();
+        QTRY_VERIFY(widget->isActiveWindow());
+    }
+    QTest::keyClick(widget, Qt::Key_Z, modifiers);
+}
+
+void undo(QWidget *widget)
+{
+    typeInto(widget, Qt::ControlModifier);
+}
+
+void redo(QWidget *widget)
+{
+    typeInto(widget, Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+} // namespace
+
+class UndoTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(folder_.isValid()); }
+
+    // Each letter an action: c a click (an edit), a Add New Vertex (an edit, or a refusal),
+    // o opening an outline (an edit), s a step of the selector and p loading a picture (not
+    // edits).
+    void everyUndoReturnsTheEarlierState_data()
+    {
+        QTest::addColumn<QString>("actions");
+        QTest::newRow("clicks on one vertex") << "ccc";
+        QTest::newRow("the first click, from nothing drawn") << "c";
+        QTest::newRow("adds and clicks") << "cacaca";
+        QTest::newRow("an add not yet placed") << "cac" "a";
+        QTest::newRow("clicks on earlier vertices") << "cacacsscsc";
+        QTest::newRow("open and edit") << "caco" "cacsc";
+        QTest::newRow("open, longer then shorter") << "o" "cacacac" "o";
+        QTest::newRow("a picture between edits") << "cacpcp";
+    }
+    void everyUndoReturnsTheEarlierState()
+    {
+        QFETCH(QString, actions);
+        RunningProgram program;
+        const QString outline = writeFile(folder_, "outline.txt",
+                                          collisionFileText({{15, 25}, {200, 30}, {150, 160}, {40, 120}}, 3));
+        const QString picture = writeFile(folder_, "same-size.bmp",
+                                          bitmapFile(BitmapKind::Rgb24, program.main().picMain->size()));
+        std::vector<EditingState> before, after;
+        int clicks = 0;
+        for (QChar action : actions) {
+            const EditingState was = editingState(program);
+            bool edit = true;
+            switch (action.unicode()) {
+            case 'c':
+                ++clicks;
+                program.clickCanvasAt({(37 * clicks) % 290 + 5, (53 * clicks) % 180 + 5});
+                break;
+            case 'a': {
+                SeenMessage refusal;
+                ModalAnswer box = closeNextMessage(refusal);
+                QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
+                edit = !refusal.seen;
+                break;
+            }
+            case 'o':
+                QVERIFY(dropFiles(&program.main(), {5, 5}, {outline}));
+                QTRY_COMPARE(editingState(program).lastVertex, 3);
+                break;
+            case 's':
+                clickScrollBarArrow(program.tools().sclVerticeNum, false);
+                edit = false;
+                break;
+            case 'p':
+                QVERIFY(clickAnsweringFileDialog(program.tools().cmdLoad, picture).seen == false);
+                edit = false;
+                break;
+            }
+            if (edit) {
+                before.push_back(was);
+                after.push_back(editingState(program));
+            }
+        }
+        QWidget *windows[] = {&program.main(), &program.tools()};
+        for (size_t i = before.size(); i-- > 0;) {
+            undo(windows[i % 2]);
+            const QString wrong = difference(editingState(program), before[i]);
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("undo %1: %2").arg(before.size() - i).arg(wrong)));
+        }
+        undo(&program.main()); // nothing left: nothing changes
+        QCOMPARE(difference(editingState(program), before.front()), QString());
+        for (size_t i = 0; i < after.size(); ++i) {
+            redo(windows[i % 2]);
+            const QString wrong = difference(editingState(program), after[i]);
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("redo %1: %2").arg(i + 1).arg(wrong)));
+        }
+        redo(&program.main());
+        QCOMPARE(difference(editingState(program), after.back()), QString());
+    }
+
+    // The keys work wherever the focus is; in the text box they undo the outline, not the typing.
+    void theKeysWorkInEitherWindow_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("canvas") << "canvas";
+        QTest::newRow("text box") << "text box";
+        QTest::newRow("Load Image") << "button";
+        QTest::newRow("scroll bar") << "scroll bar";
+    }
+    void theKeysWorkInEitherWindow()
+    {
+        QFETCH(QString, focus);
+        RunningProgram program;
+        program.clickCanvasAt({20, 30});
+        program.clickCanvasAt({40, 50});
+        QWidget *target = focus == "canvas"     ? static_cast<QWidget *>(program.main().picMain)
+                          : focus == "text box" ? program.tools().txtVertices
+                          : focus == "button"   ? program.tools().cmdLoad
+                                                : program.tools().sclVerticeNum->focusProxy();
+        target->window()->activateWindow();
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        undo(target);
+        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), QPoint(20, 30));
+        redo(target);
+        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), QPoint(40, 50));
+        // The desktop's other keys for them, such as Ctrl+Y, do the same.
+        for (const QKeySequence &keys : QKeySequence::keyBindings(QKeySequence::Undo)) {
+            QTest::keySequence(target, keys);
+            QCOMPARE(Vertices[0].X, int16_t(20));
+            redo(target);
+        }
+        for (const QKeySequence &keys : QKeySequence::keyBindings(QKeySequence::Redo)) {
+            undo(target);
+            QTest::keySequence(target, keys);
+            QCOMPARE(Vertices[0].X, int16_t(40));
+        }
+        QCOMPARE(program.tools().txtVertices->text(), QStringLiteral("0"));
+    }
+
+    void aThousandStepsAndNoMore()
+    {
+        RunningProgram program;
+        constexpr int Clicks = int(EditHistory::MaxSteps) + 100;
+        const auto at = [](int i) { return QPoint(1 + i % 290, 1 + i / 290); };
+        for (int i = 0; i < Clicks; ++i)
+            program.clickCanvasAt(at(i));
+        for (int i = 0; i < int(EditHistory::MaxSteps); ++i)
+            undo(&program.main());
+        const QPoint oldest = at(Clicks - int(EditHistory::MaxSteps) - 1);
+        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), oldest);
+        undo(&program.main());
+        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), oldest);
+        for (int i = 0; i < int(EditHistory::MaxSteps); ++i)
+            redo(&program.main());
+        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), at(Clicks - 1));
+    }
+
+    // Opened outlines keep the other list each; the history keeps no more of them than its
+    // budget, dropping the oldest, and what it keeps still undoes and redoes.
+    void openedOutlinesStayWithinTheBudget()
+    {
+        resetVertexState();
+        Vertices.assign(1, Vertex{});
+        EditHistory history;
+        constexpr int Opens = 300;
+        const size_t kept = EditHistory::ListBudgetBytes / (32768 * sizeof(Vertex));
+        for (int i = 0; i < Opens; ++i) {
+            std::vector<Vertex> before(32768, Vertex{int16_t(i), 1});
+            std::swap(before, Vertices);
+            LastVertex = 32767;
+            history.replaced(std::move(before), {0, -1}, {32767, 32767});
+        }
+        QVERIFY(history.steps() <= kept);
+        QVERIFY(history.steps() >= kept - 1);
+        size_t undone = 0;
+        while (history.Undo())
+            ++undone;
+        QCOMPARE(undone, history.steps());
+        QCOMPARE(Vertices[0].X, int16_t(Opens - 1 - int(undone)));
+        while (history.Redo())
+            --undone;
+        QCOMPARE(undone, size_t(0));
+        QCOMPARE(Vertices[0].X, int16_t(Opens - 1));
+        resetVertexState();
+    }
+
+    void aNewEditEndsWhatCouldBeRedone()
+    {
+        RunningProgram program;
+        program.clickCanvasAt({20, 30});
+        program.clickCanvasAt({40, 50});
+        undo(&program.main());
+        program.clickCanvasAt({60, 70});
+        redo(&program.main());
+        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), QPoint(60, 70));
+        undo(&program.main());
+        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), QPoint(20, 30));
+    }
+
+    // Undoing Add New Vertex shortens the list and the selector with it; the selector's chain
+    // still works on the shorter range.
+    void undoingAnAddShortensTheSelector()
+    {
+        RunningProgram program;
+        program.clickCanvasAt({20, 30});
+        QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
+        program.clickCanvasAt({40, 50});
+        QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
+        undo(&program.tools());
+        QCOMPARE(int(LastVertex), 1);
+        QCOMPARE(program.tools().sclVerticeNum->Max(), 1);
+        QCOMPARE(program.tools().txtVertices->text(), QStringLiteral("1"));
+        program.tools().txtVertices->setText(QStringLiteral("9"));
+        QCOMPARE(int(CurrentVertex), 1);
+        QCOMPARE(program.tools().txtVertices->text(), QStringLiteral("1"));
+        // Adding again works as ever: vertex 1 is placed.
+        QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
+        QCOMPARE(int(LastVertex), 2);
+        QCOMPARE(program.tools().sclVerticeNum->Value(), 2);
+    }
+
+private:
+    QTemporaryDir folder_;
+};
+
+int main(int argc, char *argv[])
+{
+    return quorvaneTestMain<UndoTest>(argc, argv);
+}
+
+#include "test_undo.moc"
