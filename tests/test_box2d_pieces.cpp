@@ -47,28 +47,7 @@ b2Body *staticBody(b2World &world, const Outline &o)
     return body;
 }
 
-double distanceToOutline(double px, double py, const Outline &o)
-{
-    double best = 1e300;
-    for (std::size_t i = 0; i < o.size(); ++i) {
-        const Vertex a = o[i], b = o[(i + 1) % o.size()];
-        const double dx = b.x - a.x, dy = b.y - a.y, qx = px - a.x, qy = py - a.y;
-        const double l = dx * dx + dy * dy, t = l > 0 ? std::clamp((qx * dx + qy * dy) / l, 0.0, 1.0) : 0;
-        best = std::min(best, std::hypot(qx - t * dx, qy - t * dy));
-    }
-    return best;
-}
 
-bool insideOutline(double px, double py, const Outline &o)
-{
-    bool in = false;
-    for (std::size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
-        const double xi = o[i].x, yi = o[i].y, xj = o[j].x, yj = o[j].y;
-        if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi)
-            in = !in;
-    }
-    return in;
-}
 
 // Steps the world until the body sleeps (Box2D's own test for at rest), for at most a minute.
 bool cameToRest(b2World &world, const b2Body *body)
@@ -116,12 +95,12 @@ private slots:
             for (double x = minX - 2.31; x < maxX + 2; x += step) {
                 // Box2D's shapes carry a skin of b2_polygonRadius; points that close to an
                 // edge tell nothing.
-                if (distanceToOutline(x, y, outline) < 0.05)
+                if (polygons::distanceTo(outline, x, y) < 0.05)
                     continue;
                 bool inFixture = false;
                 for (const b2Fixture *f = body->GetFixtureList(); f && !inFixture; f = f->GetNext())
                     inFixture = f->TestPoint(toWorld(x, y));
-                QVERIFY2(inFixture == insideOutline(x, y, outline),
+                QVERIFY2(inFixture == polygons::inside(outline, x, y),
                          qPrintable(QStringLiteral("at %1, %2: %3").arg(x).arg(y).arg(inFixture ? "inside a piece only" : "outside every piece")));
                 ++tested;
             }

@@ -69,28 +69,7 @@ void writeOutline(const QString &path, const Outline &o)
     file.write(collisionFileText(vertices, int16_t(vertices.size() - 1)));
 }
 
-bool insideOutline(double px, double py, const Outline &o)
-{
-    bool in = false;
-    for (std::size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
-        const double xi = o[i].x, yi = o[i].y, xj = o[j].x, yj = o[j].y;
-        if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi)
-            in = !in;
-    }
-    return in;
-}
 
-double distanceToOutline(double px, double py, const Outline &o)
-{
-    double best = 1e300;
-    for (std::size_t i = 0; i < o.size(); ++i) {
-        const quorvane::Vertex a = o[i], b = o[(i + 1) % o.size()];
-        const double dx = b.x - a.x, dy = b.y - a.y, qx = px - a.x, qy = py - a.y;
-        const double l = dx * dx + dy * dy, t = l > 0 ? std::clamp((qx * dx + qy * dy) / l, 0.0, 1.0) : 0;
-        best = std::min(best, std::hypot(qx - t * dx, qy - t * dy));
-    }
-    return best;
-}
 
 // Points over the outline's box and a little beyond, none on an edge.
 QList<QPointF> gridOver(const Outline &o)
@@ -104,7 +83,7 @@ QList<QPointF> gridOver(const Outline &o)
     const double step = std::max(1.0, (maxX - minX) / 60.0);
     for (double y = minY - 2.29; y < maxY + 2; y += step)
         for (double x = minX - 2.31; x < maxX + 2; x += step)
-            if (distanceToOutline(x, y, o) > 0.05)
+            if (polygons::distanceTo(o, x, y) > 0.05)
                 points << QPointF(x, y);
     return points;
 }
@@ -162,7 +141,7 @@ private slots:
             bool inFixture = false;
             for (const b2Fixture *f = body->GetFixtureList(); f && !inFixture; f = f->GetNext())
                 inFixture = f->TestPoint(b2Vec2(float(p.x() * metresPerPixel), float(-p.y() * metresPerPixel)));
-            QVERIFY2(inFixture == insideOutline(p.x(), p.y(), outline), qPrintable(QStringLiteral("%1, %2").arg(p.x()).arg(p.y())));
+            QVERIFY2(inFixture == polygons::inside(outline, p.x(), p.y()), qPrintable(QStringLiteral("%1, %2").arg(p.x()).arg(p.y())));
         }
     }
 
@@ -296,7 +275,7 @@ int main()
         const QJsonArray inside = made.value(QLatin1String("inside")).toArray();
         QCOMPARE(inside.size(), grid.size());
         for (qsizetype k = 0; k < grid.size(); ++k)
-            QVERIFY2(inside[k].toBool() == insideOutline(grid[k].x(), grid[k].y(), outline),
+            QVERIFY2(inside[k].toBool() == polygons::inside(outline, grid[k].x(), grid[k].y()),
                      qPrintable(QStringLiteral("%1, %2").arg(grid[k].x()).arg(grid[k].y())));
     }
 

@@ -33,32 +33,8 @@ template <> char *toString(const Outline &o)
 
 namespace {
 
-double distanceToSegment(double px, double py, Vertex a, Vertex b)
-{
-    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, qx = px - a.x, qy = py - a.y;
-    const double length2 = dx * dx + dy * dy;
-    const double t = length2 > 0 ? std::clamp((qx * dx + qy * dy) / length2, 0.0, 1.0) : 0;
-    return std::hypot(qx - t * dx, qy - t * dy);
-}
 
-double distanceToOutline(double px, double py, const Outline &o)
-{
-    double best = 1e300;
-    for (std::size_t i = 0; i < o.size(); ++i)
-        best = std::min(best, distanceToSegment(px, py, o[i], o[(i + 1) % o.size()]));
-    return best;
-}
 
-bool insideOutline(double px, double py, const Outline &o)
-{
-    bool in = false;
-    for (std::size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
-        const double xi = o[i].x, yi = o[i].y, xj = o[j].x, yj = o[j].y;
-        if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi)
-            in = !in;
-    }
-    return in;
-}
 
 // Both ways: every vertex of each within the tolerance of the other's edges (and so every
 // point of its edges, each edge being the straight line between two such vertices of the
@@ -67,9 +43,9 @@ double hausdorffAtVertices(const Outline &a, const Outline &b)
 {
     double worst = 0;
     for (const Vertex v : a)
-        worst = std::max(worst, distanceToOutline(v.x, v.y, b));
+        worst = std::max(worst, polygons::distanceTo(b, v.x, v.y));
     for (const Vertex v : b)
-        worst = std::max(worst, distanceToOutline(v.x, v.y, a));
+        worst = std::max(worst, polygons::distanceTo(a, v.x, v.y));
     return worst;
 }
 
@@ -215,7 +191,7 @@ private slots:
                     continue;
                 ++opaque;
                 const double cx = x + 0.5, cy = y + 0.5;
-                QVERIFY2(insideOutline(cx, cy, o) || distanceToOutline(cx, cy, o) <= std::max(tolerance, 0.75),
+                QVERIFY2(polygons::inside(o, cx, cy) || polygons::distanceTo(o, cx, cy) <= std::max(tolerance, 0.75),
                          qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
             }
         QVERIFY(outlines.size() > 1 || opaque > 0);

@@ -121,4 +121,27 @@ Outline randomStarShaped(std::mt19937 &random, int n, int radius)
     return o;
 }
 
+bool inside(const Outline &o, double px, double py)
+{
+    bool in = false;
+    for (std::size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) {
+        const double xi = o[i].x, yi = o[i].y, xj = o[j].x, yj = o[j].y;
+        if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi)
+            in = !in;
+    }
+    return in;
+}
+
+double distanceTo(const Outline &o, double px, double py)
+{
+    double best = 1e300;
+    for (std::size_t i = 0; i < o.size(); ++i) {
+        const Vertex a = o[i], b = o[(i + 1) % o.size()];
+        const double dx = b.x - a.x, dy = b.y - a.y, qx = px - a.x, qy = py - a.y;
+        const double l = dx * dx + dy * dy, t = l > 0 ? std::clamp((qx * dx + qy * dy) / l, 0.0, 1.0) : 0;
+        best = std::min(best, std::hypot(qx - t * dx, qy - t * dy));
+    }
+    return best;
+}
+
 } // namespace polygons

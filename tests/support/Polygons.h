@@ -28,4 +28,9 @@ Outline randomAny(std::mt19937 &random, int n, int side);
 // A star-shaped polygon of about n vertices with random radii, as a traced sprite would be.
 Outline randomStarShaped(std::mt19937 &random, int n, int radius);
 
+// Whether a point lies inside the outline (even-odd rule), and how far it is from the outline's
+// nearest edge.
+bool inside(const Outline &outline, double x, double y);
+double distanceTo(const Outline &outline, double x, double y);
+
 } // namespace polygons
