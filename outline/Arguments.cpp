@@ -54,6 +54,11 @@ Commands:
       top-left pixel's), within PX pixels (default 1) of their edges, with at
       most N vertices (default 32768), and writes it as a collision file. With
       --component all, each further region goes to OUT-2.txt, OUT-3.txt, ...
+  export --each FILE... --to FORMAT [...],  trace --each PICTURE... [...]
+      Many files at once, on every core: each result is written beside its
+      input, with the format's extension (level1.json, level1.box2d.json,
+      level1.tscn, ...) or, for trace, .txt; each failure is reported on its
+      own and does not stop the others, and the exit status is the worst.
 
 FILE may be - for standard input. -- ends the options.
 
@@ -77,16 +82,17 @@ const QHash<QString, Grammar> &grammars()
         {"render", {{}, {}, 3, "render FILE PICTURE OUT.png"}},
         {"export",
          {{"to", "origin", "scale", "image", "winding", "max-vertices"},
-          {"flip-y", "convex"},
-          1,
+          {"flip-y", "convex", "each"},
+          AnyFiles,
           "export FILE --to FORMAT [--origin X,Y] [--flip-y] [--scale S] [--image PICTURE] "
-          "[--winding cw|ccw] [--convex [--max-vertices N]]"}},
+          "[--winding cw|ccw] [--convex [--max-vertices N]] | export --each FILE... --to FORMAT [...]"}},
         {"simplify", {{"tolerance"}, {}, 2, "simplify FILE OUT [--tolerance PX]"}},
         {"trace",
          {{"alpha-threshold", "tolerance", "max-vertices", "component"},
-          {},
-          2,
-          "trace PICTURE OUT [--alpha-threshold A] [--tolerance PX] [--max-vertices N] [--component largest|all]"}},
+          {"each"},
+          AnyFiles,
+          "trace PICTURE OUT [--alpha-threshold A] [--tolerance PX] [--max-vertices N] [--component largest|all] "
+          "| trace --each PICTURE... [...]"}},
     };
     return table;
 }

@@ -10,6 +10,7 @@
 #include "OutlineCheck.h"
 #include "OwnDisplay.h"
 #include "Render.h"
+#include "platform/SafeSave.h"
 #include "SelfIntersections.h"
 #include "Simplify.h"
 #include "StandardStreams.h"
@@ -75,6 +76,23 @@ std::optional<PictureSize> pictureOption(const Command &command)
     return pictureSize(command.value("image"));
 }
 
+// Runs work(0) .. work(count - 1), every core taking the next index.
+template <typename Work>
+void onEveryCore(size_t count, const Work &work)
+{
+    std::atomic<size_t> next{0};
+    const auto run = [&] {
+        for (size_t k = next++; k < count; k = next++)
+            work(k);
+    };
+    std::vector<std::thread> threads(std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency())) - 1);
+    for (std::thread &thread : threads)
+        thread = std::thread(run);
+    run();
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
 // One file's report, or why it could not be read.
 struct CheckResult {
     QByteArray report;
@@ -122,19 +140,9 @@ int check(const Command &command)
         writeStandardOutput(result.report);
         return result.status;
     }
-    // Every core takes the next file; the reports come out in the order given.
+    // The reports come out in the order given.
     std::vector<CheckResult> results(size_t(command.files.size()));
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t k = next++; k < results.size(); k = next++)
-            results[k] = checkOne(command.files[qsizetype(k)], size, limit, json);
-    };
-    std::vector<std::thread> threads(std::min<size_t>(results.size(), std::max(1u, std::thread::hardware_concurrency())) - 1);
-    for (std::thread &thread : threads)
-        thread = std::thread(work);
-    work();
-    for (std::thread &thread : threads)
-        thread.join();
+    onEveryCore(results.size(), [&](size_t k) { results[k] = checkOne(command.files[qsizetype(k)], size, limit, json); });
     int status = Success;
     QByteArray out = json ? "[\n" : "";
     bool first = true;
@@ -227,8 +235,123 @@ QString whyNotSimple(const std::vector<quorvane::Vertex> &outline)
     return QStringLiteral("the outline is not a simple polygon");
 }
 
+struct ExportSettings {
+    ExportFormat format = ExportFormat::Json;
+    Placement placement;
+    std::optional<quorvane::Winding> winding;
+    bool convex = false;
+    size_t maxCorners = 0;
+    std::optional<PictureSize> size;
+    std::string pictureName;
+};
+
+// The extension a file of the format gets when written beside its outline.
+QByteArray extensionOf(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Json: return ".json";
+    case ExportFormat::Svg: return ".svg";
+    case ExportFormat::Csv: return ".csv";
+    case ExportFormat::Godot: return ".tscn";
+    case ExportFormat::Box2d: return ".box2d.json";
+    case ExportFormat::Box2dCpp: return ".h";
+    case ExportFormat::Matter: return ".matter.json";
+    case ExportFormat::Tiled: return ".tsx";
+    case ExportFormat::GodotShape: return ".tres";
+    }
+    return {};
+}
+
+// The extension of a file's name, the dot included, or nothing.
+QByteArray extensionOfName(const NativeName &file)
+{
+    const qsizetype dot = file.lastIndexOf('.');
+    const qsizetype slash = std::max(file.lastIndexOf('/'), file.lastIndexOf('\\'));
+    return dot > slash ? QByteArray(displayName(file.mid(dot)).toUtf8()) : QByteArray();
+}
+
+// "levels/level1.txt" with its extension replaced, or added when it has none.
+NativeName besideWithExtension(const NativeName &file, const QByteArray &extension)
+{
+    const qsizetype dot = file.lastIndexOf('.');
+    const qsizetype slash = std::max(file.lastIndexOf('/'), file.lastIndexOf('\\'));
+    return file.left(dot > slash ? dot : file.size()) + NativeName(extension);
+}
+
+std::string exportOne(const NativeName &file, const ExportSettings &how)
+{
+    quorvane::CollisionResult outline = usableOutline(file);
+    // The sense as seen on the picture, which a flip of Y for the engine keeps as it shows it.
+    if (how.winding && quorvane::winding(outline.vertices) != quorvane::Winding::none
+        && quorvane::winding(outline.vertices) != *how.winding)
+        std::reverse(outline.vertices.begin() + 1, outline.vertices.end());
+    std::vector<std::vector<size_t>> pieces;
+    if (how.convex) {
+        pieces = quorvane::convex_pieces(outline.vertices, how.maxCorners);
+        if (pieces.empty())
+            throw Unusable{QStringLiteral("%1: no convex pieces: %2").arg(displayName(file), whyNotSimple(outline.vertices))};
+    }
+    const ExportFormat format = how.format;
+    const bool forEngine = piecesOnly(format) || format == ExportFormat::Tiled || format == ExportFormat::GodotShape;
+    return forEngine  ? exportForEngine(points(outline), pieces, format, how.placement, how.size, how.pictureName)
+           : how.convex ? exportPieces(points(outline), pieces, format, how.placement, how.size)
+                        : exportOutline(points(outline), format, how.placement, how.size);
+}
+
+// Bytes to a file through the program's safe save; the message names the user's own path.
+void saveBytes(const NativeName &out, const QByteArray &bytes)
+{
+    const QtFileName path(out);
+    try {
+        saveFileSafely(path.path(), bytes);
+    } catch (const ToolkitError &error) {
+        QString cause = QString::fromUtf8(error.what());
+        if (const QString named = path.path() + QStringLiteral(": "); cause.startsWith(named))
+            cause.remove(0, named.size());
+        throw Unusable{QStringLiteral("cannot write %1: %2").arg(displayName(out), cause)};
+    }
+}
+
+// For --each: every file on its own core, each reported on its own, the worst status for all.
+template <typename One>
+int eachFile(const Command &command, const One &one)
+{
+    std::vector<QString> errors(size_t(command.files.size()));
+    onEveryCore(errors.size(), [&](size_t k) {
+        try {
+            one(command.files[qsizetype(k)]);
+        } catch (const Unusable &error) {
+            errors[k] = error.message;
+        } catch (const std::exception &error) {
+            errors[k] = QStringLiteral("%1: %2").arg(displayName(command.files[qsizetype(k)]), QString::fromUtf8(error.what()));
+        }
+    });
+    int status = Success;
+    for (const QString &error : errors)
+        if (!error.isEmpty()) {
+            printError(error);
+            status = Failure;
+        }
+    return status;
+}
+
+void filesOfEach(const Command &command, qsizetype alone)
+{
+    if (command.has("each")) {
+        if (command.files.contains(NativeName("-")))
+            throw UsageError{QStringLiteral("--each writes each file beside its own: not standard input"), command.name};
+        return;
+    }
+    if (command.files.size() != alone)
+        throw UsageError{QStringLiteral("%1 takes %2 without --each, not %3")
+                             .arg(command.name, alone == 1 ? QStringLiteral("one file") : QStringLiteral("%1 files").arg(alone))
+                             .arg(command.files.size()),
+                         command.name};
+}
+
 int exportCommand(const Command &command)
 {
+    filesOfEach(command, 1);
     const QString formats = QStringLiteral("json, svg, csv, godot, box2d, box2d-cpp, matter, tiled or godot-shape");
     if (!command.has("to"))
         throw UsageError{QStringLiteral("export needs --to %1").arg(formats), command.name};
@@ -276,24 +399,19 @@ int exportCommand(const Command &command)
             throw UsageError{QStringLiteral("--max-vertices takes a whole number from 3 to %1").arg(highest), command.name};
         maxCorners = size_t(*number);
     }
-    const std::optional<PictureSize> size = pictureOption(command);
-    quorvane::CollisionResult outline = usableOutline(command.files[0]);
-    // The sense as seen on the picture, which a flip of Y for the engine keeps as it shows it.
-    if (winding && quorvane::winding(outline.vertices) != quorvane::Winding::none
-        && quorvane::winding(outline.vertices) != *winding)
-        std::reverse(outline.vertices.begin() + 1, outline.vertices.end());
-    std::vector<std::vector<size_t>> pieces;
-    if (convex) {
-        pieces = quorvane::convex_pieces(outline.vertices, maxCorners);
-        if (pieces.empty())
-            throw Unusable{QStringLiteral("%1: no convex pieces: %2").arg(displayName(command.files[0]), whyNotSimple(outline.vertices))};
-    }
-    const bool forEngine = piecesOnly(*format) || *format == ExportFormat::Tiled || *format == ExportFormat::GodotShape;
-    const std::string text = forEngine ? exportForEngine(points(outline), pieces, *format, placement, size,
-                                                         command.has("image") ? command.text("image").toStdString() : std::string())
-                             : convex  ? exportPieces(points(outline), pieces, *format, placement, size)
-                                       : exportOutline(points(outline), *format, placement, size);
-    writeStandardOutput(QByteArray::fromStdString(text));
+    ExportSettings how;
+    how.format = *format;
+    how.placement = placement;
+    how.winding = winding;
+    how.convex = convex;
+    how.maxCorners = maxCorners;
+    how.size = pictureOption(command);
+    how.pictureName = command.has("image") ? command.text("image").toStdString() : std::string();
+    if (command.has("each"))
+        return eachFile(command, [&how](const NativeName &file) {
+            saveBytes(besideWithExtension(file, extensionOf(how.format)), QByteArray::fromStdString(exportOne(file, how)));
+        });
+    writeStandardOutput(QByteArray::fromStdString(exportOne(command.files[0], how)));
     return Success;
 }
 
@@ -358,23 +476,23 @@ int trace(const Command &command)
     if (component != QLatin1String("largest") && component != QLatin1String("all"))
         throw UsageError{QStringLiteral("--component takes largest or all, not '%1'").arg(component), command.name};
     const bool all = component == QLatin1String("all");
+    filesOfEach(command, 2);
+    const auto traceTo = [&](const NativeName &picture, const NativeName &out) {
+        const auto outlines = traceOutlines(loadPicture(picture), options);
+        if (outlines.empty())
+            throw Unusable{QStringLiteral("%1: no pixel is opaque, so there is nothing to trace").arg(displayName(picture))};
+        writeCollisionFile(out, outlines.front());
+        for (size_t k = 1; all && k < outlines.size(); ++k) // level.txt, level-2.txt, level-3.txt, ...
+            writeCollisionFile(besideWithExtension(out, "-" + QByteArray::number(qulonglong(k + 1)) + extensionOfName(out)), outlines[k]);
+    };
+    if (command.has("each"))
+        return eachFile(command, [&](const NativeName &picture) { traceTo(picture, besideWithExtension(picture, ".txt")); });
     const NativeName &out = command.files[1];
     if (all && out == "-")
         throw UsageError{QStringLiteral("--component all writes files, not standard output"), command.name};
     if (command.files[0] == "-")
         throw UsageError{QStringLiteral("trace takes a picture file, not standard input"), command.name};
-    const auto outlines = traceOutlines(loadPicture(command.files[0]), options);
-    if (outlines.empty())
-        throw Unusable{QStringLiteral("%1: no pixel is opaque, so there is nothing to trace").arg(displayName(command.files[0]))};
-    writeCollisionFile(out, outlines.front());
-    for (size_t k = 1; all && k < outlines.size(); ++k) {
-        // level.txt, level-2.txt, level-3.txt, ...
-        const qsizetype dot = out.lastIndexOf('.');
-        const qsizetype slash = std::max(out.lastIndexOf('/'), out.lastIndexOf('\\'));
-        const qsizetype at = dot > slash ? dot : out.size();
-        const NativeName numbered = out.left(at) + "-" + NativeName::number(qulonglong(k + 1)) + out.mid(at);
-        writeCollisionFile(numbered, outlines[k]);
-    }
+    traceTo(command.files[0], out);
     return Success;
 }
 

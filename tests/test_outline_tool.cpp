@@ -281,10 +281,11 @@ private slots:
         const QString check = QStringLiteral("check FILE... [--image PICTURE] [--json] [--max-crossings N]");
         const QString exportUsage =
             QStringLiteral("export FILE --to FORMAT [--origin X,Y] [--flip-y] [--scale S] [--image PICTURE] "
-                           "[--winding cw|ccw] [--convex [--max-vertices N]]");
+                           "[--winding cw|ccw] [--convex [--max-vertices N]] | export --each FILE... --to FORMAT [...]");
         const QString simplifyUsage = QStringLiteral("simplify FILE OUT [--tolerance PX]");
         const QString traceUsage = QStringLiteral(
-            "trace PICTURE OUT [--alpha-threshold A] [--tolerance PX] [--max-vertices N] [--component largest|all]");
+            "trace PICTURE OUT [--alpha-threshold A] [--tolerance PX] [--max-vertices N] [--component largest|all] "
+            "| trace --each PICTURE... [...]");
         QTest::newRow("help after --") << QStringList{"check", "--", "-h"} << "cannot open -h: No such file or directory" << QString();
         QTest::newRow("plus sign") << QStringList{"check", "outline.txt", "--max-crossings", "+5"} << "--max-crossings takes" << check;
         QTest::newRow("blank before") << QStringList{"check", "outline.txt", "--max-crossings", " 5"} << "--max-crossings takes" << check;
@@ -305,6 +306,8 @@ private slots:
         QTest::newRow("pieces of two corners") << QStringList{"export", "outline.txt", "--to", "json", "--convex", "--max-vertices", "2"} << "--max-vertices takes a whole number from 3" << exportUsage;
         QTest::newRow("negative tolerance") << QStringList{"simplify", "outline.txt", "out.txt", "--tolerance", "-1"} << "--tolerance takes" << simplifyUsage;
         QTest::newRow("simplify without OUT") << QStringList{"simplify", "outline.txt"} << "simplify takes 2 files, not 1" << simplifyUsage;
+        QTest::newRow("export of two without --each") << QStringList{"export", "outline.txt", "outline.txt", "--to", "json"} << "export takes one file without --each, not 2" << exportUsage;
+        QTest::newRow("each from standard input") << QStringList{"export", "--each", "-", "--to", "json"} << "--each writes each file beside its own" << exportUsage;
         QTest::newRow("alpha threshold 0") << QStringList{"trace", "outline.txt", "out.txt", "--alpha-threshold", "0"} << "--alpha-threshold takes" << traceUsage;
         QTest::newRow("unknown component") << QStringList{"trace", "outline.txt", "out.txt", "--component", "smallest"} << "--component takes largest or all" << traceUsage;
         QTest::newRow("every region to standard output") << QStringList{"trace", "outline.txt", "-", "--component", "all"} << "--component all writes files" << traceUsage;
@@ -313,6 +316,8 @@ private slots:
         QTest::newRow("pieces of two corners") << QStringList{"export", "outline.txt", "--to", "json", "--convex", "--max-vertices", "2"} << "--max-vertices takes a whole number from 3" << exportUsage;
         QTest::newRow("negative tolerance") << QStringList{"simplify", "outline.txt", "out.txt", "--tolerance", "-1"} << "--tolerance takes" << simplifyUsage;
         QTest::newRow("simplify without OUT") << QStringList{"simplify", "outline.txt"} << "simplify takes 2 files, not 1" << simplifyUsage;
+        QTest::newRow("export of two without --each") << QStringList{"export", "outline.txt", "outline.txt", "--to", "json"} << "export takes one file without --each, not 2" << exportUsage;
+        QTest::newRow("each from standard input") << QStringList{"export", "--each", "-", "--to", "json"} << "--each writes each file beside its own" << exportUsage;
         QTest::newRow("alpha threshold 0") << QStringList{"trace", "outline.txt", "out.txt", "--alpha-threshold", "0"} << "--alpha-threshold takes" << traceUsage;
         QTest::newRow("unknown component") << QStringList{"trace", "outline.txt", "out.txt", "--component", "smallest"} << "--component takes largest or all" << traceUsage;
         QTest::newRow("every region to standard output") << QStringList{"trace", "outline.txt", "-", "--component", "all"} << "--component all writes files" << traceUsage;
@@ -371,6 +376,32 @@ private slots:
         const QJsonArray reports = QJsonDocument::fromJson(run.out).array();
         QCOMPARE(reports.size(), 2);
         QCOMPARE(reports[1].toObject().value(QLatin1String("file")).toString(), QStringLiteral("b.txt"));
+    }
+
+    // --each: every file written beside its own, one failure reported and the others done.
+    void exportAndTraceEach()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        writeFile(folder, QStringLiteral("a.txt"), collisionFile(Triangle));
+        writeFile(folder, QStringLiteral("bow.txt"), collisionFile({{10, 10}, {50, 50}, {50, 10}, {10, 50}}));
+        writeFile(folder, QStringLiteral("c.txt"), collisionFile(Triangle));
+        Run run = runTool({"export", "--each", "a.txt", "bow.txt", "c.txt", "--to", "box2d"});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("bow.txt: no convex pieces"), run.err.constData());
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("a.box2d.json"))));
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("c.box2d.json"))));
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("bow.box2d.json"))));
+        QCOMPARE(readFile(folder.filePath(QStringLiteral("a.box2d.json"))), runTool({"export", "a.txt", "--to", "box2d"}).out);
+
+        QImage sprite(32, 32, QImage::Format_ARGB32);
+        sprite.fill(Qt::transparent);
+        QPainter(&sprite).fillRect(QRect(4, 4, 10, 10), Qt::black);
+        for (const char *name : {"one.png", "two.png"})
+            QVERIFY(sprite.save(folder.filePath(QString::fromLatin1(name))));
+        QCOMPARE(runTool({"trace", "--each", "one.png", "two.png"}).status, 0);
+        for (const char *name : {"one.txt", "two.txt"})
+            QCOMPARE(readFile(folder.filePath(QString::fromLatin1(name))), collisionFile({{4, 4}, {14, 4}, {14, 14}, {4, 14}}));
     }
 
     void strictCommandLine()
