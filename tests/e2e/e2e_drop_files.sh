@@ -14,7 +14,6 @@ drop_on() { # title x y path...
     shift 3
     read -r ox oy < <(client_origin "$title")
     "$XDND_DROP" "$(window_id "$title")" $((ox + $(device "$x"))) $((oy + $(device "$y"))) "$@"
-    sleep 0.3
 }
 shows() { [ "$(canvas_pixel "$1" "$2")" = "$3" ]; } # x y rrggbb
 save_as() { press save; answer_file_dialog "Save As" "$1"; }

@@ -21,11 +21,11 @@ background=$(convert "$WORK/level.bmp" -format "%[hex:p{40,30}]" info: | tr 'A-F
 click_canvas 100 100
 check "a click moves the last vertex" wait_until 5 shows 100 100 ff0000
 
+# Keys to a window once it has the keyboard; what they do, the next step waits for (the server
+# delivers them before anything sent after them).
 keys() { # window keys
-    xdotool windowactivate --sync "$(window_id "$1")" 2>/dev/null || true
-    sleep 0.2
+    focus_window "$(window_id "$1")"
     xdotool key --clearmodifiers "$2"
-    sleep 0.3
 }
 save_as() { # path
     press save

@@ -38,7 +38,9 @@ start_program() {
     PIDS+=("$PROGRAM")
     wait_until 60 window_id "Quorvane Program" || { cat "$WORK/program.log" >&2; fail "the main window did not appear"; }
     wait_until 20 window_id "ToolBar" || fail "the tool window did not appear"
-    sleep 1
+    # Placed on the screen and the tool window above the main window: until then a click could
+    # land where a window was.
+    wait_until 60 windows_settled || { echo "note: the windows did not settle on the screen"; describe_desktop; }
 }
 
 # The program's windows other than its two: a dialog. Wine's common dialog has no title when
@@ -58,15 +60,13 @@ no_dialog() { ! dialog_id; }
 
 # Wine's dialog: the name field has the focus; a path typed there and Enter choose the file.
 answer_common_dialog() { # path
-    wait_until 20 dialog_id || fail "no file dialog"
-    xdotool windowactivate --sync "$(dialog_id)" 2>/dev/null || true
-    sleep 0.5
+    wait_until 60 dialog_id || fail "no file dialog"
+    focus_window "$(dialog_id)"
+    # The server delivers the keys in the order sent: the name is in the field before Return.
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 20 "$1"
-    sleep 0.3
     xdotool key Return
-    wait_until 20 no_dialog || fail "the file dialog stayed open"
-    sleep 0.5
+    wait_until 60 no_dialog || fail "the file dialog stayed open"
 }
 
 start_desktop
@@ -75,8 +75,8 @@ start_program
 make_bitmap "$WORK/sprite.bmp" 240 320
 press load
 answer_common_dialog "$(windows_path "$WORK/sprite.bmp")"
-read -r w < <(xwininfo -id "$(window_id "Quorvane Program")" | awk '/Width:/ {print $2}')
-check "the main window is fitted to the picture" test "$w" -ge 240
+fitted() { [ "$(xwininfo -id "$(window_id "Quorvane Program")" | awk '/Width:/ {print $2}')" -ge 240 ]; }
+check "the main window is fitted to the picture" fitted
 
 click_canvas 60 60
 press add
