@@ -6,6 +6,8 @@
 # windows kept inside the area a panel leaves them; a picture named without an extension
 # opened by its full path; and, at any scale, a thin picture shown to its last device pixel
 # with no stub scroll bar, a wide one and a high one.
+# The panel this test puts up is its own; any other window is not.
+E2E_OWN_CLASSES="quorvane|e2e-panel"
 source "$(dirname "$0")/lib.sh"
 start_desktop
 start_program
@@ -90,7 +92,7 @@ if window_manager_needed; then
 
     echo "-- a panel takes the bottom of the screen"
     IFS=x read -r SCREEN_W SCREEN_H <<<"$E2E_SCREEN"
-    xmessage -title panel -geometry 200x40+0-0 panel >/dev/null 2>&1 &
+    xmessage -name e2e-panel -title panel -geometry 200x40+0-0 panel >/dev/null 2>&1 &
     PIDS+=($!)
     wait_until 5 window_id panel || fail "no panel window"
     panel=$(window_id panel)
