@@ -75,7 +75,11 @@ start_program
 make_bitmap "$WORK/sprite.bmp" 240 320
 press load
 answer_common_dialog "$(windows_path "$WORK/sprite.bmp")"
-fitted() { [ "$(xwininfo -id "$(window_id "Quorvane Program")" | awk '/Width:/ {print $2}')" -ge 240 ]; }
+fitted() {
+    local id
+    id=$(window_id "Quorvane Program") || return 1 # xwininfo without an id would wait for a click
+    [ "$(xwininfo -id "$id" | awk '/Width:/ {print $2}')" -ge 240 ]
+}
 check "the main window is fitted to the picture" fitted
 
 click_canvas 60 60
