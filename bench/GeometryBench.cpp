@@ -93,3 +93,52 @@ BENCHMARK(convexPieces)->Name("geometry/convex_pieces/comb/32768/box2d")->Args({
 BENCHMARK(corpusPieces)->Name("geometry/convex_pieces/small_corpus/exact")->Args({1, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(corpusPieces)->Name("geometry/convex_pieces/small_corpus/merged")->Args({0, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(corpusPieces)->Name("geometry/convex_pieces/small_corpus/merged/box2d")->Args({0, 8})->Unit(benchmark::kMillisecond);
+
+// quorvane-outline check over 10000 outlines of 64 vertices in one command, as a build checks
+// a game's levels: the whole process, its start and every file read and checked on every core.
+#include "files/CollisionFile.h"
+
+#include <QDir>
+#include <QProcess>
+
+namespace {
+
+QStringList manyOutlines()
+{
+    const QString folder = QStringLiteral(QUORVANE_BENCH_DIR "/bench-files/many");
+    QDir().mkpath(folder);
+    QStringList files;
+    std::mt19937 random(23);
+    for (int k = 0; k < 10000; ++k) {
+        const QString path = folder + QStringLiteral("/outline-%1.txt").arg(k, 5, 10, QLatin1Char('0'));
+        files << path;
+        if (QFile::exists(path))
+            continue;
+        std::vector<Vertex> vertices;
+        for (const quorvane::Vertex v : polygons::randomStarShaped(random, 64, 200))
+            vertices.push_back({v.x, v.y});
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(collisionFileText(vertices, int16_t(vertices.size() - 1)));
+    }
+    return files;
+}
+
+void checkMany(benchmark::State &state)
+{
+    const QStringList files = manyOutlines();
+    for (auto _ : state) {
+        QProcess tool;
+        tool.setStandardOutputFile(QProcess::nullDevice());
+        tool.start(QStringLiteral(QUORVANE_OUTLINE), QStringList{QStringLiteral("check")} + files);
+        if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() > 1) {
+            state.SkipWithError("quorvane-outline check did not finish");
+            break;
+        }
+    }
+    state.counters["files"] = double(files.size());
+}
+
+} // namespace
+
+BENCHMARK(checkMany)->Name("check_many/10000x64")->Unit(benchmark::kMillisecond)->UseRealTime();
