@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <random>
 
@@ -209,7 +210,8 @@ private slots:
             TraceOptions options;
             options.tolerance = round % 3 ? 0.0 : 1.5;
             for (const Outline &o : traceOutlines(image, options)) {
-                QVERIFY2(quorvane::is_simple(o), QTest::toString(o));
+                if (!quorvane::is_simple(o))
+                    QFAIL(std::unique_ptr<char[]>(QTest::toString(o)).get());
             }
         }
     }
