@@ -37,7 +37,8 @@ void wireShortcuts(frmMain &main, frmTools &tools)
         {Qt::CTRL | Qt::Key_S, tools.cmdSave},
         {Qt::CTRL | Qt::Key_Q, tools.cmdExit},
     };
-    for (const auto &[keys, button] : pressing) {
+    for (const auto &[keys, pressed] : pressing) {
+        QPushButton *const button = pressed; // a lambda cannot take a structured binding in every compiler
         QObject::connect(key(keys, &tools), &QShortcut::activated, button, &QPushButton::click);
         // From the main window the file commands bring back the window that holds them.
         QObject::connect(key(keys, &main), &QShortcut::activated, button, [&tools, button] {
