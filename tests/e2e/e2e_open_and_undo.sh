@@ -54,7 +54,7 @@ head -c 20 "$WORK/level.txt" > "$WORK/short.txt"
 start_program "$WORK/level.bmp" "$WORK/short.txt"
 text=$(read_and_close_message Error)
 check "a malformed outline is answered with Error opening File" grep -q "Error opening File" <<<"$text"
-check "the picture is there all the same" test "$(canvas_pixel 40 30)" = "$background"
+check "the picture is there all the same" canvas_shows 40 30 "$background"
 press save
 text=$(read_and_close_message Quorvane)
 check "the outline is still the one unset vertex" grep -q "No vertices have been set" <<<"$text"

@@ -111,17 +111,24 @@ fi
 echo "-- a picture named without an extension, its full path typed"
 make_bitmap "$WORK/level" 200 150
 load "$WORK/level"
-check "the file of that very name is opened" test "$(client_size "$MAIN")" = "$(device 200) $(device 150)"
+check "the file of that very name is opened" client_size_is "$MAIN" "$(device 200)" "$(device 150)"
+
+# Out of the view's way, once it is on the screen again after the load.
+move_toolbar_away() {
+    wait_until "$E2E_LIMIT" window_shown ToolBar || fail "the ToolBar did not come back after the load"
+    xdotool windowmove "$(window_id ToolBar)" 300 300
+}
 
 echo "-- a picture 32767 pixels wide and 4 high"
 plain_bitmap "$WORK/wide.bmp" 32767 4
 load "$WORK/wide.bmp"
-xdotool windowmove "$(window_id ToolBar)" 300 300
-read -r cw ch < <(client_size "$MAIN")
-read -r ox oy < <(client_origin "$MAIN")
-# A fresh screenshot each time the check looks: the ToolBar moves away when the server says so.
+move_toolbar_away
+# A fresh look each time the check looks: the window is fitted, and the ToolBar moves away,
+# when the server says so.
 whole_height_shown() {
-    local x
+    local x cw ch ox oy
+    read -r cw ch < <(client_size "$MAIN")
+    read -r ox oy < <(client_origin "$MAIN")
     screenshot "$WORK/wide.png"
     for x in $((ox + 2)) $((ox + cw / 2)) $((ox + cw - 2)); do
         [ "$(pixel "$WORK/wide.png" "$x" $((oy + $(device 4) - 1)))" = 3c9a3c ] || return 1
@@ -132,11 +139,11 @@ check "the picture's last row shows across the whole view, with no stub scroll b
 echo "-- a picture 4 pixels wide and 32767 high"
 plain_bitmap "$WORK/thin.bmp" 4 32767
 load "$WORK/thin.bmp"
-xdotool windowmove "$(window_id ToolBar)" 300 300
-read -r cw ch < <(client_size "$MAIN")
-read -r ox oy < <(client_origin "$MAIN")
+move_toolbar_away
 whole_width_shown() {
-    local y
+    local y cw ch ox oy
+    read -r cw ch < <(client_size "$MAIN")
+    read -r ox oy < <(client_origin "$MAIN")
     screenshot "$WORK/thin.png"
     for y in $((oy + 2)) $((oy + ch / 2)) $((oy + ch - 2)); do
         [ "$(pixel "$WORK/thin.png" $((ox + $(device 4) - 1)) "$y")" = 3c9a3c ] || return 1
