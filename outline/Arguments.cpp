@@ -55,8 +55,9 @@ Commands:
       most N vertices (default 32768), and writes it as a collision file. With
       --component all, each further region goes to OUT-2.txt, OUT-3.txt, ...
   export --each FILE... --to FORMAT [...],  trace --each PICTURE... [...]
-      Many files at once, on every core: each result is written beside its
-      input, with the format's extension (level1.json, level1.box2d.json,
+      Many files at once (export on every core; trace one picture at a time,
+      each within the memory budget of a load): each result is written beside
+      its input, with the format's extension (level1.json, level1.box2d.json,
       level1.tscn, ...) or, for trace, .txt; each failure is reported on its
       own and does not stop the others, and the exit status is the worst.
 

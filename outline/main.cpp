@@ -312,12 +312,13 @@ void saveBytes(const NativeName &out, const QByteArray &bytes)
     }
 }
 
-// For --each: every file on its own core, each reported on its own, the worst status for all.
+// For --each: each file reported on its own, the worst status for all; on every core where
+// `parallel`, otherwise one after another.
 template <typename One>
-int eachFile(const Command &command, const One &one)
+int eachFile(const Command &command, const One &one, bool parallel = true)
 {
     std::vector<QString> errors(size_t(command.files.size()));
-    onEveryCore(errors.size(), [&](size_t k) {
+    const auto each = [&](size_t k) {
         try {
             one(command.files[qsizetype(k)]);
         } catch (const Unusable &error) {
@@ -325,7 +326,12 @@ int eachFile(const Command &command, const One &one)
         } catch (const std::exception &error) {
             errors[k] = QStringLiteral("%1: %2").arg(displayName(command.files[qsizetype(k)]), QString::fromUtf8(error.what()));
         }
-    });
+    };
+    if (parallel)
+        onEveryCore(errors.size(), each);
+    else
+        for (size_t k = 0; k < errors.size(); ++k)
+            each(k);
     int status = Success;
     for (const QString &error : errors)
         if (!error.isEmpty()) {
@@ -485,8 +491,10 @@ int trace(const Command &command)
         for (size_t k = 1; all && k < outlines.size(); ++k) // level.txt, level-2.txt, level-3.txt, ...
             writeCollisionFile(besideWithExtension(out, "-" + QByteArray::number(qulonglong(k + 1)) + extensionOfName(out)), outlines[k]);
     };
+    // One picture at a time: each load may take the whole memory budget of a load.
     if (command.has("each"))
-        return eachFile(command, [&](const NativeName &picture) { traceTo(picture, besideWithExtension(picture, ".txt")); });
+        return eachFile(command, [&](const NativeName &picture) { traceTo(picture, besideWithExtension(picture, ".txt")); },
+                        false);
     const NativeName &out = command.files[1];
     if (all && out == "-")
         throw UsageError{QStringLiteral("--component all writes files, not standard output"), command.name};
