@@ -90,9 +90,17 @@ fail() {
 # class is none of E2E_OWN_CLASSES (a regular expression).
 E2E_OWN_CLASSES=${E2E_OWN_CLASSES:-quorvane}
 foreign_windows() {
-    local id
+    local id class
     for id in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do
-        xprop -id "$id" WM_CLASS 2>/dev/null | grep -qiE "\"($E2E_OWN_CLASSES)" || echo "$id \"$(title_of "$id")\" $(xprop -id "$id" WM_CLASS 2>/dev/null)"
+        # A window gone since the list was read (a question box just closed) has no class to
+        # read: it is no window on the desktop.
+        class=$(xprop -id "$id" WM_CLASS 2>/dev/null) || continue
+        grep -qiE "\"($E2E_OWN_CLASSES)" <<<"$class" && continue
+        # Looked at again: one of the program's own, mapped a moment ago, has its class by now,
+        # and one that is still there without it is the desktop's.
+        xwininfo -id "$id" >/dev/null 2>&1 || continue
+        class=$(xprop -id "$id" WM_CLASS 2>/dev/null) || continue
+        grep -qiE "\"($E2E_OWN_CLASSES)" <<<"$class" || echo "$id \"$(title_of "$id")\" $class"
     done
 }
 
