@@ -173,6 +173,23 @@ quorvane::CollisionResult usableOutline(const NativeName &file)
     return outline;
 }
 
+// Writes `out` through one of the program's safe saves; a failure becomes the user's message,
+// which names the user's own path once (the save names the path it was given, which may be a
+// stand-in for the user's).
+template <typename Save>
+void writeThroughSafeSave(const NativeName &out, const Save &save)
+{
+    const QtFileName path(out);
+    try {
+        save(path.path());
+    } catch (const ToolkitError &error) {
+        QString cause = QString::fromUtf8(error.what());
+        if (const QString named = path.path() + QStringLiteral(": "); cause.startsWith(named))
+            cause.remove(0, named.size());
+        throw Unusable{QStringLiteral("cannot write %1: %2").arg(displayName(out), cause)};
+    }
+}
+
 int render(const Command &command)
 {
     const quorvane::CollisionResult outline = usableOutline(command.files[0]);
@@ -189,16 +206,7 @@ int render(const Command &command)
         }
         return Success;
     }
-    const QtFileName path(out);
-    try {
-        savePng(image, path.path());
-    } catch (const ToolkitError &error) {
-        // The save names the path it was given, which may be a stand-in for the user's.
-        QString cause = QString::fromUtf8(error.what());
-        if (const QString named = path.path() + QStringLiteral(": "); cause.startsWith(named))
-            cause.remove(0, named.size());
-        return fail(QStringLiteral("cannot write %1: %2").arg(displayName(out), cause));
-    }
+    writeThroughSafeSave(out, [&image](const QString &path) { savePng(image, path); });
     return Success;
 }
 
@@ -298,18 +306,10 @@ std::string exportOne(const NativeName &file, const ExportSettings &how)
                         : exportOutline(points(outline), format, how.placement, how.size);
 }
 
-// Bytes to a file through the program's safe save; the message names the user's own path.
+// Bytes to a file through the program's safe save.
 void saveBytes(const NativeName &out, const QByteArray &bytes)
 {
-    const QtFileName path(out);
-    try {
-        saveFileSafely(path.path(), bytes);
-    } catch (const ToolkitError &error) {
-        QString cause = QString::fromUtf8(error.what());
-        if (const QString named = path.path() + QStringLiteral(": "); cause.startsWith(named))
-            cause.remove(0, named.size());
-        throw Unusable{QStringLiteral("cannot write %1: %2").arg(displayName(out), cause)};
-    }
+    writeThroughSafeSave(out, [&bytes](const QString &path) { saveFileSafely(path, bytes); });
 }
 
 // For --each: each file reported on its own, the worst status for all; on every core where
@@ -432,15 +432,7 @@ void writeCollisionFile(const NativeName &out, const std::vector<quorvane::Verte
         writeStandardOutput(collisionFileText(vertices, last));
         return;
     }
-    const QtFileName path(out);
-    try {
-        saveCollisionFile(path.path(), vertices, last);
-    } catch (const ToolkitError &error) {
-        QString cause = QString::fromUtf8(error.what());
-        if (const QString named = path.path() + QStringLiteral(": "); cause.startsWith(named))
-            cause.remove(0, named.size());
-        throw Unusable{QStringLiteral("cannot write %1: %2").arg(displayName(out), cause)};
-    }
+    writeThroughSafeSave(out, [&](const QString &path) { saveCollisionFile(path, vertices, last); });
 }
 
 double toleranceOption(const Command &command, double fallback)
