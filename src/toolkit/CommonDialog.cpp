@@ -4,6 +4,7 @@
 #include "platform/DesktopHints.h"
 #include "platform/ScreenFit.h"
 #include "platform/ToolkitError.h"
+#include "toolkit/SettledHiding.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -16,10 +17,10 @@ namespace {
 // Qt adds the default extension to every name chosen without one, even to the name of a file
 // that exists as typed (and so does it to the name the system's dialog on Windows returns).
 // The open dialog takes a file by its name as typed first, and only then with the extension.
-class FileDialog : public QFileDialog
+class FileDialog : public SettledHiding<QFileDialog>
 {
 public:
-    FileDialog(QWidget *parent, bool open) : QFileDialog(parent), open_(open) {}
+    FileDialog(QWidget *parent, bool open) : SettledHiding(parent), open_(open) {}
 
     // The file the user chose.
     QString chosen() const { return chosen_.isEmpty() ? selectedFiles().value(0) : chosen_; }

@@ -2,6 +2,7 @@
 #include "toolkit/Form.h"
 
 #include "platform/DesktopHints.h"
+#include "platform/PendingFrame.h"
 #include "platform/ScreenFit.h"
 #include "toolkit/Twips.h"
 
@@ -30,9 +31,18 @@ void Form::fitToScreen()
     keepOnScreen(this);
 }
 
+Form::~Form()
+{
+    // A window destroyed while shown is hidden by QWidget's destructor, past the wait below.
+    if (isVisible())
+        hide();
+}
+
 void Form::setVisible(bool visible)
 {
     if (!visible || isVisible()) {
+        if (!visible && isVisible())
+            waitForPendingFrame(windowHandle());
         QWidget::setVisible(visible);
         return;
     }

@@ -18,6 +18,7 @@ class Form : public QWidget
 
 public:
     explicit Form(Qt::WindowFlags flags);
+    ~Form() override;
 
     // Showing the window, by show() or any other of Qt's ways, runs Form_Load first the first
     // time, and makes it the active window, modeless and on the screen. A tool window is kept off the task bar

@@ -2,6 +2,7 @@
 #include "toolkit/ProgressWait.h"
 
 #include "platform/ToolkitError.h"
+#include "toolkit/SettledHiding.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -51,7 +52,7 @@ void runShowingProgress(QWidget *over, const QString &label, const std::function
     }
     bool cancelled = false;
     if (!quick) {
-        QProgressDialog dialog(over);
+        SettledHiding<QProgressDialog> dialog(over);
         dialog.setLabelText(label);
         dialog.setRange(0, 0);
         dialog.setWindowModality(Qt::ApplicationModal);
@@ -75,6 +76,7 @@ void runShowingProgress(QWidget *over, const QString &label, const std::function
         }
         if (!finished)
             waiting.exec();
+        dialog.hide();
         QGuiApplication::restoreOverrideCursor();
         loop = nullptr;
     }

@@ -36,7 +36,13 @@ frmMain::frmMain()
     connect(picMain, &PictureBox::Click, this, &frmMain::picMain_Click);
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // Hidden while every part of both windows is still there: hiding may wait for the screen.
+    if (toolWindow_)
+        toolWindow_->hide();
+    hide();
+}
 
 void frmMain::Form_Load()
 {
