@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Version.h"
+#include "platform/WaylandTeardown.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "ui/FileOpening.h"
@@ -146,27 +147,32 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quorvane.quorvane"));
     QObject::connect(&ProgramEnd::notifier(), &ProgramEnd::requested, &app, &QCoreApplication::quit);
 
-    frmMain mainWindow;
-    mainWindow.show();
-    // Once the windows are up, so that a failure's message has them to stand over.
-    QMetaObject::invokeMethod(
-        &mainWindow,
-        [&mainWindow, files = filesToOpen(QCoreApplication::arguments())] {
-            if (files.size() > 0)
-                OpenPicture(mainWindow, files[0], &mainWindow);
-            if (files.size() > 1)
-                OpenOutline(mainWindow, files[1], &mainWindow);
-        },
-        Qt::QueuedConnection);
-    // Once the windows are up: decoding and sending the icon would delay them by 10 ms.
-    QMetaObject::invokeMethod(
-        &app,
-        [] {
-            QIcon icon;
-            for (int size : {16, 32, 48, 64, 128})
-                icon.addFile(QStringLiteral(":/icons/quorvane-%1.png").arg(size));
-            QApplication::setWindowIcon(icon);
-        },
-        Qt::QueuedConnection);
-    return app.exec();
+    int status;
+    {
+        frmMain mainWindow;
+        mainWindow.show();
+        // Once the windows are up, so that a failure's message has them to stand over.
+        QMetaObject::invokeMethod(
+            &mainWindow,
+            [&mainWindow, files = filesToOpen(QCoreApplication::arguments())] {
+                if (files.size() > 0)
+                    OpenPicture(mainWindow, files[0], &mainWindow);
+                if (files.size() > 1)
+                    OpenOutline(mainWindow, files[1], &mainWindow);
+            },
+            Qt::QueuedConnection);
+        // Once the windows are up: decoding and sending the icon would delay them by 10 ms.
+        QMetaObject::invokeMethod(
+            &app,
+            [] {
+                QIcon icon;
+                for (int size : {16, 32, 48, 64, 128})
+                    icon.addFile(QStringLiteral(":/icons/quorvane-%1.png").arg(size));
+                QApplication::setWindowIcon(icon);
+            },
+            Qt::QueuedConnection);
+        status = app.exec();
+    }
+    endNowOnWayland(status);
+    return status;
 }

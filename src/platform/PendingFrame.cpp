@@ -5,14 +5,14 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 
 namespace {
 
-// Takes the update the wait asked for, so that it paints nothing: a paint would show a new
-// frame and start another wait for its answer.
+// Takes the update the wait asked for, so that it paints nothing.
 class UpdateCatcher : public QObject
 {
 public:
@@ -30,8 +30,9 @@ protected:
 
 // Qt's Wayland plugin hands a window its requested update only once the compositor has
 // answered the frame in flight, and after the plugin has let go of that answer's request.
-bool waitForUpdate(QWindow *window, QDeadlineTimer deadline)
+void waitForUpdate(QWindow *window)
 {
+    const QDeadlineTimer deadline(1000);
     UpdateCatcher catcher;
     window->installEventFilter(&catcher);
     window->requestUpdate();
@@ -39,18 +40,21 @@ bool waitForUpdate(QWindow *window, QDeadlineTimer deadline)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents,
                                         int(std::max<qint64>(1, deadline.remainingTime())));
     window->removeEventFilter(&catcher);
-    return catcher.arrived;
 }
 
 } // namespace
 
-void waitForPendingFrame(QWindow *window)
+void hideWithNoFramePending(QWidget &window, const std::function<void()> &hide)
 {
-    if (!window || !window->isExposed() || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    QWindow *handle = window.windowHandle();
+    if (!handle || !handle->isExposed() || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        hide();
         return;
-    const QDeadlineTimer deadline(1000);
-    // The first wait also lets a paint already asked for show its frame; the second waits
-    // for that frame's answer.
-    if (waitForUpdate(window, deadline))
-        waitForUpdate(window, deadline);
+    }
+    // No paint may show a new frame between the answer and the hiding, nor while hiding.
+    const bool updates = window.updatesEnabled();
+    window.setUpdatesEnabled(false);
+    waitForUpdate(handle);
+    hide();
+    window.setUpdatesEnabled(updates);
 }

@@ -33,16 +33,19 @@ void Form::fitToScreen()
 
 Form::~Form()
 {
-    // A window destroyed while shown is hidden by QWidget's destructor, past the wait below.
+    // A window destroyed while shown would be hidden by QWidget's destructor, past the wait
+    // for its last frame.
     if (isVisible())
         hide();
 }
 
 void Form::setVisible(bool visible)
 {
+    if (!visible && isVisible()) {
+        hideWithNoFramePending(*this, [this] { QWidget::setVisible(false); });
+        return;
+    }
     if (!visible || isVisible()) {
-        if (!visible && isVisible())
-            waitForPendingFrame(windowHandle());
         QWidget::setVisible(visible);
         return;
     }

@@ -3,8 +3,8 @@
 
 #include "platform/PendingFrame.h"
 
-// A dialog of Qt's that, like the program's windows, waits for its last frame to be answered
-// before it hides (platform/PendingFrame.h).
+// A dialog of Qt's that, like the program's windows, hides only with no frame of it on its way
+// to the screen (platform/PendingFrame.h).
 template <typename Dialog>
 class SettledHiding : public Dialog
 {
@@ -13,8 +13,9 @@ public:
 
     void setVisible(bool visible) override
     {
-        if (!visible && this->isVisible())
-            waitForPendingFrame(this->windowHandle());
-        Dialog::setVisible(visible);
+        if (visible || !this->isVisible())
+            Dialog::setVisible(visible);
+        else
+            hideWithNoFramePending(*this, [this] { Dialog::setVisible(false); });
     }
 };

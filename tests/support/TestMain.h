@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/WaylandTeardown.h"
 #include "toolkit/Application.h"
 #include "support/Modal.h"
 
@@ -30,10 +31,14 @@ int quorvaneTestMain(int argc, char *argv[], TestMainHooks hooks = {})
     setUpApplication();
     QStandardPaths::setTestModeEnabled(true);
     installModalWatchdog();
-    TestClass test;
-    const int status = QTest::qExec(&test, argc, argv);
-    if (hooks.afterTests)
-        hooks.afterTests();
+    int status;
+    {
+        TestClass test;
+        status = QTest::qExec(&test, argc, argv);
+        if (hooks.afterTests)
+            hooks.afterTests();
+    }
+    endNowOnWayland(status);
     return status;
 }
 
