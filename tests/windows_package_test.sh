@@ -23,10 +23,18 @@ version=$(basename "$installer" | sed 's/^quorvane-\(.*\)-windows-.*$/\1/')
 
 WORK=$(mktemp -d)
 PROGRAM=
+# On a failure the folder stays, for what the test kept there to look at (logs, screens), less
+# the Wine prefix.
 cleanup() {
+    local status=$?
     [ -z "$PROGRAM" ] || kill "$PROGRAM" 2>/dev/null || true
     stop_windows_display
-    rm -rf "$WORK"
+    if [ $status -eq 0 ]; then
+        rm -rf "$WORK"
+    else
+        rm -rf "$WORK/wine"
+        echo "the test's folder is kept: $WORK" >&2
+    fi
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -59,20 +67,24 @@ reg_value() { # key name ("(Default)" for the key's own value)
     reg_query "$1" "${which[@]}" | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
 }
 
+windows_shown() { xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ',' || true; }
 shows_its_windows() { xdotool search --onlyvisible --name '^Quorvane Program$' >/dev/null && xdotool search --onlyvisible --name '^ToolBar$' >/dev/null; }
 start_program() { # program.exe
     "$QUORVANE_WINE" "$1" >"$WORK/program.log" 2>&1 &
     PROGRAM=$!
     wait_until 60 shows_its_windows || {
         cat "$WORK/program.log" >&2
-        echo "windows shown: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ',')" >&2
+        echo "windows shown: $(windows_shown)" >&2
         return 1
     }
 }
+shows_no_window() { ! xdotool search --onlyvisible --name '^Quorvane Program$' 2>/dev/null | grep -q .; }
+# Ends the program (it may have ended already), and says so when its windows stay.
 stop_program() {
-    kill "$PROGRAM"; wait "$PROGRAM" 2>/dev/null || true
+    kill "$PROGRAM" 2>/dev/null || true
+    wait "$PROGRAM" 2>/dev/null || true
     PROGRAM=
-    wait_until 20 sh -c '! xdotool search --onlyvisible --name "^Quorvane Program$" | grep -q .'
+    wait_until 60 shows_no_window || { echo "Quorvane's windows stayed after it was ended: $(windows_shown)" >&2; return 1; }
 }
 starts() { start_program "$1" && stop_program; }
 
@@ -105,7 +117,7 @@ with_full_qt "$folder/quorvane-outline.exe" render "$(windows_path "$WORK/outlin
 WINEPATH=$full_path WINEDEBUG=+loaddll "$QUORVANE_WINE" "$folder/quorvane.exe" >/dev/null 2>"$WORK/load-program.log" &
 PROGRAM=$!
 wait_until 60 shows_its_windows || fail "quorvane.exe from the build did not show its windows"
-stop_program
+stop_program || fail "quorvane.exe from the build ended"
 cat "$WORK"/load-*.log >"$WORK/loaded.log"
 loaded_by "$WORK/loaded.log" >"$WORK/needed.txt"
 echo "loaded at run time: $(tr '\n' ' ' <"$WORK/needed.txt")"
@@ -223,7 +235,7 @@ wait_until 30 sh -c '! pgrep -f "Au_\.exe" >/dev/null' || true
 check "the refused uninstaller removed nothing" test -f "$installed/Qt6Core.dll" -a -f "$installed/platforms/qwindows.dll" -a -f "$menu/Quorvane.lnk"
 check "and kept the uninstall entry" test "$(reg_value "$uninstall_key" DisplayVersion)" = "$version"
 check "the refused installer replaced nothing" test "$(stat -c %Y "$installed/quorvane.exe")" = "$stamp"
-stop_program
+stop_program || fail "the installed quorvane.exe ended"
 
 # --- Installing again, with the desktop shortcut; uninstalling ---------------------------------
 wine "$installer" /S /DESKTOP '/D=C:\Quorvane' >/dev/null 2>&1
@@ -248,27 +260,25 @@ check "Wine's menu builder wrote no menu entry, icon or file type into the home"
 # --- The installer as a person goes through it --------------------------------------------------
 # Enter takes the default button of each page: Next, I Agree, Next (no desktop shortcut),
 # Install into Program Files; then Finish, with "Start Quorvane" ticked as the page offers it.
-setup_window() { xdotool search --onlyvisible --name '^Quorvane Setup$' 2>/dev/null | head -n1 | grep .; }
-press_enter_on_setup() {
-    xdotool windowactivate --sync "$(setup_window)" 2>/dev/null || true
-    xdotool key Return
-    sleep 1.5
-}
+source "$QUORVANE_ROOT/tests/windows/setup_walk.sh"
 program_files="$drive_c/Program Files/Quorvane"
-"$QUORVANE_WINE" "$installer" >"$WORK/setup.log" 2>&1 &
+timeout 900 "$QUORVANE_WINE" "$installer" >"$WORK/setup.log" 2>&1 &
 setup=$!
-wait_until 60 setup_window || fail "the installer showed no window"
-sleep 1
 for page in welcome licence components folder; do
-    press_enter_on_setup
+    show_page $page
+    leave_page $page
 done
-check "the installer's pages lead to an installation in Program Files" wait_until 60 test -f "$program_files/Uninstall.exe"
-sleep 2
-press_enter_on_setup
+check "the installer's pages lead to an installation in Program Files" wait_until $setup_limit test -f "$program_files/Uninstall.exe"
+show_page finish
+check "the Finish page offers to start Quorvane, ticked" setup_ticks "Start Quorvane"
+leave_page finish
 check "the Finish page starts Quorvane" wait_until 60 shows_its_windows
-wait "$setup" 2>/dev/null || true
-PROGRAM=$(pgrep -n -f 'Program Files.Quorvane.quorvane\.exe' || true)
-[ -z "$PROGRAM" ] || stop_program
-wait_until 20 sh -c '! xdotool search --onlyvisible --name "^Quorvane Program$" | grep -q .' || fail "Quorvane did not end"
+status=0
+wait "$setup" || status=$?
+check "the installer, gone through, exits with status 0 (it exited with $status)" test $status -eq 0
+program_running() { pgrep -n -f 'Program Files.Quorvane.quorvane\.exe'; }
+wait_until 60 program_running || fail "the shown Quorvane is a process of the installed quorvane.exe"
+PROGRAM=$(program_running)
+stop_program || fail "Quorvane did not end"
 "$QUORVANE_WINE" 'C:\Program Files\Quorvane\Uninstall.exe' /S >/dev/null 2>&1
 check "and its uninstaller removes it again" wait_until 30 test ! -e "$program_files"
