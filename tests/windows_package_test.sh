@@ -68,6 +68,16 @@ reg_value() { # key name ("(Default)" for the key's own value)
 }
 
 windows_shown() { xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ',' || true; }
+# A process of this test's Wine whose command line matches: another test's Wine on the same
+# machine may run the same programs.
+wine_process() { # pattern: prints the newest one's id
+    local id
+    for id in $(pgrep -f "$1" | sort -rn); do
+        tr '\0' '\n' <"/proc/$id/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && { echo "$id"; return 0; }
+    done
+    return 1
+}
+lacks_wine_process() { ! wine_process "$1" >/dev/null; }
 shows_its_windows() { xdotool search --onlyvisible --name '^Quorvane Program$' >/dev/null && xdotool search --onlyvisible --name '^ToolBar$' >/dev/null; }
 start_program() { # program.exe
     "$QUORVANE_WINE" "$1" >"$WORK/program.log" 2>&1 &
@@ -146,7 +156,7 @@ registry() { # the parts of the registry an installation may touch, as text
 }
 registry >"$WORK/registry-before.txt"
 
-wine "$installer" /S '/D=C:\Quorvane' >/dev/null 2>&1
+wine "$installer" /S '/D=C:\Quorvane' >/dev/null 2>&1 || fail "the silent installation exited with status $?"
 installed="$drive_c/Quorvane"
 check "the installer puts quorvane.exe in place" test -f "$installed/quorvane.exe"
 check "and quorvane-outline.exe" test -f "$installed/quorvane-outline.exe"
@@ -229,25 +239,26 @@ check "installing over a running Quorvane is refused with a non-zero exit (statu
 status=0
 timeout 120 "$QUORVANE_WINE" 'C:\Quorvane\Uninstall.exe' /S '_?=C:\Quorvane' >/dev/null 2>&1 || status=$?
 check "uninstalling a running Quorvane is refused with a non-zero exit (status $status)" test "$status" -ne 0
-# As Apps & Features starts it: the uninstaller runs on from a copy of itself.
-wine 'C:\Quorvane\Uninstall.exe' /S >/dev/null 2>&1
-wait_until 30 sh -c '! pgrep -f "Au_\.exe" >/dev/null' || true
+# As Apps & Features starts it: the uninstaller runs on from a copy of itself, which refuses;
+# what it did is judged below.
+wine 'C:\Quorvane\Uninstall.exe' /S >/dev/null 2>&1 || true
+wait_until 60 lacks_wine_process 'Au_\.exe' || fail "the uninstaller's copy of itself ended"
 check "the refused uninstaller removed nothing" test -f "$installed/Qt6Core.dll" -a -f "$installed/platforms/qwindows.dll" -a -f "$menu/Quorvane.lnk"
 check "and kept the uninstall entry" test "$(reg_value "$uninstall_key" DisplayVersion)" = "$version"
 check "the refused installer replaced nothing" test "$(stat -c %Y "$installed/quorvane.exe")" = "$stamp"
 stop_program || fail "the installed quorvane.exe ended"
 
 # --- Installing again, with the desktop shortcut; uninstalling ---------------------------------
-wine "$installer" /S /DESKTOP '/D=C:\Quorvane' >/dev/null 2>&1
+wine "$installer" /S /DESKTOP '/D=C:\Quorvane' >/dev/null 2>&1 || fail "installing again exited with status $?"
 check "installing again over the old installation" test -f "$installed/quorvane.exe" -a -f "$installed/Uninstall.exe"
 check "/DESKTOP adds the desktop shortcut" test -f "$desktop_link"
 
-wine 'C:\Quorvane\Uninstall.exe' /S >/dev/null 2>&1
+wine 'C:\Quorvane\Uninstall.exe' /S >/dev/null 2>&1 || fail "the uninstaller exited with status $?"
 check "the uninstaller removes the program" wait_until 30 test ! -e "$installed/quorvane.exe"
 check "and the installation folder" wait_until 10 test ! -e "$installed"
 check "and its Start menu entries and folder" wait_until 10 test ! -e "$menu"
 check "and the desktop shortcut" test ! -e "$desktop_link"
-wait_until 30 sh -c '! pgrep -f "Au_\.exe" >/dev/null' || true
+wait_until 60 lacks_wine_process 'Au_\.exe' || fail "the uninstaller's copy of itself ended"
 registry >"$WORK/registry-after.txt"
 check "the registry is as it was before the installation" diff "$WORK/registry-before.txt" "$WORK/registry-after.txt"
 check "no key of the publisher is left" lacks_key 'HKLM\Software\The Quorvane developers'
@@ -276,9 +287,8 @@ check "the Finish page starts Quorvane" wait_until 60 shows_its_windows
 status=0
 wait "$setup" || status=$?
 check "the installer, gone through, exits with status 0 (it exited with $status)" test $status -eq 0
-program_running() { pgrep -n -f 'Program Files.Quorvane.quorvane\.exe'; }
-wait_until 60 program_running || fail "the shown Quorvane is a process of the installed quorvane.exe"
-PROGRAM=$(program_running)
+wait_until 60 wine_process 'Program Files.Quorvane.quorvane\.exe' || fail "the shown Quorvane is a process of the installed quorvane.exe"
+PROGRAM=$(wine_process 'Program Files.Quorvane.quorvane\.exe')
 stop_program || fail "Quorvane did not end"
-"$QUORVANE_WINE" 'C:\Program Files\Quorvane\Uninstall.exe' /S >/dev/null 2>&1
+"$QUORVANE_WINE" 'C:\Program Files\Quorvane\Uninstall.exe' /S >/dev/null 2>&1 || fail "its uninstaller exited with status $?"
 check "and its uninstaller removes it again" wait_until 30 test ! -e "$program_files"
