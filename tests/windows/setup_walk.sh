@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Going through the installer's pages as a person does, each step waiting on what the window
 # shows. Wine draws a window's controls inside one X window, so the page is read from inside
 # Wine by setup_probe.c, built here. Sourced by windows_package_test.sh after its fail,
@@ -50,7 +51,8 @@ setup_ticks() { # text of a tick box: ticked
 # What the installer showed, for a step that did not come: its page and controls, the windows,
 # and a picture of the screen, kept in the test's folder.
 setup_failed() { # what was expected
-    local picture="$WORK/setup-$(date +%H%M%S).png"
+    local picture
+    picture="$WORK/setup-$(date +%H%M%S).png"
     if read_setup; then
         echo "the installer shows $(setup_page); its window and controls:" >&2
         cut -c1-160 "$setup_state" | sed 's/^/  /' >&2
