@@ -7,8 +7,8 @@
 
 setup_probe="$WORK/setup_probe.exe"
 setup_state="$WORK/setup-state.txt"
-# The slowest step seen, three runs at once on two cores kept busy by 24 other processes, was
-# the first page of the installer at 6.4 s; a step fails after well over five times that.
+# The slowest step seen, eight runs at once on two cores kept busy by 24 other processes, was
+# the first page of the installer at 7.4 s; a step fails after well over five times that.
 setup_limit=90
 x86_64-w64-mingw32-gcc-posix -std=c11 -O2 -Wall -Wextra -Werror -static -o "$setup_probe" \
     "$QUORVANE_ROOT/tests/windows/setup_probe.c" -luser32 || fail "the installer's probe does not build"
