@@ -23,10 +23,18 @@ version=$(basename "$installer" | sed 's/^quorvane-\(.*\)-windows-.*$/\1/')
 
 WORK=$(mktemp -d)
 PROGRAM=
+# On a failure the folder stays, for what the test kept there to look at (logs, screens), less
+# the Wine prefix.
 cleanup() {
+    local status=$?
     [ -z "$PROGRAM" ] || kill "$PROGRAM" 2>/dev/null || true
     stop_windows_display
-    rm -rf "$WORK"
+    if [ $status -eq 0 ]; then
+        rm -rf "$WORK"
+    else
+        rm -rf "$WORK/wine"
+        echo "the test's folder is kept: $WORK" >&2
+    fi
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -59,20 +67,34 @@ reg_value() { # key name ("(Default)" for the key's own value)
     reg_query "$1" "${which[@]}" | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
 }
 
+windows_shown() { xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ',' || true; }
+# A process of this test's Wine whose command line matches: another test's Wine on the same
+# machine may run the same programs.
+wine_process() { # pattern: prints the newest one's id
+    local id
+    for id in $(pgrep -f "$1" | sort -rn); do
+        tr '\0' '\n' <"/proc/$id/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && { echo "$id"; return 0; }
+    done
+    return 1
+}
+lacks_wine_process() { ! wine_process "$1" >/dev/null; }
 shows_its_windows() { xdotool search --onlyvisible --name '^Quorvane Program$' >/dev/null && xdotool search --onlyvisible --name '^ToolBar$' >/dev/null; }
 start_program() { # program.exe
     "$QUORVANE_WINE" "$1" >"$WORK/program.log" 2>&1 &
     PROGRAM=$!
     wait_until 60 shows_its_windows || {
         cat "$WORK/program.log" >&2
-        echo "windows shown: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ',')" >&2
+        echo "windows shown: $(windows_shown)" >&2
         return 1
     }
 }
+shows_no_window() { ! xdotool search --onlyvisible --name '^Quorvane Program$' 2>/dev/null | grep -q .; }
+# Ends the program (it may have ended already), and says so when its windows stay.
 stop_program() {
-    kill "$PROGRAM"; wait "$PROGRAM" 2>/dev/null || true
+    kill "$PROGRAM" 2>/dev/null || true
+    wait "$PROGRAM" 2>/dev/null || true
     PROGRAM=
-    wait_until 20 sh -c '! xdotool search --onlyvisible --name "^Quorvane Program$" | grep -q .'
+    wait_until 60 shows_no_window || { echo "Quorvane's windows stayed after it was ended: $(windows_shown)" >&2; return 1; }
 }
 starts() { start_program "$1" && stop_program; }
 
@@ -105,7 +127,7 @@ with_full_qt "$folder/quorvane-outline.exe" render "$(windows_path "$WORK/outlin
 WINEPATH=$full_path WINEDEBUG=+loaddll "$QUORVANE_WINE" "$folder/quorvane.exe" >/dev/null 2>"$WORK/load-program.log" &
 PROGRAM=$!
 wait_until 60 shows_its_windows || fail "quorvane.exe from the build did not show its windows"
-stop_program
+stop_program || fail "quorvane.exe from the build ended"
 cat "$WORK"/load-*.log >"$WORK/loaded.log"
 loaded_by "$WORK/loaded.log" >"$WORK/needed.txt"
 echo "loaded at run time: $(tr '\n' ' ' <"$WORK/needed.txt")"
@@ -134,7 +156,7 @@ registry() { # the parts of the registry an installation may touch, as text
 }
 registry >"$WORK/registry-before.txt"
 
-wine "$installer" /S '/D=C:\Quorvane' >/dev/null 2>&1
+wine "$installer" /S '/D=C:\Quorvane' >/dev/null 2>&1 || fail "the silent installation exited with status $?"
 installed="$drive_c/Quorvane"
 check "the installer puts quorvane.exe in place" test -f "$installed/quorvane.exe"
 check "and quorvane-outline.exe" test -f "$installed/quorvane-outline.exe"
@@ -217,25 +239,26 @@ check "installing over a running Quorvane is refused with a non-zero exit (statu
 status=0
 timeout 120 "$QUORVANE_WINE" 'C:\Quorvane\Uninstall.exe' /S '_?=C:\Quorvane' >/dev/null 2>&1 || status=$?
 check "uninstalling a running Quorvane is refused with a non-zero exit (status $status)" test "$status" -ne 0
-# As Apps & Features starts it: the uninstaller runs on from a copy of itself.
-wine 'C:\Quorvane\Uninstall.exe' /S >/dev/null 2>&1
-wait_until 30 sh -c '! pgrep -f "Au_\.exe" >/dev/null' || true
+# As Apps & Features starts it: the uninstaller runs on from a copy of itself, which refuses;
+# what it did is judged below.
+wine 'C:\Quorvane\Uninstall.exe' /S >/dev/null 2>&1 || true
+wait_until 60 lacks_wine_process 'Au_\.exe' || fail "the uninstaller's copy of itself ended"
 check "the refused uninstaller removed nothing" test -f "$installed/Qt6Core.dll" -a -f "$installed/platforms/qwindows.dll" -a -f "$menu/Quorvane.lnk"
 check "and kept the uninstall entry" test "$(reg_value "$uninstall_key" DisplayVersion)" = "$version"
 check "the refused installer replaced nothing" test "$(stat -c %Y "$installed/quorvane.exe")" = "$stamp"
-stop_program
+stop_program || fail "the installed quorvane.exe ended"
 
 # --- Installing again, with the desktop shortcut; uninstalling ---------------------------------
-wine "$installer" /S /DESKTOP '/D=C:\Quorvane' >/dev/null 2>&1
+wine "$installer" /S /DESKTOP '/D=C:\Quorvane' >/dev/null 2>&1 || fail "installing again exited with status $?"
 check "installing again over the old installation" test -f "$installed/quorvane.exe" -a -f "$installed/Uninstall.exe"
 check "/DESKTOP adds the desktop shortcut" test -f "$desktop_link"
 
-wine 'C:\Quorvane\Uninstall.exe' /S >/dev/null 2>&1
+wine 'C:\Quorvane\Uninstall.exe' /S >/dev/null 2>&1 || fail "the uninstaller exited with status $?"
 check "the uninstaller removes the program" wait_until 30 test ! -e "$installed/quorvane.exe"
 check "and the installation folder" wait_until 10 test ! -e "$installed"
 check "and its Start menu entries and folder" wait_until 10 test ! -e "$menu"
 check "and the desktop shortcut" test ! -e "$desktop_link"
-wait_until 30 sh -c '! pgrep -f "Au_\.exe" >/dev/null' || true
+wait_until 60 lacks_wine_process 'Au_\.exe' || fail "the uninstaller's copy of itself ended"
 registry >"$WORK/registry-after.txt"
 check "the registry is as it was before the installation" diff "$WORK/registry-before.txt" "$WORK/registry-after.txt"
 check "no key of the publisher is left" lacks_key 'HKLM\Software\The Quorvane developers'
@@ -248,27 +271,24 @@ check "Wine's menu builder wrote no menu entry, icon or file type into the home"
 # --- The installer as a person goes through it --------------------------------------------------
 # Enter takes the default button of each page: Next, I Agree, Next (no desktop shortcut),
 # Install into Program Files; then Finish, with "Start Quorvane" ticked as the page offers it.
-setup_window() { xdotool search --onlyvisible --name '^Quorvane Setup$' 2>/dev/null | head -n1 | grep .; }
-press_enter_on_setup() {
-    xdotool windowactivate --sync "$(setup_window)" 2>/dev/null || true
-    xdotool key Return
-    sleep 1.5
-}
+source "$QUORVANE_ROOT/tests/windows/setup_walk.sh"
 program_files="$drive_c/Program Files/Quorvane"
-"$QUORVANE_WINE" "$installer" >"$WORK/setup.log" 2>&1 &
+timeout 900 "$QUORVANE_WINE" "$installer" >"$WORK/setup.log" 2>&1 &
 setup=$!
-wait_until 60 setup_window || fail "the installer showed no window"
-sleep 1
 for page in welcome licence components folder; do
-    press_enter_on_setup
+    show_page $page
+    leave_page $page
 done
-check "the installer's pages lead to an installation in Program Files" wait_until 60 test -f "$program_files/Uninstall.exe"
-sleep 2
-press_enter_on_setup
+check "the installer's pages lead to an installation in Program Files" wait_until $setup_limit test -f "$program_files/Uninstall.exe"
+show_page finish
+check "the Finish page offers to start Quorvane, ticked" setup_ticks "Start Quorvane"
+leave_page finish
 check "the Finish page starts Quorvane" wait_until 60 shows_its_windows
-wait "$setup" 2>/dev/null || true
-PROGRAM=$(pgrep -n -f 'Program Files.Quorvane.quorvane\.exe' || true)
-[ -z "$PROGRAM" ] || stop_program
-wait_until 20 sh -c '! xdotool search --onlyvisible --name "^Quorvane Program$" | grep -q .' || fail "Quorvane did not end"
-"$QUORVANE_WINE" 'C:\Program Files\Quorvane\Uninstall.exe' /S >/dev/null 2>&1
+status=0
+wait "$setup" || status=$?
+check "the installer, gone through, exits with status 0 (it exited with $status)" test $status -eq 0
+wait_until 60 wine_process 'Program Files.Quorvane.quorvane\.exe' || fail "the shown Quorvane is a process of the installed quorvane.exe"
+PROGRAM=$(wine_process 'Program Files.Quorvane.quorvane\.exe')
+stop_program || fail "Quorvane did not end"
+"$QUORVANE_WINE" 'C:\Program Files\Quorvane\Uninstall.exe' /S >/dev/null 2>&1 || fail "its uninstaller exited with status $?"
 check "and its uninstaller removes it again" wait_until 30 test ! -e "$program_files"
