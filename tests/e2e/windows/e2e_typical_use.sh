@@ -78,7 +78,8 @@ answer_common_dialog "$(windows_path "$WORK/sprite.bmp")"
 fitted() {
     local id
     id=$(window_id "Quorvane Program") || return 1 # xwininfo without an id would wait for a click
-    [ "$(xwininfo -id "$id" | awk '/Width:/ {print $2}')" -ge 240 ]
+    # Both sides: the clicks below reach down to the picture's last rows.
+    xwininfo -id "$id" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {exit !(w >= 240 && h >= 320)}'
 }
 check "the main window is fitted to the picture" fitted
 
