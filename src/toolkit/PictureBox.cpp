@@ -51,11 +51,14 @@ PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 void PictureBox::SetColors(QRgb foreColor, QRgb lineColor)
 {
     layer_.setColors(foreColor, lineColor);
+    inks_[1] = foreColor;
+    inks_[2] = lineColor;
     repaintChangedSoon();
 }
 
 void PictureBox::SetPicture(QImage picture)
 {
+    SetZoom(ZoomLevels::OneToOne);
     // One image pixel is one canvas pixel, whatever the file says about its resolution.
     picture.setDevicePixelRatio(1.0);
     // Held once, opaque and 32-bit, which Qt paints fastest: what is transparent shows the
@@ -79,6 +82,7 @@ void PictureBox::SetPicture(QImage picture)
 
 void PictureBox::Cls()
 {
+    drawn_.clear();
     layer_.clear();
     repaintChangedSoon();
 }
@@ -102,7 +106,8 @@ void PictureBox::postRepaint()
         this,
         [this] {
             repaintPosted_ = false;
-            update(layer_.takeChangedRegion() & visibleRegion());
+            const QRegion changed = layer_.takeChangedRegion();
+            update((zoom_.isOneToOne() ? changed : zoomedRegion(changed)) & visibleRegion());
         },
         Qt::QueuedConnection);
 }
@@ -111,6 +116,10 @@ void PictureBox::postRepaint()
 // so Qt leaves there whatever the backing store held before.
 void PictureBox::paintEvent(QPaintEvent *event)
 {
+    if (!zoom_.isOneToOne()) {
+        paintZoomed(event->region());
+        return;
+    }
     QPainter painter(this);
     const QRgb background = palette().window().color().rgb();
     if (QImage *target = directTarget(painter)) {
@@ -142,13 +151,17 @@ void PictureBox::paintEvent(QPaintEvent *event)
 
 void PictureBox::resizeEvent(QResizeEvent *)
 {
-    if (layer_.size() != size())
+    if (zoom_.isOneToOne() && layer_.size() != size())
         layer_.resize(size());
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF at = exactPosition(event);
+    if (!zoom_.isOneToOne()) {
+        emit MouseMove(float(zoom_.pictureAt(at.x())), float(zoom_.pictureAt(at.y())));
+        return;
+    }
     emit MouseMove(float(at.x()), float(at.y()));
 }
 

@@ -2,12 +2,15 @@
 #pragma once
 
 #include "raster/DrawingLayer.h"
+#include "raster/InkTiles.h"
+#include "toolkit/ZoomLevels.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 // A picture canvas in pixel coordinates with a persistent drawing layer above the picture.
 // It tells of every pointer movement, button held or not, and of each click.
@@ -29,18 +32,32 @@ public:
     void SetPicture(QImage picture);
     const QImage &Picture() const { return picture_; }
 
+    // Shows the canvas scaled: picture pixels as crisp squares zoomed in, smoothed zoomed
+    // out, and the drawing at the screen's size over them (markers of the one radius in screen
+    // pixels centred on their pixel's square, lines one screen pixel wide). Pointer positions
+    // are still told in canvas pixels: the one under the pointer. The widget takes the scaled
+    // size; the canvas keeps its own. A new picture shows at 1:1.
+    void SetZoom(ZoomLevel level);
+    ZoomLevel Zoom() const { return zoom_; }
+    // The canvas's size in its own pixels, whatever the zoom.
+    QSize CanvasSize() const { return zoom_.isOneToOne() ? size() : unzoomedSize_; }
+
     // Clears the drawing layer, leaving the picture.
     void Cls();
     // A circle of the layer's one radius, DrawingLayer::MarkerRadius. Both come tens of
     // thousands of times a click: inline, so that the redraw's loop pays no call for them.
     void Circle(float x, float y)
     {
-        layer_.drawMarker(toPixel(x), toPixel(y));
+        const int cx = toPixel(x), cy = toPixel(y);
+        drawn_.push_back({cx, cy, cx, cy, true});
+        layer_.drawMarker(cx, cy);
         repaintChangedSoon();
     }
     void Line(float x1, float y1, float x2, float y2)
     {
-        layer_.drawLine(toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2));
+        const Drawn line{toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2), false};
+        drawn_.push_back(line);
+        layer_.drawLine(line.x1, line.y1, line.x2, line.y2);
         repaintChangedSoon();
     }
 
@@ -87,7 +104,33 @@ private:
     }
     void postRepaint();
 
+    // What was drawn since the last clear, in order: the layer's ink is at the canvas's own
+    // size, where a marker scaled would grow, so a zoomed canvas draws these again at the
+    // screen's size.
+    struct Drawn {
+        int x1, y1, x2, y2;
+        bool marker;
+    };
+    // Zoomed: a band of the screen's rows at a time, only the drawing that reaches it.
+    void paintZoomed(const QRegion &region);
+    void composeZoomed(const QRect &area, QRgb background);
+    // Where a change of the layer shows on the zoomed screen.
+    QRegion zoomedRegion(const QRegion &changed) const;
+
     QImage picture_;
+    std::vector<Drawn> drawn_;
+    QRgb inks_[3] = {0, 0xff000000, 0xff000000};
+    ZoomLevel zoom_;
+    QSize unzoomedSize_;
+    // The screen's drawing of one band, kept between paints.
+    struct ScreenDrawn {
+        int x1, y1, x2, y2;
+        int top, bottom;
+        bool marker;
+    };
+    std::vector<ScreenDrawn> onScreen_;
+    QImage zoomStrip_;
+    InkTiles zoomInk_;
     DrawingLayer layer_;
     bool leftPressed_ = false;
     bool repaintPosted_ = false;
