@@ -149,6 +149,11 @@ void PictureBox::paintEvent(QPaintEvent *event)
     }
 }
 
+QImage *PictureBox::backingImage(QPainter &painter)
+{
+    return directTarget(painter);
+}
+
 void PictureBox::resizeEvent(QResizeEvent *)
 {
     if (zoom_.isOneToOne() && layer_.size() != size())

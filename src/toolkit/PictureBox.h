@@ -14,6 +14,8 @@
 
 // A picture canvas in pixel coordinates with a persistent drawing layer above the picture.
 // It tells of every pointer movement, button held or not, and of each click.
+class QPainter;
+
 class PictureBox : public QWidget
 {
     Q_OBJECT
@@ -114,6 +116,11 @@ private:
     // Zoomed: a band of the screen's rows at a time, only the drawing that reaches it.
     void paintZoomed(const QRegion &region);
     void composeZoomed(const QRect &area, QRgb background);
+    void enlargeInto(const QRect &area, QRgb background);
+    void reduceInto(const QRect &area, QRgb background);
+    // The window's backing store where Qt paints this widget one to one into a plain 32-bit
+    // image, so that the canvas writes straight into it; otherwise null.
+    static QImage *backingImage(QPainter &painter);
     // Where a change of the layer shows on the zoomed screen.
     QRegion zoomedRegion(const QRegion &changed) const;
 

@@ -9,12 +9,19 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cstring>
+
 namespace {
 
 // Rows composed at a time: the drawing is sorted out once for each band.
 constexpr int BandRows = 64;
 // Far beyond any screen, and still far from overflowing the rasteriser's sums.
 constexpr int64_t ScreenLimit = int64_t(1) << 29;
+
+int64_t floorDivide(int64_t a, int64_t b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 
 int screenInt(int64_t value)
 {
@@ -65,29 +72,48 @@ void PictureBox::paintZoomed(const QRegion &region)
     const QRect bounds = region.boundingRect() & rect();
     if (bounds.isEmpty())
         return;
-    // The drawing at its screen positions, only what reaches the area painted.
+    // The drawing at its screen positions, only what reaches the area painted: sorted out
+    // first in canvas pixels, which costs no scaling for the many that lie elsewhere.
     constexpr int r = DrawingLayer::MarkerRadius;
+    const auto canvasFrom = [this](int64_t screen) { return floorDivide(screen * zoom_.out, zoom_.in) - 1; };
+    const auto canvasTo = [this](int64_t screen) { return floorDivide((screen + 1) * zoom_.out, zoom_.in) + 1; };
+    const int64_t left = canvasFrom(bounds.left() - r), right = canvasTo(bounds.right() + r);
+    const int64_t top = canvasFrom(bounds.top() - r), bottom = canvasTo(bounds.bottom() + r);
     onScreen_.clear();
     for (const Drawn &d : drawn_) {
+        if (std::max(d.x1, d.x2) < left || std::min(d.x1, d.x2) > right || std::max(d.y1, d.y2) < top
+            || std::min(d.y1, d.y2) > bottom)
+            continue;
         ScreenDrawn s{screenInt(zoom_.centreOnScreen(d.x1)), screenInt(zoom_.centreOnScreen(d.y1)),
                       screenInt(zoom_.centreOnScreen(d.x2)), screenInt(zoom_.centreOnScreen(d.y2)), 0, 0, d.marker};
         s.top = std::min(s.y1, s.y2) - r;
         s.bottom = std::max(s.y1, s.y2) + r;
-        if (s.bottom < bounds.top() || s.top > bounds.bottom() || std::max(s.x1, s.x2) + r < bounds.left()
-            || std::min(s.x1, s.x2) - r > bounds.right())
-            continue;
         onScreen_.push_back(s);
     }
     QPainter painter(this);
+    QImage *const direct = backingImage(painter);
+    const QPoint offset = direct ? painter.deviceTransform().map(QPoint(0, 0)) : QPoint();
+    const QRect reachable = direct ? direct->rect().translated(-offset) & rect() : rect();
     const QRgb background = palette().window().color().rgb();
     for (int top = bounds.top(); top <= bounds.bottom(); top += BandRows) {
-        const QRegion band = region & QRect(bounds.left(), top, bounds.width(), std::min(BandRows, bounds.bottom() + 1 - top));
+        const QRegion band = region & reachable
+                             & QRect(bounds.left(), top, bounds.width(), std::min(BandRows, bounds.bottom() + 1 - top));
         if (band.isEmpty())
             continue;
         const QRect area = band.boundingRect();
         composeZoomed(area, background);
-        for (const QRect &part : band)
-            painter.drawImage(part.topLeft(), zoomStrip_, part.translated(-area.topLeft()));
+        for (const QRect &part : band) {
+            const QRect inStrip = part.translated(-area.topLeft());
+            if (!direct) {
+                painter.drawImage(part.topLeft(), zoomStrip_, inStrip);
+                continue;
+            }
+            // Straight into the backing store, as at 1:1; only the band's own rectangles, so
+            // that a window above the canvas keeps its pixels.
+            for (int y = 0; y < part.height(); ++y)
+                std::memcpy(direct->scanLine(part.top() + y + offset.y()) + (part.left() + offset.x()) * 4,
+                            zoomStrip_.constScanLine(inStrip.top() + y) + inStrip.left() * 4, size_t(part.width()) * 4);
+        }
     }
 }
 
@@ -96,19 +122,13 @@ void PictureBox::composeZoomed(const QRect &area, QRgb background)
     if (zoomStrip_.width() < area.width() || zoomStrip_.height() < area.height())
         zoomStrip_ = QImage(std::max(zoomStrip_.width(), area.width()), std::max(zoomStrip_.height(), area.height()),
                             QImage::Format_RGB32);
-    const QRect strip(QPoint(0, 0), area.size());
-    {
-        QPainter picture(&zoomStrip_);
-        picture.setClipRect(strip);
-        picture.fillRect(strip, QColor::fromRgb(background));
-        // Zoomed in, each picture pixel a square of its own colour; zoomed out, blended. The
-        // whole picture is given, the clip keeps the work to the strip, so that neighbouring
-        // strips blend the same across their edge.
-        picture.setRenderHint(QPainter::SmoothPixmapTransform, zoom_.out > 1);
-        picture.translate(-area.left(), -area.top());
-        picture.scale(zoom_.scale(), zoom_.scale());
-        picture.drawImage(QPointF(0, 0), picture_);
-    }
+    background |= 0xff000000u;
+    if (zoom_.out == 1)
+        enlargeInto(area, background);
+    else
+        reduceInto(area, background);
+
+    // The drawing at the screen's size, over the picture.
     if (zoomInk_.wide * InkTiles::Size < area.width() || zoomInk_.high * InkTiles::Size < area.height())
         zoomInk_.resize(QSize(std::max(zoomInk_.wide * InkTiles::Size, area.width()),
                               std::max(zoomInk_.high * InkTiles::Size, area.height())));
@@ -122,7 +142,58 @@ void PictureBox::composeZoomed(const QRect &area, QRgb background)
         else
             rasteriseLine(zoomInk_, clip, s.x1 - dx, s.y1 - dy, s.x2 - dx, s.y2 - dy);
     }
-    compositeInk(zoomStrip_, background, zoomInk_, QSize(zoomInk_.wide * InkTiles::Size, zoomInk_.high * InkTiles::Size),
-                 inks_, strip, zoomStrip_.bits(), zoomStrip_.bytesPerLine());
+    constexpr int T = InkTiles::Size;
+    for (const int tile : zoomInk_.inked) {
+        const uint8_t *ink = zoomInk_.inkOrNull(tile);
+        const int left = tile % zoomInk_.wide * T, top = tile / zoomInk_.wide * T;
+        const int rows = std::min(T, area.height() - top), columns = std::min(T, area.width() - left);
+        for (int y = 0; y < rows; ++y) {
+            auto *out = reinterpret_cast<uint32_t *>(zoomStrip_.scanLine(top + y)) + left;
+            const uint8_t *values = ink + y * T;
+            for (int x = 0; x < columns; ++x)
+                if (values[x])
+                    out[x] = inks_[values[x]];
+        }
+    }
     zoomInk_.erase();
+}
+
+// Each picture pixel a square of its own colour: runs of one colour, and rows that repeat
+// the one above them copied.
+void PictureBox::enlargeInto(const QRect &area, QRgb background)
+{
+    const int in = zoom_.in, width = area.width();
+    const int64_t firstColumn = floorDivide(area.left(), in);
+    for (int y = 0; y < area.height(); ++y) {
+        auto *out = reinterpret_cast<uint32_t *>(zoomStrip_.scanLine(y));
+        const int64_t row = floorDivide(area.top() + y, in);
+        if (y > 0 && floorDivide(area.top() + y - 1, in) == row) {
+            std::memcpy(out, zoomStrip_.constScanLine(y - 1), size_t(width) * 4);
+            continue;
+        }
+        if (row < 0 || row >= picture_.height()) {
+            std::fill(out, out + width, background);
+            continue;
+        }
+        const auto *in32 = reinterpret_cast<const uint32_t *>(picture_.constScanLine(int(row)));
+        int64_t column = firstColumn;
+        for (int x = 0, run = int(firstColumn * in + in - area.left()); x < width; x += run, run = in, ++column) {
+            const uint32_t colour = column >= 0 && column < picture_.width() ? in32[column] | 0xff000000u : background;
+            std::fill(out + x, out + std::min(width, x + run), colour);
+        }
+    }
+}
+
+// Blended by Qt's painter from the whole picture, clipped to the strip, so that neighbouring
+// strips blend the same across their edge.
+void PictureBox::reduceInto(const QRect &area, QRgb background)
+{
+    const QRect strip(QPoint(0, 0), area.size());
+    QPainter picture(&zoomStrip_);
+    picture.setClipRect(strip);
+    picture.fillRect(strip, QColor::fromRgb(background));
+    picture.setRenderHint(QPainter::SmoothPixmapTransform);
+    picture.translate(-area.left(), -area.top());
+    picture.scale(zoom_.scale(), zoom_.scale());
+    picture.drawImage(QPointF(0, 0), picture_);
 }
