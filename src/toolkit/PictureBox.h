@@ -39,6 +39,8 @@ public:
     // pixels centred on their pixel's square, lines one screen pixel wide). Pointer positions
     // are still told in canvas pixels: the one under the pointer. The widget takes the scaled
     // size; the canvas keeps its own. A new picture shows at 1:1.
+    // What was drawn at 1:1 shows zoomed once it is drawn again: the canvas keeps its drawing
+    // requests only while zoomed, so that drawing at 1:1 costs no more than it ever did.
     void SetZoom(ZoomLevel level);
     ZoomLevel Zoom() const { return zoom_; }
     // The canvas's size in its own pixels, whatever the zoom.
@@ -51,14 +53,16 @@ public:
     void Circle(float x, float y)
     {
         const int cx = toPixel(x), cy = toPixel(y);
-        drawn_.push_back({cx, cy, cx, cy, true});
+        if (!zoom_.isOneToOne())
+            drawn_.push_back({cx, cy, cx, cy, true});
         layer_.drawMarker(cx, cy);
         repaintChangedSoon();
     }
     void Line(float x1, float y1, float x2, float y2)
     {
         const Drawn line{toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2), false};
-        drawn_.push_back(line);
+        if (!zoom_.isOneToOne())
+            drawn_.push_back(line);
         layer_.drawLine(line.x1, line.y1, line.x2, line.y2);
         repaintChangedSoon();
     }
@@ -106,9 +110,9 @@ private:
     }
     void postRepaint();
 
-    // What was drawn since the last clear, in order: the layer's ink is at the canvas's own
-    // size, where a marker scaled would grow, so a zoomed canvas draws these again at the
-    // screen's size.
+    // What was drawn while zoomed since the last clear, in order: the layer's ink is at the
+    // canvas's own size, where a marker scaled would grow, so a zoomed canvas draws these again
+    // at the screen's size.
     struct Drawn {
         int x1, y1, x2, y2;
         bool marker;

@@ -35,6 +35,8 @@ void PictureBox::SetZoom(ZoomLevel level)
     if (level == zoom_)
         return;
     const QSize own = CanvasSize();
+    if (zoom_.isOneToOne() || level.isOneToOne())
+        drawn_.clear();
     zoom_ = level;
     unzoomedSize_ = own;
     const auto scaled = [level](int length) { return int(std::min<int64_t>(level.onScreen(length), QWIDGETSIZE_MAX)); };

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ui/CanvasZoom.h"
 
+#include "model/PolygonColVar.h"
 #include "toolkit/PictureBox.h"
 #include "toolkit/ScrollView.h"
+#include "ui/OutlineOverlay.h"
 #include "ui/frmMain.h"
 
 #include <QLabel>
@@ -105,6 +107,13 @@ void ZoomCanvas(frmMain &mainForm, ZoomLevel level, QPointF inView)
         const QPointF onCanvas = inView - QPointF(canvas.pos());
         canvas.SetZoom(level);
         view.scrollToShow(onCanvas * (level.scale() / before.scale()), inView);
+        // The canvas cannot scale the ink it drew at 1:1: the overlay again from the list, as
+        // the last drawing left it.
+        if (before.isOneToOne() && mainForm.OverlayLast >= 0) {
+            canvas.Cls();
+            const PictureBox::DrawingBatch batch(canvas);
+            drawOutlineOverlay(canvas, PolygonColVar::Vertices, int16_t(mainForm.OverlayLast));
+        }
     }
     if (ZoomIndicator *indicator = indicatorOf(mainForm))
         indicator->showLevel(level);
