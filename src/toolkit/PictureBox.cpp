@@ -53,6 +53,7 @@ void PictureBox::SetColors(QRgb foreColor, QRgb lineColor)
     layer_.setColors(foreColor, lineColor);
     inks_[1] = foreColor;
     inks_[2] = lineColor;
+    wholeZoomed_ = true;
     repaintChangedSoon();
 }
 
@@ -106,8 +107,12 @@ void PictureBox::postRepaint()
         this,
         [this] {
             repaintPosted_ = false;
-            const QRegion changed = layer_.takeChangedRegion();
-            update((zoom_.isOneToOne() ? changed : zoomedRegion(changed)) & visibleRegion());
+            if (!zoom_.isOneToOne()) {
+                layer_.forgetChanges();
+                update(zoomedChanges() & visibleRegion());
+                return;
+            }
+            update(layer_.takeChangedRegion() & visibleRegion());
         },
         Qt::QueuedConnection);
 }

@@ -54,13 +54,13 @@ public:
     {
         const int cx = toPixel(x), cy = toPixel(y);
         if (!zoom_.isOneToOne())
-            drawn_.push_back({cx, cy, cx, cy, true});
+            drawn_.push_back({cx, cy, cx, cy, 1});
         layer_.drawMarker(cx, cy);
         repaintChangedSoon();
     }
     void Line(float x1, float y1, float x2, float y2)
     {
-        const Drawn line{toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2), false};
+        const Drawn line{toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2), 0};
         if (!zoom_.isOneToOne())
             drawn_.push_back(line);
         layer_.drawLine(line.x1, line.y1, line.x2, line.y2);
@@ -113,9 +113,11 @@ private:
     // What was drawn while zoomed since the last clear, in order: the layer's ink is at the
     // canvas's own size, where a marker scaled would grow, so a zoomed canvas draws these again
     // at the screen's size.
+    // Five ints, no padding: runs of them compare as bytes.
     struct Drawn {
         int x1, y1, x2, y2;
-        bool marker;
+        int marker;
+        friend bool operator==(const Drawn &, const Drawn &) = default;
     };
     // Zoomed: a band of the screen's rows at a time, only the drawing that reaches it.
     void paintZoomed(const QRegion &region);
@@ -125,11 +127,18 @@ private:
     // The window's backing store where Qt paints this widget one to one into a plain 32-bit
     // image, so that the canvas writes straight into it; otherwise null.
     static QImage *backingImage(QPainter &painter);
-    // Where a change of the layer shows on the zoomed screen.
-    QRegion zoomedRegion(const QRegion &changed) const;
+    // Where the zoomed screen changed since it was last painted: worked out from the drawing
+    // requests, as the layer's own changes at the canvas's size are too coarse for 32x and miss
+    // what its ink hides.
+    QRegion zoomedChanges();
+    void addOnScreen(const Drawn &d, const QRect &shown, std::vector<QRect> &rects) const;
 
     QImage picture_;
     std::vector<Drawn> drawn_;
+    // What the zoomed screen was last painted from; all of it is to be painted again while
+    // wholeZoomed_ (a new level, new colours).
+    std::vector<Drawn> shownDrawn_;
+    bool wholeZoomed_ = false;
     QRgb inks_[3] = {0, 0xff000000, 0xff000000};
     ZoomLevel zoom_;
     QSize unzoomedSize_;

@@ -38,35 +38,110 @@ void PictureBox::SetZoom(ZoomLevel level)
     if (zoom_.isOneToOne() || level.isOneToOne())
         drawn_.clear();
     zoom_ = level;
+    // All of it is painted again below.
+    shownDrawn_ = drawn_;
     unzoomedSize_ = own;
     const auto scaled = [level](int length) { return int(std::min<int64_t>(level.onScreen(length), QWIDGETSIZE_MAX)); };
     resize(scaled(own.width()), scaled(own.height()));
     update();
 }
 
-QRegion PictureBox::zoomedRegion(const QRegion &changed) const
+// Drawing requests that differ beyond this many are a new outline: everything that shows is
+// painted again rather than joined piece by piece.
+constexpr size_t ManyChanges = 256;
+
+QRegion PictureBox::zoomedChanges()
 {
-    // A screen line between two pixels' centres strays from the squares of the canvas's line
-    // by up to half a square, and a marker reaches its radius beyond its centre.
-    const int margin = zoom_.in / 2 + DrawingLayer::MarkerRadius + 2;
-    // Only what the screen shows is worth joining: zoomed in, most of the canvas is off it.
     const QRect shown = visibleRegion().boundingRect();
-    std::vector<QRegion> parts;
-    parts.reserve(size_t(changed.rectCount()));
-    for (const QRect &r : changed) {
-        const QPoint topLeft(screenInt(zoom_.firstOnScreen(r.left()) - margin), screenInt(zoom_.firstOnScreen(r.top()) - margin));
-        const QPoint bottomRight(screenInt(zoom_.lastOnScreen(r.right()) + margin),
-                                 screenInt(zoom_.lastOnScreen(r.bottom()) + margin));
-        const QRect onScreen = QRect(topLeft, bottomRight) & shown;
-        if (!onScreen.isEmpty())
-            parts.emplace_back(onScreen);
+    const auto everything = [&] {
+        shownDrawn_ = drawn_;
+        wholeZoomed_ = false;
+        return QRegion(shown);
+    };
+    const size_t common = std::min(drawn_.size(), shownDrawn_.size());
+    size_t differing = std::max(drawn_.size(), shownDrawn_.size()) - common;
+    if (wholeZoomed_ || differing > ManyChanges)
+        return everything();
+    std::vector<QRect> rects;
+    // A click changes a few requests of tens of thousands: skip equal runs as bytes.
+    constexpr size_t Run = 64;
+    for (size_t i = 0; i < common; ++i) {
+        if (i % Run == 0 && i + Run <= common
+            && std::memcmp(&shownDrawn_[i], &drawn_[i], Run * sizeof(Drawn)) == 0) {
+            i += Run - 1;
+            continue;
+        }
+        if (shownDrawn_[i] == drawn_[i])
+            continue;
+        if (++differing > ManyChanges)
+            return everything();
+        addOnScreen(shownDrawn_[i], shown, rects);
+        addOnScreen(drawn_[i], shown, rects);
+        shownDrawn_[i] = drawn_[i];
     }
-    // Joined in pairs, so that thousands of rectangles do not cost a join each with a growing
-    // region.
+    for (size_t i = common; i < drawn_.size(); ++i)
+        addOnScreen(drawn_[i], shown, rects);
+    for (size_t i = common; i < shownDrawn_.size(); ++i)
+        addOnScreen(shownDrawn_[i], shown, rects);
+    shownDrawn_.resize(common);
+    shownDrawn_.insert(shownDrawn_.end(), drawn_.begin() + qsizetype(common), drawn_.end());
+    // Joined in pairs, so that many rectangles do not cost a join each with a growing region.
+    std::vector<QRegion> parts(rects.begin(), rects.end());
     for (size_t step = 1; step < parts.size(); step *= 2)
         for (size_t i = 0; i + step < parts.size(); i += 2 * step)
             parts[i] += parts[i + step];
     return parts.empty() ? QRegion() : parts.front();
+}
+
+// Where one drawing request lies on the screen, within what shows: a marker's box, or a line's
+// in pieces along it, so that a long diagonal edge does not take its whole box.
+void PictureBox::addOnScreen(const Drawn &d, const QRect &shown, std::vector<QRect> &rects) const
+{
+    // A line's pixels stray half a pixel from its course.
+    constexpr int Margin = 2;
+    const double x1 = double(zoom_.centreOnScreen(d.x1)), y1 = double(zoom_.centreOnScreen(d.y1));
+    if (d.marker) {
+        constexpr int m = DrawingLayer::MarkerRadius + Margin;
+        const QRect box = QRect(QPoint(screenInt(int64_t(x1) - m), screenInt(int64_t(y1) - m)),
+                                QPoint(screenInt(int64_t(x1) + m), screenInt(int64_t(y1) + m)))
+                          & shown;
+        if (!box.isEmpty())
+            rects.push_back(box);
+        return;
+    }
+    const double dx = double(zoom_.centreOnScreen(d.x2)) - x1, dy = double(zoom_.centreOnScreen(d.y2)) - y1;
+    // The part of the line within what shows (Liang and Barsky's clipping).
+    double from = 0, to = 1;
+    const double edges[4][2] = {{-dx, x1 - (shown.left() - Margin)},
+                                {dx, (shown.right() + Margin) - x1},
+                                {-dy, y1 - (shown.top() - Margin)},
+                                {dy, (shown.bottom() + Margin) - y1}};
+    for (const auto &[p, q] : edges) {
+        if (p == 0) {
+            if (q < 0)
+                return;
+            continue;
+        }
+        const double t = q / p;
+        if (p < 0)
+            from = std::max(from, t);
+        else
+            to = std::min(to, t);
+    }
+    if (from > to)
+        return;
+    constexpr double PieceLength = 64;
+    const int pieces = std::max(1, int(std::ceil(std::max(std::abs(dx), std::abs(dy)) * (to - from) / PieceLength)));
+    for (int k = 0; k < pieces; ++k) {
+        const double a = from + (to - from) * k / pieces, b = from + (to - from) * (k + 1) / pieces;
+        const double left = x1 + dx * std::min(a, b), right = x1 + dx * std::max(a, b);
+        const double top = y1 + dy * std::min(a, b), bottom = y1 + dy * std::max(a, b);
+        const QRect box = QRect(QPoint(int(std::floor(std::min(left, right))) - Margin, int(std::floor(std::min(top, bottom))) - Margin),
+                                QPoint(int(std::ceil(std::max(left, right))) + Margin, int(std::ceil(std::max(top, bottom))) + Margin))
+                          & shown;
+        if (!box.isEmpty())
+            rects.push_back(box);
+    }
 }
 
 void PictureBox::paintZoomed(const QRegion &region)
@@ -87,7 +162,7 @@ void PictureBox::paintZoomed(const QRegion &region)
             || std::min(d.y1, d.y2) > bottom)
             continue;
         ScreenDrawn s{screenInt(zoom_.centreOnScreen(d.x1)), screenInt(zoom_.centreOnScreen(d.y1)),
-                      screenInt(zoom_.centreOnScreen(d.x2)), screenInt(zoom_.centreOnScreen(d.y2)), 0, 0, d.marker};
+                      screenInt(zoom_.centreOnScreen(d.x2)), screenInt(zoom_.centreOnScreen(d.y2)), 0, 0, d.marker != 0};
         s.top = std::min(s.y1, s.y2) - r;
         s.bottom = std::max(s.y1, s.y2) + r;
         onScreen_.push_back(s);
