@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -80,6 +81,27 @@ std::vector<int> readCollisionFile(const QString &path)
 }
 
 const ZoomLevel Eight{8, 1};
+
+// Where the visible part of the canvas, as the window's backing store holds it, first differs
+// from the same part painted afresh; empty when it does not.
+QString screenAgainstFullRepaint(frmMain &main)
+{
+    PictureBox *canvas = main.picMain;
+    const QRect visible = canvas->visibleRegion().boundingRect();
+    const QPoint inWindow = canvas->mapTo(&main, visible.topLeft());
+    const QImage shown =
+        main.screen()->grabWindow(main.winId(), inWindow.x(), inWindow.y(), visible.width(), visible.height()).toImage();
+    const QImage expected = canvas->grab(visible).toImage();
+    if (shown.size() != expected.size())
+        return QStringLiteral("size %1x%2, expected %3x%4")
+            .arg(shown.width()).arg(shown.height()).arg(expected.width()).arg(expected.height());
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if ((shown.pixel(x, y) | 0xff000000) != (expected.pixel(x, y) | 0xff000000))
+                return QStringLiteral("(%1, %2) is %3, expected %4")
+                    .arg(x).arg(y).arg(shown.pixel(x, y), 8, 16).arg(expected.pixel(x, y), 8, 16);
+    return {};
+}
 
 } // namespace
 
@@ -193,6 +215,50 @@ private slots:
             QCOMPARE(z.shown(square + QPoint(level.in - 1, level.in - 1)), z.picture.pixel(vertex) | 0xff000000u);
             QCOMPARE(z.shown(square - QPoint(1, 0)), z.picture.pixel(vertex - QPoint(1, 0)) | 0xff000000u);
         }
+    }
+
+    // A zoomed canvas repaints only what its drawing changed: the screen must then show what
+    // painting it all afresh shows, after clicks, long edges, undo and scrolling.
+    void screenShowsWhatAFullRepaintWouldWhenZoomed_data()
+    {
+        QTest::addColumn<ZoomLevel>("level");
+        QTest::newRow("3x") << ZoomLevel{3, 1};
+        QTest::newRow("8x") << Eight;
+        QTest::newRow("32x") << ZoomLevel{32, 1};
+        QTest::newRow("1/3") << ZoomLevel{1, 3};
+    }
+    void screenShowsWhatAFullRepaintWouldWhenZoomed()
+    {
+        QFETCH(ZoomLevel, level);
+        ZoomedProgram zoomed({900, 600});
+        frmMain &main = zoomed.main();
+        const QList<QPoint> outline = {{400, 300}, {410, 305}, {890, 590}, {405, 296}};
+        for (qsizetype i = 0; i < outline.size(); ++i) {
+            if (i > 0)
+                QTest::mouseClick(zoomed.program.tools().cmdAddVertex, Qt::LeftButton);
+            zoomed.program.clickCanvasAt(outline[i]);
+        }
+        const QPoint middle(int(level.centreOnScreen(404)), int(level.centreOnScreen(301)));
+        ZoomCanvas(main, level, QPointF(zoomed.view()->viewport()->rect().center()));
+        zoomed.view()->scrollToShow(middle, QRectF(zoomed.view()->viewport()->rect()).center());
+        // The level's box is a window of its own above the canvas.
+        zoomed.indicator()->hide();
+        QTRY_COMPARE(screenAgainstFullRepaint(main), QString());
+        const auto onScreen = [&](QPoint pixel) {
+            return QPoint(int(level.centreOnScreen(pixel.x())), int(level.centreOnScreen(pixel.y())));
+        };
+        CurrentVertex = 1;
+        for (const QPoint to : {QPoint(407, 303), QPoint(402, 299), QPoint(100, 50)}) {
+            zoomed.program.clickCanvasAt(onScreen(to));
+            // Zoomed out, the pixel under the centre of the screen pixel that shows this one.
+            const QPoint stored(int(level.pictureAt(onScreen(to).x())), int(level.pictureAt(onScreen(to).y())));
+            QCOMPARE(QPoint(Vertices[1].X, Vertices[1].Y), level.out > 1 ? stored : to);
+            QTRY_COMPARE(screenAgainstFullRepaint(main), QString());
+        }
+        zoomed.press(QKeyCombination(Qt::ControlModifier, Qt::Key_Z));
+        QTRY_COMPARE(screenAgainstFullRepaint(main), QString());
+        zoomed.view()->horizontalScrollBar()->setValue(zoomed.view()->horizontalScrollBar()->value() + 37);
+        QTRY_COMPARE(screenAgainstFullRepaint(main), QString());
     }
 
     void oneToOneAgainIsTheUntouchedCanvas()

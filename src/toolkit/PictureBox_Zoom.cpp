@@ -261,16 +261,38 @@ void PictureBox::enlargeInto(const QRect &area, QRgb background)
     }
 }
 
-// Blended by Qt's painter from the whole picture, clipped to the strip, so that neighbouring
-// strips blend the same across their edge.
+// Each screen pixel the mean of four samples of its block of picture pixels: smooth, and the
+// same whichever part of the screen is painted (Qt's painter blends a part painted alone a
+// little differently), for four picture pixels read a screen pixel.
 void PictureBox::reduceInto(const QRect &area, QRgb background)
 {
-    const QRect strip(QPoint(0, 0), area.size());
-    QPainter picture(&zoomStrip_);
-    picture.setClipRect(strip);
-    picture.fillRect(strip, QColor::fromRgb(background));
-    picture.setRenderHint(QPainter::SmoothPixmapTransform);
-    picture.translate(-area.left(), -area.top());
-    picture.scale(zoom_.scale(), zoom_.scale());
-    picture.drawImage(QPointF(0, 0), picture_);
+    const int out = zoom_.out, width = area.width();
+    const int near = out / 4, far = 3 * out / 4;
+    const int pictureWidth = picture_.width(), pictureHeight = picture_.height();
+    const int64_t firstColumn = int64_t(area.left()) * out;
+    // Where the block reaches past the picture's edge, its samples keep to the picture.
+    const auto sample = [](int64_t start, int offset, int size) { return int(std::min<int64_t>(start + offset, size - 1)); };
+    for (int y = 0; y < area.height(); ++y) {
+        auto *target = reinterpret_cast<uint32_t *>(zoomStrip_.scanLine(y));
+        const int64_t row = int64_t(area.top() + y) * out;
+        const int pictureEnd = row < pictureHeight
+                                   ? int(std::clamp<int64_t>((pictureWidth - firstColumn + out - 1) / out, 0, width))
+                                   : 0;
+        if (pictureEnd > 0) {
+            const auto *upper = reinterpret_cast<const uint32_t *>(picture_.constScanLine(sample(row, near, pictureHeight)));
+            const auto *lower = reinterpret_cast<const uint32_t *>(picture_.constScanLine(sample(row, far, pictureHeight)));
+            int64_t column = firstColumn;
+            for (int x = 0; x < pictureEnd; ++x, column += out) {
+                const int left = sample(column, near, pictureWidth), right = sample(column, far, pictureWidth);
+                const uint32_t p[4] = {upper[left], upper[right], lower[left], lower[right]};
+                uint32_t redBlue = 0, green = 0;
+                for (const uint32_t v : p) {
+                    redBlue += v & 0xff00ffu;
+                    green += v & 0x00ff00u;
+                }
+                target[x] = ((redBlue + 0x020002u) >> 2 & 0xff00ffu) | ((green + 0x000200u) >> 2 & 0x00ff00u) | 0xff000000u;
+            }
+        }
+        std::fill(target + pictureEnd, target + width, background);
+    }
 }
