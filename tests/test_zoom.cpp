@@ -310,12 +310,13 @@ private slots:
         QFETCH(ZoomLevel, level);
         QFETCH(QString, shown);
         ZoomedProgram zoomed(picture);
-        const QSize window = zoomed.main().size();
+        const QSize window = zoomed.main().size(), tools = zoomed.program.tools().size();
         const QString caption = zoomed.main().windowTitle();
         for (const QKeyCombination key : keys)
             zoomed.press(key);
         QCOMPARE(zoomed.canvas()->Zoom(), level);
         QCOMPARE(zoomed.main().size(), window);
+        QCOMPARE(zoomed.program.tools().size(), tools);
         QCOMPARE(zoomed.main().windowTitle(), caption);
         QVERIFY(zoomed.indicator()->isVisible());
         QCOMPARE(zoomed.indicator()->text(), shown);
