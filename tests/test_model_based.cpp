@@ -4,6 +4,8 @@
 // tracked pointer, which boxes appear, and every saved file's bytes. Undo, redo and opening a
 // dropped outline are among the actions: every undo must bring back exactly what the program
 // showed before the edit, the overlay's pixels included, and every redo what it showed after.
+// Zooming is one too: the level it reaches, the pixel the pointer tracks there, and a click
+// there as an edit.
 //
 // QUORVANE_SEED=S replays one sequence, printing its actions; QUORVANE_SOAK_SECONDS=N runs
 // sequences until N seconds have passed and counts the violations instead of stopping.

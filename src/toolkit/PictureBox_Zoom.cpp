@@ -3,7 +3,6 @@
 // the screen's size from what was drawn, so no copy of the whole picture is made at any level.
 #include "toolkit/PictureBox.h"
 
-#include "raster/Composite.h"
 #include "raster/Rasteriser.h"
 
 #include <QPaintEvent>
@@ -35,11 +34,19 @@ void PictureBox::SetZoom(ZoomLevel level)
     if (level == zoom_)
         return;
     const QSize own = CanvasSize();
-    if (zoom_.isOneToOne() || level.isOneToOne())
+    if (level.isOneToOne()) {
+        // Nothing of the zoomed drawing is kept at 1:1.
+        drawn_ = {};
+        onScreen_ = {};
+        zoomStrip_ = QImage();
+        zoomInk_ = InkTiles();
+    } else if (zoom_.isOneToOne()) {
         drawn_.clear();
+    }
     zoom_ = level;
     // All of it is painted again below.
     shownDrawn_ = drawn_;
+    shownDrawn_.shrink_to_fit();
     unzoomedSize_ = own;
     const auto scaled = [level](int length) { return int(std::min<int64_t>(level.onScreen(length), QWIDGETSIZE_MAX)); };
     resize(scaled(own.width()), scaled(own.height()));
