@@ -12,10 +12,10 @@
 #include <cmath>
 #include <vector>
 
-// A picture canvas in pixel coordinates with a persistent drawing layer above the picture.
-// It tells of every pointer movement, button held or not, and of each click.
 class QPainter;
 
+// A picture canvas in pixel coordinates with a persistent drawing layer above the picture.
+// It tells of every pointer movement, button held or not, and of each click.
 class PictureBox : public QWidget
 {
     Q_OBJECT
@@ -136,13 +136,14 @@ private:
     QImage picture_;
     std::vector<Drawn> drawn_;
     // What the zoomed screen was last painted from; all of it is to be painted again while
-    // wholeZoomed_ (a new level, new colours).
+    // wholeZoomed_ (new colours).
     std::vector<Drawn> shownDrawn_;
     bool wholeZoomed_ = false;
     QRgb inks_[3] = {0, 0xff000000, 0xff000000};
     ZoomLevel zoom_;
     QSize unzoomedSize_;
-    // The screen's drawing of one band, kept between paints.
+    // The drawing that reaches the area being painted, at its screen positions; with the strip
+    // and its ink, kept between paints so that a paint allocates nothing.
     struct ScreenDrawn {
         int x1, y1, x2, y2;
         int top, bottom;

@@ -11,6 +11,8 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <cstdlib>
+
 namespace {
 
 // How long the level stays on the canvas after a change, as image viewers show it.
