@@ -283,6 +283,47 @@ private slots:
         QCOMPARE(QPoint(Vertices[1].X, Vertices[1].Y), QPoint(333, 222));
     }
 
+    // What is drawn while zoomed is the canvas's drawing at 1:1 too, whichever levels it went
+    // through, and a picture loaded then shows it as a click at 1:1 would have left it.
+    void clicksWhileZoomedShowAtOneToOne_data()
+    {
+        QTest::addColumn<bool>("loadAfter");
+        QTest::newRow("back to 1:1 by Ctrl+0") << false;
+        QTest::newRow("back to 1:1 by a new picture") << true;
+    }
+    void clicksWhileZoomedShowAtOneToOne()
+    {
+        QFETCH(bool, loadAfter);
+        const QList<QPoint> corners{{20, 30}, {580, 40}, {500, 390}};
+        const QPoint moved(333, 222);
+        const auto outline = [&](ZoomedProgram &zoomed) {
+            for (qsizetype i = 0; i < corners.size(); ++i) {
+                if (i > 0)
+                    QTest::mouseClick(zoomed.program.tools().cmdAddVertex, Qt::LeftButton);
+                zoomed.program.clickCanvasAt(corners[i]);
+            }
+            CurrentVertex = 1;
+        };
+        QImage zoomedThenBack;
+        {
+            ZoomedProgram zoomed({600, 400});
+            outline(zoomed);
+            ZoomCanvas(zoomed.main(), Eight, {50, 50});
+            zoomed.program.clickCanvasAt(QPoint(int(Eight.centreOnScreen(moved.x())), int(Eight.centreOnScreen(moved.y()))));
+            ZoomCanvas(zoomed.main(), ZoomLevel{4, 1}, {50, 50});
+            if (loadAfter)
+                zoomed.canvas()->SetPicture(zoomed.picture);
+            else
+                zoomed.press(QKeyCombination(Qt::ControlModifier, Qt::Key_0));
+            QCOMPARE(zoomed.canvas()->Zoom(), (ZoomLevel{1, 1}));
+            zoomedThenBack = zoomed.canvas()->grab().toImage();
+        }
+        ZoomedProgram never({600, 400});
+        outline(never);
+        never.program.clickCanvasAt(moved);
+        QCOMPARE(zoomedThenBack, never.canvas()->grab().toImage());
+    }
+
     void keysStepWithinTheLevels_data()
     {
         QTest::addColumn<QSize>("picture");

@@ -84,7 +84,10 @@ void PictureBox::SetPicture(QImage picture)
 void PictureBox::Cls()
 {
     drawn_.clear();
-    layer_.clear();
+    if (zoom_.isOneToOne())
+        layer_.clear();
+    else
+        clearedZoomed_ = true;
     repaintChangedSoon();
 }
 

@@ -40,7 +40,8 @@ public:
     // are still told in canvas pixels: the one under the pointer. The widget takes the scaled
     // size; the canvas keeps its own. A new picture shows at 1:1.
     // What was drawn at 1:1 shows zoomed once it is drawn again: the canvas keeps its drawing
-    // requests only while zoomed, so that drawing at 1:1 costs no more than it ever did.
+    // requests only while zoomed, so that drawing at 1:1 costs no more than it ever did. While
+    // zoomed it only keeps them, and draws them into the layer at 1:1 again.
     void SetZoom(ZoomLevel level);
     ZoomLevel Zoom() const { return zoom_; }
     // The canvas's size in its own pixels, whatever the zoom.
@@ -53,17 +54,19 @@ public:
     void Circle(float x, float y)
     {
         const int cx = toPixel(x), cy = toPixel(y);
-        if (!zoom_.isOneToOne())
+        if (zoom_.isOneToOne())
+            layer_.drawMarker(cx, cy);
+        else
             drawn_.push_back({cx, cy, cx, cy, 1});
-        layer_.drawMarker(cx, cy);
         repaintChangedSoon();
     }
     void Line(float x1, float y1, float x2, float y2)
     {
         const Drawn line{toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2), 0};
-        if (!zoom_.isOneToOne())
+        if (zoom_.isOneToOne())
+            layer_.drawLine(line.x1, line.y1, line.x2, line.y2);
+        else
             drawn_.push_back(line);
-        layer_.drawLine(line.x1, line.y1, line.x2, line.y2);
         repaintChangedSoon();
     }
 
@@ -81,6 +84,7 @@ public:
         PictureBox &canvas_;
     };
 
+    // At 1:1; zoomed, the drawing since zooming is held back from it until 1:1 again.
     const DrawingLayer &layer() const { return layer_; }
 
 signals:
@@ -135,6 +139,8 @@ private:
 
     QImage picture_;
     std::vector<Drawn> drawn_;
+    // Cleared while zoomed: the layer is cleared before drawn_ goes into it at 1:1 again.
+    bool clearedZoomed_ = false;
     // What the zoomed screen was last painted from; all of it is to be painted again while
     // wholeZoomed_ (new colours).
     std::vector<Drawn> shownDrawn_;

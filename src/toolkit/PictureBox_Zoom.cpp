@@ -35,13 +35,25 @@ void PictureBox::SetZoom(ZoomLevel level)
         return;
     const QSize own = CanvasSize();
     if (level.isOneToOne()) {
-        // Nothing of the zoomed drawing is kept at 1:1.
+        // What was drawn while zoomed goes into the layer; nothing else of it is kept at 1:1.
+        if (clearedZoomed_)
+            layer_.clear();
+        layer_.beginBatch();
+        for (const Drawn &d : drawn_)
+            if (d.marker)
+                layer_.drawMarker(d.x1, d.y1);
+            else
+                layer_.drawLine(d.x1, d.y1, d.x2, d.y2);
+        layer_.endBatch();
+        layer_.forgetChanges();
         drawn_ = {};
         onScreen_ = {};
         zoomStrip_ = QImage();
         zoomInk_ = InkTiles();
+        clearedZoomed_ = false;
     } else if (zoom_.isOneToOne()) {
         drawn_.clear();
+        clearedZoomed_ = false;
     }
     zoom_ = level;
     // All of it is painted again below.
