@@ -149,7 +149,7 @@ private:
     ZoomLevel zoom_;
     QSize unzoomedSize_;
     // The drawing that reaches the area being painted, at its screen positions; with the strip
-    // and its ink, kept between paints so that a paint allocates nothing.
+    // and its ink, kept between paints so that a paint need not allocate them again.
     struct ScreenDrawn {
         int x1, y1, x2, y2;
         int top, bottom;
