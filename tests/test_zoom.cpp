@@ -232,6 +232,8 @@ private slots:
         QFETCH(ZoomLevel, level);
         ZoomedProgram zoomed({900, 600});
         frmMain &main = zoomed.main();
+        if (main.devicePixelRatioF() != 1)
+            QSKIP("the offscreen screen's grab of a window is compared at scale 1 only");
         const QList<QPoint> outline = {{400, 300}, {410, 305}, {890, 590}, {405, 296}};
         for (qsizetype i = 0; i < outline.size(); ++i) {
             if (i > 0)
