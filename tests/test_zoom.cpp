@@ -210,7 +210,7 @@ private slots:
             QVERIFY2(z.shown(centre + off) != red, qPrintable(QStringLiteral("(%1, %2)").arg(off.x()).arg(off.y())));
         if (level.in >= 8) {
             // A corner of the vertex's square, away from the marker, and the square beside it.
-            const QPoint square(int(level.firstOnScreen(vertex.x())), int(level.firstOnScreen(vertex.y())));
+            const QPoint square = vertex * level.in;
             QCOMPARE(z.shown(square), z.picture.pixel(vertex) | 0xff000000u);
             QCOMPARE(z.shown(square + QPoint(level.in - 1, level.in - 1)), z.picture.pixel(vertex) | 0xff000000u);
             QCOMPARE(z.shown(square - QPoint(1, 0)), z.picture.pixel(vertex - QPoint(1, 0)) | 0xff000000u);

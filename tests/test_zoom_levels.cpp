@@ -87,34 +87,31 @@ private slots:
     }
 
     // Zoomed in, a picture pixel is a square of screen pixels with its vertex in the middle;
-    // zoomed out, a screen pixel stands for the picture pixel under its centre.
-    void pixelsOnTheScreen_data()
+    // zoomed out, a screen pixel stands for a block of picture pixels.
+    void vertexOnTheScreen_data()
     {
         QTest::addColumn<ZoomLevel>("level");
         QTest::addColumn<int>("pixel");
-        QTest::addColumn<int>("first");
-        QTest::addColumn<int>("last");
         QTest::addColumn<int>("centre");
-        QTest::newRow("1:1") << One << 10 << 10 << 10 << 10;
-        QTest::newRow("2x") << Twice << 10 << 20 << 21 << 21;
-        QTest::newRow("3x") << Thrice << 10 << 30 << 32 << 31;
-        QTest::newRow("8x") << Eight << 10 << 80 << 87 << 84;
-        QTest::newRow("32x, pixel 0") << ThirtyTwo << 0 << 0 << 31 << 16;
-        QTest::newRow("8x, left of the picture") << Eight << -1 << -8 << -1 << -4;
-        QTest::newRow("1/4, first of four") << Quarter << 8 << 2 << 2 << 2;
-        QTest::newRow("1/4, last of four") << Quarter << 11 << 2 << 2 << 2;
-        QTest::newRow("1/3, left of the picture") << Third << -1 << -1 << -1 << -1;
+        QTest::newRow("1:1") << One << 10 << 10;
+        QTest::newRow("2x") << Twice << 10 << 21;
+        QTest::newRow("3x") << Thrice << 10 << 31;
+        QTest::newRow("8x") << Eight << 10 << 84;
+        QTest::newRow("32x, pixel 0") << ThirtyTwo << 0 << 16;
+        QTest::newRow("8x, left of the picture") << Eight << -1 << -4;
+        QTest::newRow("1/4, first of four") << Quarter << 8 << 2;
+        QTest::newRow("1/4, last of four") << Quarter << 11 << 2;
+        QTest::newRow("1/3, left of the picture") << Third << -1 << -1;
     }
-    void pixelsOnTheScreen()
+    void vertexOnTheScreen()
     {
         QFETCH(ZoomLevel, level);
         QFETCH(int, pixel);
-        QFETCH(int, first);
-        QFETCH(int, last);
         QFETCH(int, centre);
-        QCOMPARE(level.firstOnScreen(pixel), first);
-        QCOMPARE(level.lastOnScreen(pixel), last);
         QCOMPARE(level.centreOnScreen(pixel), centre);
+        // Zoomed in, the pointer on that screen pixel is over the same picture pixel.
+        if (level.out == 1)
+            QCOMPARE(level.pictureAt(double(centre)), pixel);
     }
 
     void pictureUnderThePointer_data()

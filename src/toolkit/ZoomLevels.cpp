@@ -42,11 +42,6 @@ ZoomLevel smaller(ZoomLevel level, ZoomLevel lowest)
     return Steps[std::max(i - 1, std::min(i, indexOf(lowest)))];
 }
 
-ZoomLevel clamped(ZoomLevel level, ZoomLevel lowest)
-{
-    return Steps[std::clamp(indexOf(level), indexOf(lowest), StepCount - 1)];
-}
-
 } // namespace ZoomLevels
 
 int64_t ZoomLevel::pictureAt(double screen) const

@@ -13,10 +13,6 @@ struct ZoomLevel {
     double scale() const { return double(in) / out; }
     friend bool operator==(ZoomLevel, ZoomLevel) = default;
 
-    // The first and the last screen pixel of a picture pixel's square (zoomed out, the one
-    // screen pixel it shares with its neighbours).
-    int64_t firstOnScreen(int64_t pixel) const { return floorDiv(pixel * in, out); }
-    int64_t lastOnScreen(int64_t pixel) const { return floorDiv((pixel + 1) * in - 1, out); }
     // The canvas's length on the screen for a length in picture pixels; a part pixel counts.
     int64_t onScreen(int64_t length) const { return length * in / out + (length * in % out != 0); }
     // The screen pixel that shows a picture pixel's centre, where its vertex is drawn: the middle
@@ -49,7 +45,5 @@ ZoomLevel larger(ZoomLevel level);
 // The next step down from level, but none below the lowest (the fitting step); never a
 // larger one.
 ZoomLevel smaller(ZoomLevel level, ZoomLevel lowest);
-// A step from the table kept within lowest..the largest step.
-ZoomLevel clamped(ZoomLevel level, ZoomLevel lowest);
 
 } // namespace ZoomLevels
