@@ -437,7 +437,8 @@ private:
             QSpontaneKeyEvent::setSpontaneous(&turn);
             qApp->notify(canvas, &turn);
         }
-        const auto [num, den] = levels[level];
+        // Plain copies, not a structured binding: the lambda below takes them (clang 14).
+        const int num = levels[level].first, den = levels[level].second;
         if (canvas->Zoom() != ZoomLevel{num, den})
             messageViolation_ = QStringLiteral("zoomed to %1/%2, expected %3/%4")
                                     .arg(canvas->Zoom().in).arg(canvas->Zoom().out).arg(num).arg(den);
