@@ -53,20 +53,20 @@ public:
     // thousands of times a click: inline, so that the redraw's loop pays no call for them.
     void Circle(float x, float y)
     {
-        const int cx = toPixel(x), cy = toPixel(y);
-        if (zoom_.isOneToOne())
-            layer_.drawMarker(cx, cy);
-        else
-            drawn_.push_back({cx, cy, cx, cy, 1});
+        if (zoomed_) [[unlikely]] {
+            keep({toPixel(x), toPixel(y), toPixel(x), toPixel(y), 1});
+            return;
+        }
+        layer_.drawMarker(toPixel(x), toPixel(y));
         repaintChangedSoon();
     }
     void Line(float x1, float y1, float x2, float y2)
     {
-        const Drawn line{toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2), 0};
-        if (zoom_.isOneToOne())
-            layer_.drawLine(line.x1, line.y1, line.x2, line.y2);
-        else
-            drawn_.push_back(line);
+        if (zoomed_) [[unlikely]] {
+            keep({toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2), 0});
+            return;
+        }
+        layer_.drawLine(toPixel(x1), toPixel(y1), toPixel(x2), toPixel(y2));
         repaintChangedSoon();
     }
 
@@ -123,6 +123,8 @@ private:
         int marker;
         friend bool operator==(const Drawn &, const Drawn &) = default;
     };
+    // Out of line, so that the 1:1 path inlined into the redraw's loop stays as small as it was.
+    void keep(const Drawn &drawn);
     // Zoomed: a band of the screen's rows at a time, only the drawing that reaches it.
     void paintZoomed(const QRegion &region);
     void composeZoomed(const QRect &area, QRgb background);
@@ -147,6 +149,8 @@ private:
     bool wholeZoomed_ = false;
     QRgb inks_[3] = {0, 0xff000000, 0xff000000};
     ZoomLevel zoom_;
+    // Not zoom_.isOneToOne(), as one flag for the drawing calls to look at.
+    bool zoomed_ = false;
     QSize unzoomedSize_;
     // The drawing that reaches the area being painted, at its screen positions; with the strip
     // and its ink, kept between paints so that a paint need not allocate them again.

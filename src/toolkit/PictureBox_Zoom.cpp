@@ -56,6 +56,7 @@ void PictureBox::SetZoom(ZoomLevel level)
         clearedZoomed_ = false;
     }
     zoom_ = level;
+    zoomed_ = !level.isOneToOne();
     // All of it is painted again below.
     shownDrawn_ = drawn_;
     shownDrawn_.shrink_to_fit();
@@ -63,6 +64,12 @@ void PictureBox::SetZoom(ZoomLevel level)
     const auto scaled = [level](int length) { return int(std::min<int64_t>(level.onScreen(length), QWIDGETSIZE_MAX)); };
     resize(scaled(own.width()), scaled(own.height()));
     update();
+}
+
+void PictureBox::keep(const Drawn &drawn)
+{
+    drawn_.push_back(drawn);
+    repaintChangedSoon();
 }
 
 // Drawing requests that differ beyond this many are a new outline: everything that shows is
