@@ -4,6 +4,7 @@
 // redo of such a click, to the same flush, which has the click's budget. Against it, a bare
 // canvas with the same drawing layer that is told by the benchmark which bands changed (the
 // old and the new edges of the moved vertex, and its markers) and repaints only those.
+#include "CanvasEvents.h"
 #include "Outlines.h"
 
 #include "model/PolygonColVar.h"
@@ -33,57 +34,6 @@ std::string rowName(const char *kind, VertexOrder order, QSize canvas)
 {
     return std::string(kind) + "/" + orderName(order) + "/" + std::to_string(LastVertex) + "/"
            + std::to_string(canvas.width()) + "x" + std::to_string(canvas.height());
-}
-
-QImage picture(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            row[x] = qRgb(x * 255 / size.width(), y * 255 / size.height(), (x ^ y) & 0xff);
-    }
-    return image;
-}
-
-struct PaintSeen : QObject {
-    bool seen = false;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            seen = true;
-        return false;
-    }
-};
-
-void sendClick(QWidget *canvas, QPoint at)
-{
-    const QPointF local(at), global(canvas->mapToGlobal(local));
-    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &move);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &release);
-}
-
-// Runs the event loop until the canvas has been painted: Qt flushes the backing store in the
-// same pass, before processEvents returns. A click takes milliseconds: one that is not painted
-// within this long never will be, and the row fails instead of waiting for ever.
-constexpr int PaintTimeoutMs = 5000;
-
-bool untilPainted(PaintSeen &watch, benchmark::State &state)
-{
-    watch.seen = false;
-    const QDeadlineTimer deadline(PaintTimeoutMs);
-    while (!watch.seen) {
-        if (deadline.hasExpired()) {
-            state.SkipWithError("the canvas was not repainted within 5 s of a click");
-            return false;
-        }
-        QCoreApplication::processEvents();
-    }
-    return true;
 }
 
 // The vertex moves back and forth by a few pixels, so every click changes the picture.

@@ -40,6 +40,29 @@ for order in outline random; do
             "$(median "click_limit/$order/32767/$canvas" | xargs printf '%.4g')" ms 1.3
     done
 done
+# A click at 8x, against the same changed-area limit as a click at 1:1; one zoom step with the
+# whole outline on the screen, against the frame time of a 60 Hz screen; and the peak of the
+# process's memory above where the steps started, against the picture's own size.
+counter() { # row counter
+    jq -r --arg name "$1" --arg field "$2" '.benchmarks[] | select(.name == $name + "/real_time_median") | .[$field]' \
+        "$out/results.json"
+}
+for order in outline random; do
+    row "click_zoomed/$order/32767/4096x3072/8x" "$(median "click_zoomed/$order/32767/4096x3072/8x" | xargs printf '%.4g')" \
+        "$(median "click_limit/$order/32767/4096x3072" | xargs printf '%.4g')" ms 1.3
+done
+for order in outline random; do
+    name="zoom_step/$order/32767/8000x6000/1_6-1_8"
+    figure=$(median "$name")
+    target="< 16 ms"
+    mark=$(awk -v f="$figure" 'BEGIN { print (f < 16 ? "met" : "NOT met") }')
+    [ "$order" = random ] && target="" && mark=""
+    rows+=("| \`$name\` | $(printf '%.4g' "$figure") ms | | | $target | $mark |")
+    peak=$(counter "$name" peak_above_start_MiB)
+    picture=$(counter "$name" picture_MiB)
+    r=$(ratio "$peak" "$picture")
+    rows+=("| \`$name\` (peak memory above the steps' start) | $(printf '%.1f' "$peak") MiB | picture $(printf '%.0f' "$picture") MiB | $r | ≤ 0.10 | $(verdict "$r" 0.10) |")
+done
 # The redraw against the same work by plain loops (tiles of one byte a pixel, erasing what the
 # last drawing inked), and against the drawing alone into one flat layer, which clears nothing:
 # a lower bound, without a target.

@@ -4,12 +4,15 @@
 // tracked pointer, which boxes appear, and every saved file's bytes. Undo, redo and opening a
 // dropped outline are among the actions: every undo must bring back exactly what the program
 // showed before the edit, the overlay's pixels included, and every redo what it showed after.
+// Zooming is one too: the level it reaches, the pixel the pointer tracks there, and a click
+// there as an edit.
 //
 // QUORVANE_SEED=S replays one sequence, printing its actions; QUORVANE_SOAK_SECONDS=N runs
 // sequences until N seconds have passed and counts the violations instead of stopping.
 #include "model/PolygonColVar.h"
 #include "toolkit/Application.h"
 #include "toolkit/PictureBox.h"
+#include "toolkit/ScrollView.h"
 #include "toolkit/VScrollBar.h"
 #include "support/EditingState.h"
 #include "support/FileDrop.h"
@@ -31,6 +34,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <cstdio>
 #include <deque>
@@ -281,6 +286,8 @@ private:
                     QTest::keyClick(box, Qt::Key_Backspace);
                 }
                 model_.textEdited(all ? QString() : model_.text.left(model_.text.size() - 1));
+            } else if (roll < 90) {
+                zoomStep();
             } else if (roll < 96) {
                 scrollBarStep(tools.sclVerticeNum);
             } else {
@@ -377,6 +384,89 @@ private:
         const QString wrong = difference(now, seen);
         if (!wrong.isEmpty())
             messageViolation_ = QStringLiteral("not as it was: %1").arg(wrong);
+    }
+
+    // Zoom in or out by keys or the wheel in a window made small for it, a pointer move there
+    // and perhaps a click, then Ctrl+0 and the window as it was: the level steps through the
+    // table within its limits, the pointer tracks the picture pixel under it, and at 1:1 again
+    // the program shows what a click at that pixel shows.
+    void zoomStep()
+    {
+        // The levels as fractions, smallest first; 1:1 is the eighth.
+        static constexpr std::pair<int, int> levels[] = {{1, 16}, {1, 12}, {1, 8}, {1, 6}, {1, 4}, {1, 3}, {1, 2}, {1, 1}, {2, 1},
+                                                         {3, 1}, {4, 1}, {6, 1}, {8, 1}, {12, 1}, {16, 1}, {24, 1}, {32, 1}};
+        constexpr int oneToOne = 7;
+        frmMain &main = program_->main();
+        PictureBox *canvas = main.picMain;
+        const QSize window = main.size();
+        const QSize small(60 + pick(300), 40 + pick(200));
+        const int presses = 1 + pick(6);
+        const bool in = chance(60), wheel = chance(40), clicks = chance(50);
+        log(QStringLiteral("zoom %1 %2 times by %3 in a window of %4x%5%6")
+                .arg(in ? "in" : "out").arg(presses).arg(wheel ? "the wheel" : "keys").arg(small.width())
+                .arg(small.height()).arg(clicks ? ", and click" : ""));
+        std::optional<Model::Edit> edit;
+        if (clicks)
+            edit = beforeEdit();
+        main.resize(small);
+        QCoreApplication::processEvents();
+        main.activateWindow();
+        if (!QTest::qWaitFor([&main] { return main.isActiveWindow(); }))
+            messageViolation_ = QStringLiteral("the main window did not become active");
+        // The lowest level is the largest no larger than 1:1 at which the canvas fits the view.
+        const QSize canvasSize = canvas->size(), room = main.canvasView()->size();
+        int lowest = oneToOne;
+        while (lowest > 0) {
+            const auto [num, den] = levels[lowest];
+            if ((canvasSize.width() * num + den - 1) / den <= room.width()
+                && (canvasSize.height() * num + den - 1) / den <= room.height())
+                break;
+            --lowest;
+        }
+        int level = oneToOne;
+        const QPointF middle = QRectF(main.canvasView()->viewport()->rect()).center();
+        for (int i = 0; i < presses; ++i) {
+            level = in ? std::min(level + 1, 16) : std::max(level - 1, lowest);
+            if (!wheel) {
+                QTest::keyClick(&main, in ? Qt::Key_Plus : Qt::Key_Minus, Qt::ControlModifier);
+                continue;
+            }
+            const QPointF at = canvas->mapFrom(main.canvasView()->viewport(), middle);
+            QWheelEvent turn(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, in ? 120 : -120), Qt::NoButton,
+                             Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&turn);
+            qApp->notify(canvas, &turn);
+        }
+        // Plain copies, not a structured binding: the lambda below takes them (clang 14).
+        const int num = levels[level].first, den = levels[level].second;
+        if (canvas->Zoom() != ZoomLevel{num, den})
+            messageViolation_ = QStringLiteral("zoomed to %1/%2, expected %3/%4")
+                                    .arg(canvas->Zoom().in).arg(canvas->Zoom().out).arg(num).arg(den);
+        // Anywhere on the zoomed canvas; zoomed out, the pixel under the centre of the screen
+        // pixel.
+        const double x = pick(canvas->width()) + 0.25 * pick(4), y = pick(canvas->height()) + 0.25 * pick(4);
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), canvas->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        const auto under = [num, den](double screen) {
+            const long long pixel = static_cast<long long>(std::floor(screen));
+            return den > 1 ? pixel * den + den / 2 : pixel / num;
+        };
+        // At 1:1 the position itself, rounded as ever.
+        const bool one = num == 1 && den == 1;
+        model_.mouseX = referenceTrackedCoordinate(one ? x : double(under(x)));
+        model_.mouseY = referenceTrackedCoordinate(one ? y : double(under(y)));
+        if (clicks) {
+            QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(int(x), int(y)));
+            model_.vertices[model_.current] = {model_.mouseX, model_.mouseY};
+        }
+        QTest::keyClick(&main, Qt::Key_0, Qt::ControlModifier);
+        if (!canvas->Zoom().isOneToOne())
+            messageViolation_ = QStringLiteral("Ctrl+0 did not go back to 1:1");
+        main.resize(window);
+        QCoreApplication::processEvents();
+        if (clicks && edit->vertices[0] != model_.vertices)
+            afterEdit(std::move(*edit));
     }
 
     double pickCoordinate(int extent)

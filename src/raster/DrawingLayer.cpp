@@ -82,6 +82,13 @@ QRegion DrawingLayer::takeChangedRegion()
     return region.isEmpty() ? differing : region + differing;
 }
 
+void DrawingLayer::forgetChanges()
+{
+    wholeChanged_ = {};
+    drawn_ = {};
+    shown_ = current_;
+}
+
 void DrawingLayer::composite(const QImage &picture, QRgb background, const QRect &area, uchar *target,
                              qsizetype stride) const
 {

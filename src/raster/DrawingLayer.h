@@ -75,6 +75,9 @@ public:
     // Where the look has changed since the last call: a clear and a redraw count only where
     // the new drawing differs from the old one.
     QRegion takeChangedRegion();
+    // The screen shows the current frame now, where the caller has worked out for itself what
+    // changed (a canvas zoomed, whose screen the layer's frames do not match).
+    void forgetChanges();
 
     // Writes area (in canvas pixels) of the picture (Format_RGB32, as the canvas holds every
     // picture, or null), with background beyond it, and this layer over it, as opaque 32-bit

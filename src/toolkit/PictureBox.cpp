@@ -51,11 +51,15 @@ PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 void PictureBox::SetColors(QRgb foreColor, QRgb lineColor)
 {
     layer_.setColors(foreColor, lineColor);
+    inks_[1] = foreColor;
+    inks_[2] = lineColor;
+    wholeZoomed_ = true;
     repaintChangedSoon();
 }
 
 void PictureBox::SetPicture(QImage picture)
 {
+    SetZoom(ZoomLevels::OneToOne);
     // One image pixel is one canvas pixel, whatever the file says about its resolution.
     picture.setDevicePixelRatio(1.0);
     // Held once, opaque and 32-bit, which Qt paints fastest: what is transparent shows the
@@ -79,7 +83,11 @@ void PictureBox::SetPicture(QImage picture)
 
 void PictureBox::Cls()
 {
-    layer_.clear();
+    drawn_.clear();
+    if (zoom_.isOneToOne())
+        layer_.clear();
+    else
+        clearedZoomed_ = true;
     repaintChangedSoon();
 }
 
@@ -102,6 +110,11 @@ void PictureBox::postRepaint()
         this,
         [this] {
             repaintPosted_ = false;
+            if (!zoom_.isOneToOne()) {
+                layer_.forgetChanges();
+                update(zoomedChanges() & visibleRegion());
+                return;
+            }
             update(layer_.takeChangedRegion() & visibleRegion());
         },
         Qt::QueuedConnection);
@@ -111,6 +124,10 @@ void PictureBox::postRepaint()
 // so Qt leaves there whatever the backing store held before.
 void PictureBox::paintEvent(QPaintEvent *event)
 {
+    if (!zoom_.isOneToOne()) {
+        paintZoomed(event->region());
+        return;
+    }
     QPainter painter(this);
     const QRgb background = palette().window().color().rgb();
     if (QImage *target = directTarget(painter)) {
@@ -140,15 +157,24 @@ void PictureBox::paintEvent(QPaintEvent *event)
     }
 }
 
+QImage *PictureBox::backingImage(QPainter &painter)
+{
+    return directTarget(painter);
+}
+
 void PictureBox::resizeEvent(QResizeEvent *)
 {
-    if (layer_.size() != size())
+    if (zoom_.isOneToOne() && layer_.size() != size())
         layer_.resize(size());
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF at = exactPosition(event);
+    if (!zoom_.isOneToOne()) {
+        emit MouseMove(float(zoom_.pictureAt(at.x())), float(zoom_.pictureAt(at.y())));
+        return;
+    }
     emit MouseMove(float(at.x()), float(at.y()));
 }
 

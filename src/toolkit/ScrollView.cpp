@@ -30,8 +30,27 @@ QSize ScrollView::sizeShowingAll(QSize limit) const
             std::min(content.height() + (across ? barHeight : 0), limit.height())};
 }
 
+void ScrollView::scrollToShow(QPointF inControl, QPointF inView)
+{
+    const QPointF controlAt = widget()->pos();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + qRound(inControl.x() + controlAt.x() - inView.x()));
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + qRound(inControl.y() + controlAt.y() - inView.y()));
+}
+
 void ScrollView::wheelEvent(QWheelEvent *event)
 {
+    if (event->modifiers() & Qt::ControlModifier) {
+        // One step for each notch of 120, as Qt counts a wheel's turn.
+        constexpr int Notch = QWheelEvent::DefaultDeltasPerStep;
+        const QPoint delta = event->angleDelta();
+        zoomDelta_ += delta.y() != 0 ? delta.y() : delta.x();
+        const int steps = zoomDelta_ / Notch;
+        zoomDelta_ -= steps * Notch;
+        event->accept();
+        if (steps != 0)
+            emit zoomWheel(steps, viewport()->mapFromGlobal(event->globalPosition()));
+        return;
+    }
     if (!(event->modifiers() & Qt::ShiftModifier)) {
         QScrollArea::wheelEvent(event);
         return;

@@ -18,6 +18,19 @@ public:
     // limit, as much as fits in limit with the scroll bars that the rest then needs.
     QSize sizeShowingAll(QSize limit) const;
 
+    // Scrolls so that the control's point `inControl` shows at `inView` (a point of the
+    // viewport), as far as the scroll bars reach.
+    void scrollToShow(QPointF inControl, QPointF inView);
+
+signals:
+    // Ctrl with the wheel over the view: whole steps, up (away from the user) positive, at a
+    // point of the viewport. It scrolls nothing.
+    void zoomWheel(int steps, QPointF inView);
+
 protected:
     void wheelEvent(QWheelEvent *event) override;
+
+private:
+    // What Ctrl with a fine wheel (a touchpad) has turned towards the next whole step.
+    int zoomDelta_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "platform/ScreenFit.h"
 #include "toolkit/ScrollView.h"
 #include "platform/WindowStacking.h"
+#include "ui/CanvasZoom.h"
 #include "ui/KeyboardReach.h"
 #include "ui/EditShortcuts.h"
 #include "ui/OutlineOverlay.h"
@@ -34,6 +35,7 @@ frmMain::frmMain()
 
     connect(picMain, &PictureBox::MouseMove, this, &frmMain::picMain_MouseMove);
     connect(picMain, &PictureBox::Click, this, &frmMain::picMain_Click);
+    installCanvasZoom(*this);
 }
 
 frmMain::~frmMain()

@@ -41,6 +41,8 @@ public:
     // The client area that shows the whole canvas, or as much of it as the screen has room
     // for, with scroll bars for the rest.
     QSize clientSizeShowingCanvas() const;
+    // The client area's view that scrolls the canvas.
+    ScrollView *canvasView() const { return canvasView_; }
 
 protected:
     void Form_Load() override;

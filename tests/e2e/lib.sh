@@ -471,14 +471,14 @@ on_screen() { # title
 }
 
 # Turns the mouse wheel over a point of the screen: up, down, left or right, a number of
-# notches, optionally with Shift held.
-wheel() { # x y direction notches [shift]
+# notches, optionally with a modifier key held (shift, ctrl).
+wheel() { # x y direction notches [modifier]
     local button
     case $3 in up) button=4 ;; down) button=5 ;; left) button=6 ;; right) button=7 ;; esac
     move_pointer "$1" "$2"
-    [ -z "${5:-}" ] || xdotool keydown shift
+    [ -z "${5:-}" ] || xdotool keydown "$5"
     xdotool click --repeat "$4" --delay 15 "$button"
-    [ -z "${5:-}" ] || xdotool keyup shift
+    [ -z "${5:-}" ] || xdotool keyup "$5"
 }
 
 # Drags from one point of the screen to another, with the left button or another: press,

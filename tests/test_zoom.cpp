@@ -1,0 +1,387 @@
+// SPDX-License-Identifier: MIT
+// Zoom on the main window's canvas, through the keys and the wheel the user has: the picture
+// point under the pointer stays there, a click stores the picture pixel it lands on, the
+// overlay keeps its size on the screen, and 1:1 again is exactly the untouched canvas.
+#include "model/PolygonColVar.h"
+#include "toolkit/PictureBox.h"
+#include "toolkit/ScrollView.h"
+#include "ui/CanvasZoom.h"
+#include "support/Modal.h"
+#include "support/RunningProgram.h"
+#include "support/TestFiles.h"
+#include "support/TestMain.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
+
+using namespace PolygonColVar;
+
+Q_DECLARE_METATYPE(ZoomLevel)
+
+namespace {
+
+// The program with a picture of noise in a main window of 400 x 300.
+struct ZoomedProgram {
+    RunningProgram program;
+    QImage picture;
+
+    explicit ZoomedProgram(QSize size = {3000, 2000}) : picture(noisePicture(size))
+    {
+        main().picMain->SetPicture(picture);
+        main().resize(400, 300);
+        QTRY_COMPARE(main().size(), QSize(400, 300));
+    }
+    frmMain &main() { return program.main(); }
+    PictureBox *canvas() { return main().picMain; }
+    ScrollView *view() { return main().canvasView(); }
+    QPoint scrolled() { return {view()->horizontalScrollBar()->value(), view()->verticalScrollBar()->value()}; }
+
+    // The picture pixel that the canvas tells for a point of the view.
+    QPoint trackedAt(QPointF inView)
+    {
+        const QPointF at = canvas()->mapFrom(view()->viewport(), inView);
+        QMouseEvent move(QEvent::MouseMove, at, canvas()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &move);
+        return {main().MouseX, main().MouseY};
+    }
+    // As the window system delivers it, so that it goes from the canvas to the view.
+    void wheelAt(QPointF inView, int notches)
+    {
+        const QPointF at = canvas()->mapFrom(view()->viewport(), inView);
+        QWheelEvent event(at, canvas()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(canvas(), &event);
+    }
+    void press(QKeyCombination key)
+    {
+        if (!main().isActiveWindow()) {
+            main().activateWindow();
+            QTRY_VERIFY(main().isActiveWindow());
+        }
+        QTest::keyClick(&main(), key.key(), key.keyboardModifiers());
+    }
+    QLabel *indicator() { return view()->viewport()->findChild<QLabel *>(QStringLiteral("zoomIndicator")); }
+    QRgb shown(QPoint onCanvas) { return canvas()->grab(QRect(onCanvas, QSize(1, 1))).toImage().pixel(0, 0); }
+};
+
+std::vector<int> readCollisionFile(const QString &path)
+{
+    std::vector<int> values;
+    for (const QByteArray &line : readFile(path).split('\n'))
+        if (!line.trimmed().isEmpty())
+            values.push_back(line.trimmed().toInt());
+    return values;
+}
+
+const ZoomLevel Eight{8, 1};
+
+// Where the visible part of the canvas, as the window's backing store holds it, first differs
+// from the same part painted afresh; empty when it does not.
+QString screenAgainstFullRepaint(frmMain &main)
+{
+    PictureBox *canvas = main.picMain;
+    const QRect visible = canvas->visibleRegion().boundingRect();
+    const QPoint inWindow = canvas->mapTo(&main, visible.topLeft());
+    const QImage shown =
+        main.screen()->grabWindow(main.winId(), inWindow.x(), inWindow.y(), visible.width(), visible.height()).toImage();
+    const QImage expected = canvas->grab(visible).toImage();
+    if (shown.size() != expected.size())
+        return QStringLiteral("size %1x%2, expected %3x%4")
+            .arg(shown.width()).arg(shown.height()).arg(expected.width()).arg(expected.height());
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if ((shown.pixel(x, y) | 0xff000000) != (expected.pixel(x, y) | 0xff000000))
+                return QStringLiteral("(%1, %2) is %3, expected %4")
+                    .arg(x).arg(y).arg(shown.pixel(x, y), 8, 16).arg(expected.pixel(x, y), 8, 16);
+    return {};
+}
+
+} // namespace
+
+class ZoomTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wheelKeepsThePointUnderThePointer_data()
+    {
+        QTest::addColumn<int>("firstNotches");
+        QTest::addColumn<int>("notches");
+        QTest::addColumn<QPointF>("pointer");
+        QTest::addColumn<ZoomLevel>("level");
+        QTest::newRow("in one notch") << 0 << 1 << QPointF(123, 77) << ZoomLevel{2, 1};
+        QTest::newRow("in three notches at once") << 0 << 3 << QPointF(301, 201) << ZoomLevel{4, 1};
+        QTest::newRow("in from 2x to 3x") << 1 << 1 << QPointF(57, 250) << ZoomLevel{3, 1};
+        QTest::newRow("out from 8x") << 5 << -1 << QPointF(200, 150) << ZoomLevel{6, 1};
+        QTest::newRow("out below 1:1") << 0 << -2 << QPointF(150, 100) << ZoomLevel{1, 3};
+    }
+    void wheelKeepsThePointUnderThePointer()
+    {
+        QFETCH(int, firstNotches);
+        QFETCH(int, notches);
+        QFETCH(QPointF, pointer);
+        QFETCH(ZoomLevel, level);
+        ZoomedProgram zoomed;
+        const QSize window = zoomed.main().size();
+        zoomed.view()->horizontalScrollBar()->setValue(1200);
+        zoomed.view()->verticalScrollBar()->setValue(800);
+        if (firstNotches)
+            zoomed.wheelAt(pointer, firstNotches);
+        const QPoint before = zoomed.trackedAt(pointer);
+        zoomed.wheelAt(pointer, notches);
+        QCOMPARE(zoomed.canvas()->Zoom(), level);
+        const QPoint after = zoomed.trackedAt(pointer);
+        // Zoomed out, a screen pixel stands for several picture pixels: the one under its centre.
+        const int within = level.out - 1;
+        QVERIFY2(std::abs(after.x() - before.x()) <= within && std::abs(after.y() - before.y()) <= within,
+                 qPrintable(QStringLiteral("(%1, %2) became (%3, %4)").arg(before.x()).arg(before.y()).arg(after.x()).arg(after.y())));
+        QCOMPARE(zoomed.main().size(), window);
+    }
+
+    // What is seen is what is saved: the pixel whose square (or, zoomed out, whose screen
+    // pixel's centre) the click lands on.
+    void clickStoresThePictureUnderThePointer_data()
+    {
+        QTest::addColumn<ZoomLevel>("level");
+        QTest::addColumn<QPoint>("onCanvas");
+        QTest::addColumn<QPoint>("stored");
+        QTest::newRow("8x, a square's top-left") << Eight << QPoint(8 * 1234, 8 * 567) << QPoint(1234, 567);
+        QTest::newRow("8x, a square's bottom-right") << Eight << QPoint(8 * 1234 + 7, 8 * 567 + 7) << QPoint(1234, 567);
+        QTest::newRow("8x, the next square") << Eight << QPoint(8 * 1234 + 8, 8 * 567 + 8) << QPoint(1235, 568);
+        QTest::newRow("32x, the last pixel") << ZoomLevel{32, 1} << QPoint(32 * 3000 - 1, 32 * 2000 - 1) << QPoint(2999, 1999);
+        QTest::newRow("3x") << ZoomLevel{3, 1} << QPoint(3 * 100 + 2, 3 * 50 + 1) << QPoint(100, 50);
+        QTest::newRow("1/4: the centre of the screen pixel") << ZoomLevel{1, 4} << QPoint(300, 200) << QPoint(1202, 802);
+        QTest::newRow("1/3") << ZoomLevel{1, 3} << QPoint(10, 20) << QPoint(31, 61);
+    }
+    void clickStoresThePictureUnderThePointer()
+    {
+        QFETCH(ZoomLevel, level);
+        QFETCH(QPoint, onCanvas);
+        QFETCH(QPoint, stored);
+        ZoomedProgram zoomed;
+        ZoomCanvas(zoomed.main(), level, {0, 0});
+        QCOMPARE(zoomed.canvas()->Zoom(), level);
+        zoomed.program.clickCanvasAt(onCanvas);
+        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), stored);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("outline.txt"));
+        const SeenMessage seen = clickAnsweringFileDialog(zoomed.program.tools().cmdSave, path);
+        QCOMPARE(seen.text, QString());
+        QCOMPARE(readCollisionFile(path), (std::vector<int>{0, stored.x(), stored.y()}));
+    }
+
+    // Markers of radius 3 and one-pixel lines on the screen at every level, centred on the
+    // vertex's square, so the pixel aimed at still shows; zoomed in, each picture pixel a
+    // square of its own colour.
+    void overlayKeepsItsSizeOnTheScreen_data()
+    {
+        QTest::addColumn<ZoomLevel>("level");
+        QTest::newRow("2x") << ZoomLevel{2, 1};
+        QTest::newRow("8x") << Eight;
+        QTest::newRow("32x") << ZoomLevel{32, 1};
+        QTest::newRow("1/2") << ZoomLevel{1, 2};
+        QTest::newRow("1/6") << ZoomLevel{1, 6};
+    }
+    void overlayKeepsItsSizeOnTheScreen()
+    {
+        QFETCH(ZoomLevel, level);
+        ZoomedProgram zoomed({600, 400});
+        ZoomedProgram &z = zoomed;
+        const QPoint vertex(301, 203), other(301, 303);
+        z.program.clickCanvasAt(vertex);
+        QTest::mouseClick(z.program.tools().cmdAddVertex, Qt::LeftButton);
+        z.program.clickCanvasAt(other);
+        ZoomCanvas(z.main(), level, {0, 0});
+        const QPoint centre(int(level.centreOnScreen(vertex.x())), int(level.centreOnScreen(vertex.y())));
+        const QRgb red = qRgb(255, 0, 0);
+        for (const QPoint ring : {QPoint(3, 0), QPoint(-3, 0), QPoint(0, -3), QPoint(2, 2), QPoint(-2, -2)})
+            QCOMPARE(z.shown(centre + ring), red);
+        // The edge down to the other vertex, one pixel wide.
+        QCOMPARE(z.shown(centre + QPoint(0, 5)), red);
+        for (const QPoint off : {QPoint(1, 5), QPoint(-1, 5), QPoint(5, 0), QPoint(-4, 0), QPoint(1, -1), QPoint(4, 4)})
+            QVERIFY2(z.shown(centre + off) != red, qPrintable(QStringLiteral("(%1, %2)").arg(off.x()).arg(off.y())));
+        if (level.in >= 8) {
+            // A corner of the vertex's square, away from the marker, and the square beside it.
+            const QPoint square = vertex * level.in;
+            QCOMPARE(z.shown(square), z.picture.pixel(vertex) | 0xff000000u);
+            QCOMPARE(z.shown(square + QPoint(level.in - 1, level.in - 1)), z.picture.pixel(vertex) | 0xff000000u);
+            QCOMPARE(z.shown(square - QPoint(1, 0)), z.picture.pixel(vertex - QPoint(1, 0)) | 0xff000000u);
+        }
+    }
+
+    // A zoomed canvas repaints only what its drawing changed: the screen must then show what
+    // painting it all afresh shows, after clicks, long edges, undo and scrolling.
+    void screenShowsWhatAFullRepaintWouldWhenZoomed_data()
+    {
+        QTest::addColumn<ZoomLevel>("level");
+        QTest::newRow("3x") << ZoomLevel{3, 1};
+        QTest::newRow("8x") << Eight;
+        QTest::newRow("32x") << ZoomLevel{32, 1};
+        QTest::newRow("1/3") << ZoomLevel{1, 3};
+    }
+    void screenShowsWhatAFullRepaintWouldWhenZoomed()
+    {
+        QFETCH(ZoomLevel, level);
+        ZoomedProgram zoomed({900, 600});
+        frmMain &main = zoomed.main();
+        if (main.devicePixelRatioF() != 1)
+            QSKIP("the offscreen screen's grab of a window is compared at scale 1 only");
+        const QList<QPoint> outline = {{400, 300}, {410, 305}, {890, 590}, {405, 296}};
+        for (qsizetype i = 0; i < outline.size(); ++i) {
+            if (i > 0)
+                QTest::mouseClick(zoomed.program.tools().cmdAddVertex, Qt::LeftButton);
+            zoomed.program.clickCanvasAt(outline[i]);
+        }
+        const QPoint middle(int(level.centreOnScreen(404)), int(level.centreOnScreen(301)));
+        ZoomCanvas(main, level, QPointF(zoomed.view()->viewport()->rect().center()));
+        zoomed.view()->scrollToShow(middle, QRectF(zoomed.view()->viewport()->rect()).center());
+        // The level's box is a window of its own above the canvas.
+        zoomed.indicator()->hide();
+        QTRY_COMPARE(screenAgainstFullRepaint(main), QString());
+        const auto onScreen = [&](QPoint pixel) {
+            return QPoint(int(level.centreOnScreen(pixel.x())), int(level.centreOnScreen(pixel.y())));
+        };
+        CurrentVertex = 1;
+        for (const QPoint to : {QPoint(407, 303), QPoint(402, 299), QPoint(100, 50)}) {
+            zoomed.program.clickCanvasAt(onScreen(to));
+            // Zoomed out, the pixel under the centre of the screen pixel that shows this one.
+            const QPoint stored(int(level.pictureAt(onScreen(to).x())), int(level.pictureAt(onScreen(to).y())));
+            QCOMPARE(QPoint(Vertices[1].X, Vertices[1].Y), level.out > 1 ? stored : to);
+            QTRY_COMPARE(screenAgainstFullRepaint(main), QString());
+        }
+        zoomed.press(QKeyCombination(Qt::ControlModifier, Qt::Key_Z));
+        QTRY_COMPARE(screenAgainstFullRepaint(main), QString());
+        zoomed.view()->horizontalScrollBar()->setValue(zoomed.view()->horizontalScrollBar()->value() + 37);
+        QTRY_COMPARE(screenAgainstFullRepaint(main), QString());
+    }
+
+    void oneToOneAgainIsTheUntouchedCanvas()
+    {
+        ZoomedProgram zoomed({600, 400});
+        const QList<QPoint> corners{{20, 30}, {580, 40}, {500, 390}, {7, 300}};
+        for (qsizetype i = 0; i < corners.size(); ++i) {
+            if (i > 0)
+                QTest::mouseClick(zoomed.program.tools().cmdAddVertex, Qt::LeftButton);
+            zoomed.program.clickCanvasAt(corners[i]);
+        }
+        QTRY_VERIFY(!zoomed.canvas()->grab().isNull());
+        const QImage untouched = zoomed.canvas()->grab().toImage();
+        const QSize size = zoomed.canvas()->size();
+        for (const ZoomLevel level : {ZoomLevel{8, 1}, ZoomLevel{1, 2}, ZoomLevel{32, 1}, ZoomLevel{1, 1}})
+            ZoomCanvas(zoomed.main(), level, {100, 100});
+        QCOMPARE(zoomed.canvas()->size(), size);
+        QCOMPARE(zoomed.canvas()->grab().toImage(), untouched);
+        // And a click there is the click of a canvas that never zoomed.
+        CurrentVertex = 1;
+        zoomed.program.clickCanvasAt({333, 222});
+        QCOMPARE(QPoint(Vertices[1].X, Vertices[1].Y), QPoint(333, 222));
+    }
+
+    // What is drawn while zoomed is the canvas's drawing at 1:1 too, whichever levels it went
+    // through, and a picture loaded then shows it as a click at 1:1 would have left it.
+    void clicksWhileZoomedShowAtOneToOne_data()
+    {
+        QTest::addColumn<bool>("loadAfter");
+        QTest::newRow("back to 1:1 by Ctrl+0") << false;
+        QTest::newRow("back to 1:1 by a new picture") << true;
+    }
+    void clicksWhileZoomedShowAtOneToOne()
+    {
+        QFETCH(bool, loadAfter);
+        const QList<QPoint> corners{{20, 30}, {580, 40}, {500, 390}};
+        const QPoint moved(333, 222);
+        const auto outline = [&](ZoomedProgram &zoomed) {
+            for (qsizetype i = 0; i < corners.size(); ++i) {
+                if (i > 0)
+                    QTest::mouseClick(zoomed.program.tools().cmdAddVertex, Qt::LeftButton);
+                zoomed.program.clickCanvasAt(corners[i]);
+            }
+            CurrentVertex = 1;
+        };
+        QImage zoomedThenBack;
+        {
+            ZoomedProgram zoomed({600, 400});
+            outline(zoomed);
+            ZoomCanvas(zoomed.main(), Eight, {50, 50});
+            zoomed.program.clickCanvasAt(QPoint(int(Eight.centreOnScreen(moved.x())), int(Eight.centreOnScreen(moved.y()))));
+            ZoomCanvas(zoomed.main(), ZoomLevel{4, 1}, {50, 50});
+            if (loadAfter)
+                zoomed.canvas()->SetPicture(zoomed.picture);
+            else
+                zoomed.press(QKeyCombination(Qt::ControlModifier, Qt::Key_0));
+            QCOMPARE(zoomed.canvas()->Zoom(), (ZoomLevel{1, 1}));
+            zoomedThenBack = zoomed.canvas()->grab().toImage();
+        }
+        ZoomedProgram never({600, 400});
+        outline(never);
+        never.program.clickCanvasAt(moved);
+        QCOMPARE(zoomedThenBack, never.canvas()->grab().toImage());
+    }
+
+    void keysStepWithinTheLevels_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QList<QKeyCombination>>("keys");
+        QTest::addColumn<ZoomLevel>("level");
+        QTest::addColumn<QString>("shown");
+        const QKeyCombination plus(Qt::ControlModifier, Qt::Key_Plus), equal(Qt::ControlModifier, Qt::Key_Equal),
+            minus(Qt::ControlModifier, Qt::Key_Minus), zero(Qt::ControlModifier, Qt::Key_0),
+            nine(Qt::ControlModifier, Qt::Key_9);
+        const QSize large(3000, 2000), small(100, 80);
+        QTest::newRow("Ctrl+Plus") << large << QList{plus} << ZoomLevel{2, 1} << "200%";
+        QTest::newRow("Ctrl+=") << large << QList{equal, equal} << ZoomLevel{3, 1} << "300%";
+        QTest::newRow("up to 32x and no further") << large << QList<QKeyCombination>(20, plus) << ZoomLevel{32, 1} << "3200%";
+        QTest::newRow("Ctrl+Minus") << large << QList{minus} << ZoomLevel{1, 2} << "1/2";
+        QTest::newRow("down to where the picture fits") << large << QList<QKeyCombination>(10, minus) << ZoomLevel{1, 8} << "1/8";
+        QTest::newRow("Ctrl+9 fits the picture") << large << QList{plus, nine} << ZoomLevel{1, 8} << "1/8";
+        QTest::newRow("Ctrl+0 back to 1:1") << large << QList{minus, minus, zero} << ZoomLevel{1, 1} << "100%";
+        QTest::newRow("a small picture: no lower than 1:1") << small << QList{minus} << ZoomLevel{1, 1} << "100%";
+        QTest::newRow("a small picture: fitting is 1:1") << small << QList{plus, plus, nine} << ZoomLevel{1, 1} << "100%";
+    }
+    void keysStepWithinTheLevels()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QList<QKeyCombination>, keys);
+        QFETCH(ZoomLevel, level);
+        QFETCH(QString, shown);
+        ZoomedProgram zoomed(picture);
+        const QSize window = zoomed.main().size(), tools = zoomed.program.tools().size();
+        const QString caption = zoomed.main().windowTitle();
+        for (const QKeyCombination key : keys)
+            zoomed.press(key);
+        QCOMPARE(zoomed.canvas()->Zoom(), level);
+        QCOMPARE(zoomed.main().size(), window);
+        QCOMPARE(zoomed.program.tools().size(), tools);
+        QCOMPARE(zoomed.main().windowTitle(), caption);
+        QVERIFY(zoomed.indicator()->isVisible());
+        QCOMPARE(zoomed.indicator()->text(), shown);
+        // Briefly.
+        QTRY_VERIFY(!zoomed.indicator()->isVisible());
+        const QSize onScreen = zoomed.canvas()->size();
+        QCOMPARE(onScreen, QSize(int(level.onScreen(picture.width())), int(level.onScreen(picture.height()))));
+        if (keys.last().key() == Qt::Key_9)
+            QVERIFY(zoomed.view()->viewport()->rect().contains(zoomed.canvas()->geometry()));
+    }
+
+    // A new picture shows at 1:1, and the window is fitted to it as ever.
+    void aNewPictureShowsOneToOne()
+    {
+        ZoomedProgram zoomed;
+        ZoomCanvas(zoomed.main(), Eight, {0, 0});
+        zoomed.canvas()->SetPicture(noisePicture({300, 200}));
+        QCOMPARE(zoomed.canvas()->Zoom(), (ZoomLevel{1, 1}));
+        QCOMPARE(zoomed.canvas()->size(), QSize(300, 200));
+        QCOMPARE(zoomed.canvas()->layer().size(), QSize(300, 200));
+    }
+};
+
+QUORVANE_TEST_MAIN(ZoomTest)
+#include "test_zoom.moc"
