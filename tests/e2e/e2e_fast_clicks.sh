@@ -10,7 +10,8 @@ read -r ox oy < <(client_origin "Quorvane Program")
 click_canvas 50 50
 press add
 # Within the double-click interval: the second press reaches Qt as a double-click.
-xdotool mousemove --sync $((ox + 100)) $((oy + 60)) click 1 mousemove --sync $((ox + 140)) $((oy + 80)) click 1
+timeout "$E2E_LIMIT" xdotool mousemove --sync $((ox + 100)) $((oy + 60)) click 1 mousemove --sync $((ox + 140)) $((oy + 80)) click 1 ||
+    fail "the pointer did not get to the two points"
 press add
 move_pointer $((ox + 30)) $((oy + 150))
 xdotool click --repeat 2 --delay 40 1

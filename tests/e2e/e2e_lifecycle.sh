@@ -14,7 +14,7 @@ check "the main window is titled exactly" test "$(xdotool getwindowname "$(main_
 check "the tool window is titled exactly" test "$(xdotool getwindowname "$(window_id ToolBar)")" = "ToolBar"
 main_active() { [ "$(xdotool getactivewindow)" = "$(main_id)" ]; }
 check "the main window is active" main_active
-tool=$(xprop -id "$(window_id ToolBar)")
+tool=$(window_property "$(window_id ToolBar)")
 check "the tool window is a utility window" grep -q "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_UTILITY" <<<"$tool"
 check "the tool window has no task bar entry" grep -q "_NET_WM_STATE_SKIP_TASKBAR" <<<"$tool"
 check "the tool window has no owner" bash -c '! grep -q WM_TRANSIENT_FOR <<<"$1"' - "$tool"
@@ -23,7 +23,7 @@ check "the tool window cannot be resized" bash -c '
     max=$(grep "program specified maximum size" <<<"$1" | grep -o "[0-9]* by [0-9]*")
     [ -n "$min" ] && [ "$min" = "$max" ]' - "$tool"
 check "the tool window offers no maximize" bash -c '! grep -q "_NET_WM_ACTION_MAXIMIZE" <<<"$1"' - "$tool"
-main=$(xprop -id "$(main_id)")
+main=$(window_property "$(main_id)")
 check "the main window is an ordinary window" grep -q "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL" <<<"$main"
 check "the main window can be maximized" grep -q "_NET_WM_ACTION_MAXIMIZE_HORZ" <<<"$main"
 check "the main window is on the task bar" bash -c '! grep -q "_NET_WM_STATE_SKIP_TASKBAR" <<<"$1"' - "$main"

@@ -97,8 +97,8 @@ if window_manager_needed; then
     wait_until 5 window_id panel || fail "no panel window"
     panel=$(window_id panel)
     strut=$((SCREEN_H / 3))
-    xprop -id "$panel" -f _NET_WM_STRUT 32c -set _NET_WM_STRUT "0, 0, 0, $strut"
-    xprop -id "$panel" -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL "0, 0, 0, $strut, 0, 0, 0, 0, 0, 0, 0, $((SCREEN_W - 1))"
+    window_property "$panel" -f _NET_WM_STRUT 32c -set _NET_WM_STRUT "0, 0, 0, $strut"
+    window_property "$panel" -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL "0, 0, 0, $strut, 0, 0, 0, 0, 0, 0, 0, $((SCREEN_W - 1))"
     inside_work_area() { # title
         local x y w h
         read -r x y w h < <(frame_rect "$1")

@@ -43,9 +43,9 @@ check "the closing edge is drawn" test "$(pixel "$WORK/outline.png" $((ox + 75))
 cut_window() { # title output
     local id x y w h left right top bottom
     id=$(window_id "$1")
-    read -r x y w h < <(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+    read -r x y w h < <(window_info "$id" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
         /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}')
-    IFS=', ' read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //')
+    IFS=', ' read -r left right top bottom < <(window_property "$id" _NET_FRAME_EXTENTS | sed 's/.*= //')
     convert "$WORK/outline.png" -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" +repage "$2"
 }
 cut_window "Quorvane Program" "$WORK/main.png"

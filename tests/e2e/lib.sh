@@ -38,6 +38,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# xwininfo and xprop about one window. Given no window (an empty id or 0, as for a window not
+# mapped at that moment) both would wait for a click on the screen, for ever: here they fail.
+is_window_id() { [[ $1 =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] && ! [[ $1 =~ ^(0x)?0+$ ]]; }
+window_info() { # id [xwininfo options...]
+    local id=$1
+    shift
+    is_window_id "$id" || return 1
+    xwininfo "$@" -id "$id"
+}
+window_property() { # id [xprop arguments...]
+    local id=$1
+    shift
+    is_window_id "$id" || return 1
+    xprop -id "$id" "$@"
+}
+
 # A window's title, or "-" for none.
 title_of() { xdotool getwindowname "$1" 2>/dev/null || echo -; }
 
@@ -48,7 +64,7 @@ describe_desktop() {
     for title in "Quorvane Program" ToolBar; do
         if id=$(window_id "$title"); then
             frame=$(frame_of "$id" 2>/dev/null || echo none)
-            echo "$title: window $id, client $(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h "+" x "+" y}'), frame $frame $(frame_rect "$title" 2>/dev/null | awk '{print $3 "x" $4 "+" $1 "+" $2}')"
+            echo "$title: window $id, client $(window_info "$id" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h "+" x "+" y}'), frame $frame $(frame_rect "$title" 2>/dev/null | awk '{print $3 "x" $4 "+" $1 "+" $2}')"
         else
             echo "$title: not shown"
         fi
@@ -59,13 +75,13 @@ describe_desktop() {
         frames+=("$(frame_of "$client" 2>/dev/null) $(title_of "$client")")
     done
     xwininfo -root -children 2>/dev/null | awk '/^ +0x/ {print $1}' | while read -r id; do
-        xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable" || continue
+        window_info "$id" 2>/dev/null | grep -q "IsViewable" || continue
         title=$(printf '%s\n' "${frames[@]}" | awk -v f="$id" '$1 == f {$1 = ""; print substr($0, 2); exit}')
-        echo "  $id $(xwininfo -id "$id" | awk '/-geometry/ {print $2}') ${title:+\"$title\"}"
+        echo "  $id $(window_info "$id" | awk '/-geometry/ {print $2}') ${title:+\"$title\"}"
     done
     echo "_NET_CLIENT_LIST_STACKING, bottom first:"
     for id in $(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -o '0x[0-9a-f]*'); do
-        echo "  $id \"$(title_of "$id")\" $(xprop -id "$id" WM_CLASS 2>/dev/null | sed 's/.*= //')"
+        echo "  $id \"$(title_of "$id")\" $(window_property "$id" WM_CLASS 2>/dev/null | sed 's/.*= //')"
     done
     id=$(xdotool getwindowfocus 2>/dev/null || echo 0)
     echo "focus: $(printf '0x%x' "$id") \"$(title_of "$id")\"; active: $(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed 's/.*# //')"
@@ -94,12 +110,12 @@ foreign_windows() {
     for id in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do
         # A window gone since the list was read (a question box just closed) has no class to
         # read: it is no window on the desktop.
-        class=$(xprop -id "$id" WM_CLASS 2>/dev/null) || continue
+        class=$(window_property "$id" WM_CLASS 2>/dev/null) || continue
         grep -qiE "\"($E2E_OWN_CLASSES)" <<<"$class" && continue
         # Looked at again: one of the program's own, mapped a moment ago, has its class by now,
         # and one that is still there without it is the desktop's.
-        xwininfo -id "$id" >/dev/null 2>&1 || continue
-        class=$(xprop -id "$id" WM_CLASS 2>/dev/null) || continue
+        window_info "$id" >/dev/null 2>&1 || continue
+        class=$(window_property "$id" WM_CLASS 2>/dev/null) || continue
         grep -qiE "\"($E2E_OWN_CLASSES)" <<<"$class" || echo "$id \"$(title_of "$id")\" $class"
     done
 }
@@ -189,7 +205,7 @@ window_manager_ready() {
     [ "$E2E_WM" = fluxbox ] || return 0
     local id
     for id in $(xdotool search --onlyvisible --maxdepth 1 --name '' 2>/dev/null); do
-        xwininfo -id "$id" | grep -q -- "-geometry [0-9]*x[0-9]*+-\?[0-9]*-0$" && return 0
+        window_info "$id" | grep -q -- "-geometry [0-9]*x[0-9]*+-\?[0-9]*-0$" && return 0
     done
     return 1
 }
@@ -230,7 +246,7 @@ window_managed() { # title
     id=$(window_id "$1") || return 1
     # On the bare server a window is as managed as it gets once it is mapped.
     window_manager_needed || return 0
-    xprop -id "$id" _NET_FRAME_EXTENTS | grep -q "= [0-9]" || return 1
+    window_property "$id" _NET_FRAME_EXTENTS | grep -q "= [0-9]" || return 1
     xprop -root _NET_CLIENT_LIST | grep -q "$(printf '0x%x' "$id")"
 }
 
@@ -284,7 +300,7 @@ focus_window() { # id
 
 # The top-left corner of a window's client area on the screen.
 client_origin() {
-    xwininfo -id "$(window_id "$1")" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'
+    window_info "$(window_id "$1")" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}'
 }
 
 # Moves the pointer and waits until it is there. (xdotool's --sync waits for a motion that
@@ -292,7 +308,8 @@ client_origin() {
 move_pointer() { # x y
     local at
     at=$(xdotool getmouselocation | awk '{print $1, $2}')
-    [ "$at" = "x:$1 y:$2" ] || xdotool mousemove --sync "$1" "$2"
+    [ "$at" = "x:$1 y:$2" ] || timeout "$E2E_LIMIT" xdotool mousemove --sync "$1" "$2" ||
+        fail "the pointer did not get to ($1, $2)"
 }
 
 # A length in the program's pixels as device pixels on the screen, at the program's scale.
@@ -372,7 +389,7 @@ read_and_close_message() { # title
     wait_until "$E2E_LIMIT" sh -c '[ "$(xclip -o -selection clipboard 2>/dev/null)" = "(e2e placeholder)" ]' ||
         fail "could not clear the clipboard"
     focus_window "$id"
-    width=$(xwininfo -id "$id" | awk '/Width:/ {print $2}')
+    width=$(window_info "$id" | awk '/Width:/ {print $2}')
     click_at_device "$1" $((width / 2)) "$(device 22)"
     xdotool key --clearmodifiers ctrl+a
     xdotool key --clearmodifiers ctrl+c
@@ -427,9 +444,9 @@ collision_lines() {
 frame_of() { # window id
     local id=$1 parent
     while :; do
-        parent=$(xwininfo -tree -id "$id" | awk '/Parent window id:/ {print $4}')
+        parent=$(window_info "$id" -tree | awk '/Parent window id:/ {print $4}')
         [ -n "$parent" ] || return 1
-        [ "$(xwininfo -tree -id "$parent" | awk '/Parent window id:/ {print $4}')" != 0x0 ] || break
+        [ "$(window_info "$parent" -tree | awk '/Parent window id:/ {print $4}')" != 0x0 ] || break
         id=$parent
     done
     printf '0x%x\n' "$id"
@@ -447,7 +464,7 @@ stacked_above() { # title title
 
 # A window's client area size in device pixels.
 client_size() { # title
-    xwininfo -id "$(window_id "$1")" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'
+    window_info "$(window_id "$1")" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'
 }
 
 # Whether a window's client area has a size, in device pixels; for check, which polls it.
@@ -457,7 +474,7 @@ client_size_is() { # title width height
 
 # A window's frame as the window manager draws it, in device pixels: left top width height.
 frame_rect() { # title
-    xwininfo -id "$(frame_of "$(window_id "$1")")" |
+    window_info "$(frame_of "$(window_id "$1")")" |
         awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
              /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
 }

@@ -19,7 +19,7 @@ WINE=${QUORVANE_WINE:-/usr/lib/wine/wine64}
 # (227 x 94 pixels), sits at the bottom centre of its X window.
 client_origin() { # title
     local x y w h border
-    read -r x y w h < <(xwininfo -id "$(window_id "$1")" | awk '/Absolute upper-left X/ {x = $4}
+    read -r x y w h < <(window_info "$(window_id "$1")" | awk '/Absolute upper-left X/ {x = $4}
         /Absolute upper-left Y/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}')
     if [ "$1" = ToolBar ]; then
         border=$(((w - 227) / 2))
@@ -79,7 +79,7 @@ fitted() {
     local id
     id=$(window_id "Quorvane Program") || return 1 # xwininfo without an id would wait for a click
     # Both sides: the clicks below reach down to the picture's last rows.
-    xwininfo -id "$id" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {exit !(w >= 240 && h >= 320)}'
+    window_info "$id" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {exit !(w >= 240 && h >= 320)}'
 }
 check "the main window is fitted to the picture" fitted
 
