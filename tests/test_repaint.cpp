@@ -7,6 +7,7 @@
 #include "support/Modal.h"
 #include "support/PaintWatch.h"
 #include "support/RunningProgram.h"
+#include "support/ScreenCompare.h"
 #include "support/TestMain.h"
 
 #include <QPaintEvent>
@@ -56,33 +57,6 @@ void draw(DrawingLayer &layer, const std::vector<Request> &requests)
         else
             layer.drawLine(r.line.x1(), r.line.y1(), r.line.x2(), r.line.y2());
     }
-}
-
-// The first pixel where two images differ, or nothing.
-QString difference(const QImage &shown, const QImage &expected)
-{
-    if (shown.size() != expected.size())
-        return QStringLiteral("size %1x%2, expected %3x%4")
-            .arg(shown.width()).arg(shown.height()).arg(expected.width()).arg(expected.height());
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if ((shown.pixel(x, y) | 0xff000000) != (expected.pixel(x, y) | 0xff000000))
-                return QStringLiteral("(%1, %2) is %3, expected %4")
-                    .arg(x).arg(y).arg(shown.pixel(x, y), 8, 16).arg(expected.pixel(x, y), 8, 16);
-    return {};
-}
-
-// The visible part of the canvas as the window's backing store holds it, beside the same part
-// painted afresh.
-QString screenAgainstFullRepaint(frmMain &main)
-{
-    PictureBox *canvas = main.picMain;
-    const QRect visible = canvas->visibleRegion().boundingRect();
-    const QPoint inWindow = canvas->mapTo(&main, visible.topLeft());
-    const QImage shown = main.screen()
-                             ->grabWindow(main.winId(), inWindow.x(), inWindow.y(), visible.width(), visible.height())
-                             .toImage();
-    return difference(shown, canvas->grab(visible).toImage());
 }
 
 QImage noise(QSize size, quint32 seed, bool translucent = false)

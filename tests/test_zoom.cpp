@@ -8,6 +8,7 @@
 #include "ui/CanvasZoom.h"
 #include "support/Modal.h"
 #include "support/RunningProgram.h"
+#include "support/ScreenCompare.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
@@ -81,27 +82,6 @@ std::vector<int> readCollisionFile(const QString &path)
 }
 
 const ZoomLevel Eight{8, 1};
-
-// Where the visible part of the canvas, as the window's backing store holds it, first differs
-// from the same part painted afresh; empty when it does not.
-QString screenAgainstFullRepaint(frmMain &main)
-{
-    PictureBox *canvas = main.picMain;
-    const QRect visible = canvas->visibleRegion().boundingRect();
-    const QPoint inWindow = canvas->mapTo(&main, visible.topLeft());
-    const QImage shown =
-        main.screen()->grabWindow(main.winId(), inWindow.x(), inWindow.y(), visible.width(), visible.height()).toImage();
-    const QImage expected = canvas->grab(visible).toImage();
-    if (shown.size() != expected.size())
-        return QStringLiteral("size %1x%2, expected %3x%4")
-            .arg(shown.width()).arg(shown.height()).arg(expected.width()).arg(expected.height());
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if ((shown.pixel(x, y) | 0xff000000) != (expected.pixel(x, y) | 0xff000000))
-                return QStringLiteral("(%1, %2) is %3, expected %4")
-                    .arg(x).arg(y).arg(shown.pixel(x, y), 8, 16).arg(expected.pixel(x, y), 8, 16);
-    return {};
-}
 
 } // namespace
 
