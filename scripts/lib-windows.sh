@@ -4,7 +4,8 @@
 
 QUORVANE_WINDOWS="$QUORVANE_ROOT/build-windows"
 QUORVANE_WINDOWS_QT_ARCHIVE_NAME=qt6.4.2-mingw64-posix.tar.xz
-QUORVANE_WINE=/usr/lib/wine/wine64
+# Every Windows program runs through scripts/wine (why: there).
+QUORVANE_WINE="$QUORVANE_ROOT/scripts/wine"
 QUORVANE_WINESERVER=/usr/lib/wine/wineserver
 
 # Prints where the Qt for Windows is, a tarball or an unpacked prefix: QUORVANE_WINDOWS_QT, or
@@ -91,6 +92,10 @@ setup_wine() {
     # No Mono or Gecko asked for, and no menu entries, icons or file types written into the
     # real home for what is installed in the prefix.
     export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+    # Debian's Wine puts wineserver's socket folder, under a random name, in TMPDIR: here it
+    # lies beside the prefix, and a prefix made for one test leaves nothing in /tmp.
+    export TMPDIR="$QUORVANE_WINDOWS/tmp"
+    mkdir -p "$TMPDIR"
     if [ ! -f "$WINEPREFIX/.booted" ]; then
         echo "Making a Wine prefix in $WINEPREFIX (once)"
         mkdir -p "$WINEPREFIX"

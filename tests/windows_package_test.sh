@@ -78,6 +78,18 @@ wine_process() { # pattern: prints the newest one's id
     return 1
 }
 lacks_wine_process() { ! wine_process "$1" >/dev/null; }
+# Every process of this test's Wine runs with address randomization off, as scripts/wine
+# starts them (why: there); one started past it would fail to start now and then.
+none_randomized() {
+    local id flags seen=0
+    for id in $(pgrep -f '\.exe'); do
+        tr '\0' '\n' <"/proc/$id/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+        flags=$(cat "/proc/$id/personality" 2>/dev/null) || continue
+        seen=1
+        ((0x$flags & 0x0040000)) || { echo "  randomized: $(tr '\0' ' ' <"/proc/$id/cmdline")" >&2; return 1; }
+    done
+    [ $seen -eq 1 ]
+}
 shows_its_windows() { xdotool search --onlyvisible --name '^Quorvane Program$' >/dev/null && xdotool search --onlyvisible --name '^ToolBar$' >/dev/null; }
 start_program() { # program.exe
     "$QUORVANE_WINE" "$1" >"$WORK/program.log" 2>&1 &
@@ -233,6 +245,7 @@ done
 # --- Refusing while Quorvane runs --------------------------------------------------------------
 stamp=$(stat -c %Y "$installed/quorvane.exe")
 start_program 'C:\Quorvane\quorvane.exe' || fail "the installed quorvane.exe did not start"
+check "the program and Wine's own processes run with address randomization off" none_randomized
 status=0
 timeout 120 "$QUORVANE_WINE" "$installer" /S '/D=C:\Quorvane' >/dev/null 2>&1 || status=$?
 check "installing over a running Quorvane is refused with a non-zero exit (status $status)" test "$status" -ne 0
@@ -267,6 +280,9 @@ check "nor the program's own for Open with" lacks_key 'HKLM\Software\Classes\App
 # --- Nothing outside the test's folder ----------------------------------------------------------
 check "Wine's menu builder wrote no menu entry, icon or file type into the home" \
     test -z "$(find "$HOME" \( -name '*.desktop' -o -name '*.menu' -o -name '*.png' -o -name '*.xml' \) -print -quit)"
+# The prefix names that folder when Wine keeps it in TMPDIR (with no /run/user/<uid> to use).
+check "wineserver's socket folder is in the test's folder" \
+    test ! -f "$WINEPREFIX/wineserver" -o -d "$WORK/tmp/$(cat "$WINEPREFIX/wineserver" 2>/dev/null)"
 
 # --- The installer as a person goes through it --------------------------------------------------
 # Enter takes the default button of each page: Next, I Agree, Next (no desktop shortcut),

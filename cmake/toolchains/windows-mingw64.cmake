@@ -21,9 +21,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/${QUORVANE_MINGW_TRIPLET}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 
-# Built programs run under Wine: the tests through ctest, anything else through scripts.
-find_program(QUORVANE_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
-find_program(QUORVANE_WINE NAMES wine64 wine)
-if(QUORVANE_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORVANE_WINE})
+# Built programs run under Wine through scripts/wine: the tests through ctest, anything else
+# through scripts.
+if(EXISTS /usr/lib/wine/wine64)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine)
 endif()

@@ -10,7 +10,7 @@
 set -uo pipefail
 log=$(mktemp -d)
 trap 'rm -rf "$log"' EXIT
-"${QUORVANE_WINE:-/usr/lib/wine/wine64}" "$@" -o "$log/log.txt,txt" >"$log/out" 2>"$log/err" </dev/null
+"${QUORVANE_WINE:-$(dirname "$0")/../../scripts/wine}" "$@" -o "$log/log.txt,txt" >"$log/out" 2>"$log/err" </dev/null
 status=$?
 cat "$log/out" "$log/log.txt" 2>/dev/null
 grep -v 'FS volume label and serial are not available' "$log/err" >&2

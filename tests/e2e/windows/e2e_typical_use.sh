@@ -12,7 +12,7 @@ QUORVANE=${QUORVANE_EXE:?path of quorvane.exe}
 # Wine's own windows, should it show any, are not another program's.
 E2E_OWN_CLASSES="quorvane|explorer|wine"
 source "$(dirname "$0")/../lib.sh"
-WINE=${QUORVANE_WINE:-/usr/lib/wine/wine64}
+WINE=${QUORVANE_WINE:-$(cd "$(dirname "$0")/../../.." && pwd)/scripts/wine}
 
 # Wine draws a tool window's frame and caption itself, inside its X window (the window
 # manager draws the main window's), so the tool window's client area, 3405 x 1410 twips
