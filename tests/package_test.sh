@@ -110,7 +110,10 @@ fi
 ok "apt would install it"
 
 # Debian's lint tool: no errors, and every warning explained in docs/packaging.md.
-lintian --display-level '>=warning' "$deb" >"$work/lintian.log" 2>/dev/null || true
+# Lintian leaves a cache of what it read from the ELF files (mldbm-elf-*) in TMPDIR: here, in
+# the test's folder.
+mkdir -p "$work/lintian-tmp"
+TMPDIR="$work/lintian-tmp" lintian --display-level '>=warning' "$deb" >"$work/lintian.log" 2>/dev/null || true
 while read -r severity tag; do
     case $severity in
     E) fail "lintian error: $tag" ;;

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -205,6 +206,12 @@ private slots:
 #else
         const std::filesystem::path name = QFile::encodeName(folder.path()).toStdString() + "/caf\xe9 \xff.txt";
 #endif
+        // QTemporaryDir removes what it finds by Qt's names, which cannot spell bytes that are no
+        // UTF-8: the file goes by its own name.
+        const auto removeFile = qScopeGuard([&name] {
+            std::error_code ignored;
+            std::filesystem::remove(name, ignored);
+        });
         const QByteArray bytes = collisionFileText({{3, 4}, {5, 6}}, 1);
         {
             std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(
