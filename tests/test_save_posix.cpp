@@ -296,6 +296,8 @@ private slots:
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QStringLiteral("QUORVANE_SAVE_AND_WAIT"), path);
             environment.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+            // A runtime folder of the child's own user, or Qt makes one in the temporary folder.
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), state.path());
             describeFault(environment, {FaultyCall::Truncate, folder, 0, EIO, marker});
             startChild(child, environment, root);
             QVERIFY(child.waitForStarted());
