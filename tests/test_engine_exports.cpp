@@ -216,6 +216,8 @@ int main()
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("HOME"), folder_.path());
+        // Tiled leaves its single-instance lock file in the temporary folder.
+        environment.insert(QStringLiteral("TMPDIR"), folder_.path());
         const Run read = run(tiled, {"--export-tileset", "json", "star.tsx", "star.json"}, folder_.path(), environment);
         QVERIFY2(read.status == 0, read.err.constData());
         QFile written(folder_.filePath(QStringLiteral("star.json")));
