@@ -53,7 +53,8 @@ printf ' 2 \r\n 10 \r\n 10 \r\n 50 \r\n 10 \r\n 30 \r\n 40 \r\n' > "$prefix/outl
 env -u DISPLAY -u XDG_RUNTIME_DIR -u QT_QPA_PLATFORM "$prefix/bin/quorvane-outline" check "$prefix/outline.txt" \
     | grep -qx 'no problems found' || { echo "FAIL: the installed quorvane-outline did not check"; exit 1; }
 # The installed tool against outputs, inputs and names that are no plain files.
-bash "$source/tests/outline_files_test.sh" "$prefix/bin/quorvane-outline" ||
+# With a runtime folder, as a session has: without one, Qt makes runtime-<user> in TMPDIR.
+XDG_RUNTIME_DIR="$prefix" bash "$source/tests/outline_files_test.sh" "$prefix/bin/quorvane-outline" ||
     { echo "FAIL: the installed quorvane-outline and its files"; exit 1; }
 warnings=$(MANROFFSEQ='' man --warnings -E UTF-8 -l -Tutf8 "$prefix/share/man/man1/quorvane-outline.1.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || { echo "FAIL: the man page: $warnings"; exit 1; }
