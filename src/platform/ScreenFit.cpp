@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -25,7 +26,10 @@ QMargins drawnFrame(const QWidget *window)
 // system has usually framed it. Some window managers (fluxbox, on a busy machine) frame it
 // after that, or change the frame's size once, without moving the window: so it is fitted
 // again whenever an exposure, a move or a change of the active window finds its frame other
-// than the one it was last fitted with.
+// than the one it was last fitted with. And when they change the frame they may carry out
+// the program's last request for a place again, after that fit, as if the frame had been the
+// one it was when the program asked (fluxbox does): a move to that place is fitted again too.
+// A move anywhere else is the user's, and the window stays where the user put it.
 class FitWhenFramed : public QObject
 {
 public:
@@ -36,6 +40,8 @@ public:
         setObjectName(QLatin1String(Name));
         window->installEventFilter(this);
     }
+
+    void askedFor(QPoint clientPosition) { asked_ = clientPosition; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -51,7 +57,9 @@ protected:
         } else if (exposed_ && (event->type() == QEvent::Expose || event->type() == QEvent::Move
                                 || event->type() == QEvent::ActivationChange)) {
             const QMargins frame = drawnFrame(window_);
-            if (!frame.isNull() && frame != fittedWith_)
+            const bool reframed = !frame.isNull() && frame != fittedWith_;
+            const bool placedAsAsked = event->type() == QEvent::Move && window_->geometry().topLeft() == asked_;
+            if (reframed || placedAsAsked)
                 fit();
         }
         return false;
@@ -67,6 +75,7 @@ private:
     QWidget *window_;
     bool exposed_ = false;
     QMargins fittedWith_;
+    std::optional<QPoint> asked_;
 };
 
 class ScreenWatch : public QObject
@@ -155,18 +164,22 @@ QRect clientPlacedWithin(QRect client, QMargins frame, QRect available)
 
 void keepOnScreen(QWidget *window)
 {
-    if (!window->findChild<QObject *>(QLatin1String(FitWhenFramed::Name), Qt::FindDirectChildrenOnly))
-        new FitWhenFramed(window);
+    auto *fitter = static_cast<FitWhenFramed *>(
+        window->findChild<QObject *>(QLatin1String(FitWhenFramed::Name), Qt::FindDirectChildrenOnly));
+    if (!fitter)
+        fitter = new FitWhenFramed(window);
     const QRect area = availableArea(window);
     if (area.isEmpty())
         return;
     const QRect client = clientPlacedWithin(window->geometry(), frameOf(window), area);
     // Where a window will first appear is the window system's matter, or Qt's (a dialog is
     // centred over its parent), unless the program placed it.
-    if (!window->isVisible() && !window->testAttribute(Qt::WA_Moved))
+    if (!window->isVisible() && !window->testAttribute(Qt::WA_Moved)) {
         window->resize(client.size());
-    else if (client != window->geometry())
+    } else if (!window->isVisible() || client != window->geometry()) {
         window->setGeometry(client);
+        fitter->askedFor(client.topLeft());
+    }
     sizeInDevicePixels(window);
 }
 
