@@ -18,6 +18,15 @@ load() { # path
     answer_file_dialog Open "$1"
 }
 
+# The main window has the client area the screen leaves it, frame included: a picture larger
+# than the screen has been loaded and fitted, and a click lands where the test reckons.
+grown_to_the_screen() {
+    local cw ch sw sh
+    read -r cw ch < <(client_size "$MAIN")
+    IFS=x read -r sw sh <<<"$E2E_SCREEN"
+    [ -n "$ch" ] && [ "$cw" -gt $((sw / 2)) ] && [ "$ch" -gt $((sh / 2)) ] && on_screen "$MAIN"
+}
+
 # The window that has the keyboard focus is one of the program's (or a control in it).
 focused() { # title
     local focus
@@ -37,6 +46,7 @@ plain_bitmap() { # path width height
 echo "-- a picture that grows the main window over the ToolBar"
 make_bitmap "$WORK/big.bmp" 1500 1100
 load "$WORK/big.bmp"
+check "the load grows the main window to what the screen leaves" grown_to_the_screen
 check "after the load the ToolBar is above the main window" wait_until "$E2E_LIMIT" stacked_above ToolBar "$MAIN"
 click_canvas 40 50
 check "after a click the ToolBar is above the main window" wait_until "$E2E_LIMIT" stacked_above ToolBar "$MAIN"
