@@ -68,22 +68,25 @@ reg_value() { # key name ("(Default)" for the key's own value)
 }
 
 windows_shown() { xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ',' || true; }
-# A process of this test's Wine whose command line matches: another test's Wine on the same
-# machine may run the same programs.
-wine_process() { # pattern: prints the newest one's id
+# The processes of this test's Wine whose command lines match, newest first: another test's
+# Wine on the same machine may run the same programs.
+wine_processes() { # pattern
     local id
     for id in $(pgrep -f "$1" | sort -rn); do
-        tr '\0' '\n' <"/proc/$id/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && { echo "$id"; return 0; }
+        if tr '\0' '\n' <"/proc/$id/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then echo "$id"; fi
     done
-    return 1
+}
+wine_process() { # pattern: prints the newest one's id
+    local ids
+    ids=$(wine_processes "$1")
+    [ -n "$ids" ] && echo "${ids%%$'\n'*}"
 }
 lacks_wine_process() { ! wine_process "$1" >/dev/null; }
 # Every process of this test's Wine runs with address randomization off, as scripts/wine
 # starts them (why: there); one started past it would fail to start now and then.
 none_randomized() {
     local id flags seen=0
-    for id in $(pgrep -f '\.exe'); do
-        tr '\0' '\n' <"/proc/$id/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    for id in $(wine_processes '\.exe'); do
         flags=$(cat "/proc/$id/personality" 2>/dev/null) || continue
         seen=1
         ((0x$flags & 0x0040000)) || { echo "  randomized: $(tr '\0' ' ' <"/proc/$id/cmdline")" >&2; return 1; }
