@@ -23,13 +23,13 @@ collision_lines 2 40 30 200 50 120 140 > "$WORK/level.txt"
 
 check "the main window takes a dropped picture" drop_on "Quorvane Program" 20 20 "$WORK/level.bmp"
 fits_picture() { read -r w h < <(client_size "Quorvane Program"); [ "$w" -ge "$(device 260)" ] && [ "$h" -ge "$(device 180)" ]; }
-check "the picture loads: the main window fits it" wait_until "$E2E_LIMIT" fits_picture
+check "the picture loads: the main window fits it" fits_picture
 background=$(convert "$WORK/level.bmp" -format "%[hex:p{40,30}]" info: | tr 'A-F' 'a-f' | cut -c1-6)
 
 check "the tool window takes a dropped outline" drop_on ToolBar 20 10 "$WORK/level.txt"
-check "the outline is drawn at once" wait_until "$E2E_LIMIT" shows 40 30 ff0000
+check "the outline is drawn at once" shows 40 30 ff0000
 save_as "$WORK/saved.txt"
-check "the outline is the file's" wait_until "$E2E_LIMIT" cmp "$WORK/saved.txt" "$WORK/level.txt"
+check "the outline is the file's" cmp "$WORK/saved.txt" "$WORK/level.txt"
 
 head -c 25 "$WORK/level.txt" > "$WORK/short.txt"
 check "the main window takes a dropped file" drop_on "Quorvane Program" 20 20 "$WORK/short.txt"
@@ -37,5 +37,5 @@ text=$(read_and_close_message Error)
 check "a malformed outline is answered with Error opening File" grep -q "Error opening File" <<<"$text"
 check "the outline is still drawn" shows 40 30 ff0000
 save_as "$WORK/saved-again.txt"
-check "and is still the file's" wait_until "$E2E_LIMIT" cmp "$WORK/saved-again.txt" "$WORK/level.txt"
+check "and is still the file's" cmp "$WORK/saved-again.txt" "$WORK/level.txt"
 check "the program goes on" program_running

@@ -19,7 +19,7 @@ xdotool click --repeat 2 --delay 40 1
 press save
 answer_file_dialog "Save As" "$WORK/quick.txt"
 collision_lines 2 50 50 140 80 30 150 > "$WORK/expected.txt"
-check "each quick click placed the current vertex" wait_until "$E2E_LIMIT" cmp "$WORK/quick.txt" "$WORK/expected.txt"
+check "each quick click placed the current vertex" cmp "$WORK/quick.txt" "$WORK/expected.txt"
 # Read from one picture of the screen that shows the second of the pair drawn: by then the
 # canvas shows everything the clicks did.
 no_trace_of_the_first() {

@@ -51,4 +51,4 @@ focus_window "$(question)"
 xdotool key --clearmodifiers alt+y
 check "the dialog and its question close" window_gone "Save As"
 collision_lines 0 30 40 > "$WORK/expected.txt"
-check "a confirmed save replaces the file" wait_until "$E2E_LIMIT" cmp "$WORK/kept.txt" "$WORK/expected.txt"
+check "a confirmed save replaces the file" cmp "$WORK/kept.txt" "$WORK/expected.txt"

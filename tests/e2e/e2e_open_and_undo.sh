@@ -13,13 +13,13 @@ start_program "$WORK/level.bmp" "$WORK/level.txt"
 
 shows() { [ "$(canvas_pixel "$1" "$2")" = "$3" ]; } # x y rrggbb
 fits_picture() { read -r w h < <(client_size "Quorvane Program"); [ "$w" -ge "$(device 240)" ] && [ "$h" -ge "$(device 160)" ]; }
-check "the picture opened: the main window fits it" wait_until "$E2E_LIMIT" fits_picture
-check "the outline is drawn at once" wait_until "$E2E_LIMIT" shows 40 30 ff0000
+check "the picture opened: the main window fits it" fits_picture
+check "the outline is drawn at once" shows 40 30 ff0000
 background=$(convert "$WORK/level.bmp" -format "%[hex:p{40,30}]" info: | tr 'A-F' 'a-f' | cut -c1-6)
 
 # Its last vertex is selected: a click moves vertex 2.
 click_canvas 100 100
-check "a click moves the last vertex" wait_until "$E2E_LIMIT" shows 100 100 ff0000
+check "a click moves the last vertex" shows 100 100 ff0000
 
 # Keys to a window once it has the keyboard; what they do, the next step waits for (the server
 # delivers them before anything sent after them).
@@ -34,18 +34,18 @@ save_as() { # path
 
 keys ToolBar ctrl+z
 save_as "$WORK/undone-click.txt"
-check "Ctrl+Z in the tool window undoes the click" wait_until "$E2E_LIMIT" cmp "$WORK/undone-click.txt" "$WORK/level.txt"
+check "Ctrl+Z in the tool window undoes the click" cmp "$WORK/undone-click.txt" "$WORK/level.txt"
 
 keys "Quorvane Program" ctrl+z
 check "Ctrl+Z in the main window undoes the opening: the picture shows where the outline was" \
-    wait_until "$E2E_LIMIT" shows 40 30 "$background"
+    shows 40 30 "$background"
 
 keys "Quorvane Program" ctrl+shift+z
 keys ToolBar ctrl+shift+z
-check "Ctrl+Shift+Z redoes both" wait_until "$E2E_LIMIT" shows 100 100 ff0000
+check "Ctrl+Shift+Z redoes both" shows 100 100 ff0000
 save_as "$WORK/redone.txt"
 collision_lines 2 40 30 200 50 100 100 > "$WORK/expected.txt"
-check "what is seen is what is saved" wait_until "$E2E_LIMIT" cmp "$WORK/redone.txt" "$WORK/expected.txt"
+check "what is seen is what is saved" cmp "$WORK/redone.txt" "$WORK/expected.txt"
 
 # The program again, with an outline that is cut short.
 kill "$PROGRAM"

@@ -47,57 +47,57 @@ echo "-- a picture that grows the main window over the ToolBar"
 make_bitmap "$WORK/big.bmp" 1500 1100
 load "$WORK/big.bmp"
 check "the load grows the main window to what the screen leaves" grown_to_the_screen
-check "after the load the ToolBar is above the main window" wait_until "$E2E_LIMIT" stacked_above ToolBar "$MAIN"
+check "after the load the ToolBar is above the main window" stacked_above ToolBar "$MAIN"
 click_canvas 40 50
-check "after a click the ToolBar is above the main window" wait_until "$E2E_LIMIT" stacked_above ToolBar "$MAIN"
+check "after a click the ToolBar is above the main window" stacked_above ToolBar "$MAIN"
 press add
 click_canvas 300 60
 
 echo "-- the keys of the main window"
 click_canvas 300 60
-check "the main window has the focus after a click" wait_until "$E2E_LIMIT" focused "$MAIN"
+check "the main window has the focus after a click" focused "$MAIN"
 xdotool key --clearmodifiers ctrl+s
 answer_file_dialog "Save As" "$WORK/keys.txt"
 collision_lines 1 40 50 300 60 >"$WORK/expected.txt"
-check "Ctrl+S in the main window saves the outline" wait_until "$E2E_LIMIT" cmp "$WORK/keys.txt" "$WORK/expected.txt"
+check "Ctrl+S in the main window saves the outline" cmp "$WORK/keys.txt" "$WORK/expected.txt"
 xdotool key --clearmodifiers ctrl+o
-check "Ctrl+O in the main window opens the open dialog" wait_until "$E2E_LIMIT" window_shown Open
+check "Ctrl+O in the main window opens the open dialog" window_shown Open
 answer_file_dialog Open ""
 click_canvas 300 60
 xdotool key --clearmodifiers alt+F6
-check "Alt+F6 moves from the main window to the ToolBar" wait_until "$E2E_LIMIT" focused ToolBar
+check "Alt+F6 moves from the main window to the ToolBar" focused ToolBar
 
 echo "-- the keys of the ToolBar"
 xdotool key --clearmodifiers ctrl+o
-check "Ctrl+O in the ToolBar opens the open dialog" wait_until "$E2E_LIMIT" window_shown Open
+check "Ctrl+O in the ToolBar opens the open dialog" window_shown Open
 answer_file_dialog Open ""
 # A window manager gives the focus to the dialog's owner, the main window; without one the
 # program gives it back to the window the dialog came from.
 if window_manager_needed; then
     press vertex-box
 else
-    check "the closed dialog gives the focus back to the ToolBar" wait_until "$E2E_LIMIT" focused ToolBar
+    check "the closed dialog gives the focus back to the ToolBar" focused ToolBar
 fi
 xdotool key --clearmodifiers ctrl+s
-check "Ctrl+S in the ToolBar opens the save dialog" wait_until "$E2E_LIMIT" window_shown "Save As"
+check "Ctrl+S in the ToolBar opens the save dialog" window_shown "Save As"
 answer_file_dialog "Save As" ""
 window_manager_needed && press vertex-box
-check "the ToolBar has the focus" wait_until "$E2E_LIMIT" focused ToolBar
+check "the ToolBar has the focus" focused ToolBar
 xdotool key --clearmodifiers alt+F6
-check "Alt+F6 moves from the ToolBar to the main window" wait_until "$E2E_LIMIT" focused "$MAIN"
+check "Alt+F6 moves from the ToolBar to the main window" focused "$MAIN"
 
 if window_manager_needed; then
     echo "-- a closed ToolBar comes back"
     close_window ToolBar
-    check "the ToolBar is closed" wait_until "$E2E_LIMIT" sh -c '! xdotool search --onlyvisible --name "^ToolBar$" | grep -q .'
+    check "the ToolBar is closed" sh -c '! xdotool search --onlyvisible --name "^ToolBar$" | grep -q .'
     click_canvas 300 60
     xdotool key --clearmodifiers F6
-    check "F6 in the main window brings the ToolBar back" wait_until "$E2E_LIMIT" window_shown ToolBar
-    check "and gives it the focus" wait_until "$E2E_LIMIT" focused ToolBar
+    check "F6 in the main window brings the ToolBar back" window_shown ToolBar
+    check "and gives it the focus" focused ToolBar
     close_window ToolBar
     click_canvas 300 60
     xdotool key --clearmodifiers ctrl+s
-    check "Ctrl+S in the main window brings a closed ToolBar back" wait_until "$E2E_LIMIT" window_shown ToolBar
+    check "Ctrl+S in the main window brings a closed ToolBar back" window_shown ToolBar
     answer_file_dialog "Save As" ""
 
     echo "-- a panel takes the bottom of the screen"
@@ -114,8 +114,8 @@ if window_manager_needed; then
         read -r x y w h < <(frame_rect "$1")
         [ -n "$h" ] && [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$SCREEN_W" ] && [ $((y + h)) -le $((SCREEN_H - strut)) ]
     }
-    check "the main window shrinks into the area the panel leaves" wait_until "$E2E_LIMIT" inside_work_area "$MAIN"
-    check "the ToolBar stays in it too" wait_until "$E2E_LIMIT" inside_work_area ToolBar
+    check "the main window shrinks into the area the panel leaves" inside_work_area "$MAIN"
+    check "the ToolBar stays in it too" inside_work_area ToolBar
 fi
 
 echo "-- a picture named without an extension, its full path typed"

@@ -126,7 +126,7 @@ press save
 answer_file_dialog "Save As" "$WORK/outline.txt"
 # shellcheck disable=SC2086
 collision_lines 4 $v0 $v1 1500 1100 10 10 1500 1100 >"$WORK/expected.txt"
-check "the saved file holds every position, the bottom-right pixel's too" wait_until "$E2E_LIMIT" cmp "$WORK/outline.txt" "$WORK/expected.txt"
+check "the saved file holds every position, the bottom-right pixel's too" cmp "$WORK/outline.txt" "$WORK/expected.txt"
 
 echo "-- back to a small picture"
 load "$WORK/400.bmp" "$(device 400)" "$(device 300)"

@@ -59,7 +59,7 @@ press save
 answer_file_dialog "Save As" "$WORK/sprite"
 collision_lines 4 60 90 120 30 180 90 150 135 90 140 > "$WORK/expected.txt"
 check "the collision file is saved with the default extension" test -s "$WORK/sprite.txt"
-check "the collision file is byte-exact" wait_until "$E2E_LIMIT" cmp "$WORK/sprite.txt" "$WORK/expected.txt"
+check "the collision file is byte-exact" cmp "$WORK/sprite.txt" "$WORK/expected.txt"
 
 press exit
 status=0

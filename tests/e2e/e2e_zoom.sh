@@ -12,7 +12,7 @@ make_bitmap "$WORK/level.bmp" 240 160
 start_program "$WORK/level.bmp"
 
 fits_picture() { read -r w h < <(client_size "Quorvane Program"); [ "$w" -ge "$(device 240)" ] && [ "$h" -ge "$(device 160)" ]; }
-check "the picture opened: the main window fits it" wait_until "$E2E_LIMIT" fits_picture
+check "the picture opened: the main window fits it" fits_picture
 read -r width height < <(client_size "Quorvane Program")
 picture_colour() { convert "$WORK/level.bmp" -format "%[hex:p{$1,$2}]" info: | tr 'A-F' 'a-f' | cut -c1-6; }
 
@@ -37,18 +37,18 @@ focus_window "$(window_id "Quorvane Program")"
 wheel $((ox + $(device 60))) $((oy + $(device 40))) up 2 ctrl
 xdotool click 1
 # Its marker on the middle of the pixel's square: 61, 41 on the screen (scrolled by 120, 80).
-check "the marker is drawn at 3x where the pointer is" wait_until "$E2E_LIMIT" canvas_shows 64 41 ff0000
+check "the marker is drawn at 3x where the pointer is" canvas_shows 64 41 ff0000
 save_as "$WORK/wheel.txt"
 check "Ctrl with the wheel keeps the pixel under the pointer: the click there stores it" saved "$WORK/wheel.txt" 0 60 40
 
 keys ctrl+0
-check "Ctrl+0 goes back to 1:1: the marker shows beside the same pixel" wait_until "$E2E_LIMIT" canvas_shows 63 40 ff0000
-check "at 1:1 the picture shows where the marker's ring is not" wait_until "$E2E_LIMIT" canvas_shows 65 40 "$(picture_colour 65 40)"
+check "Ctrl+0 goes back to 1:1: the marker shows beside the same pixel" canvas_shows 63 40 ff0000
+check "at 1:1 the picture shows where the marker's ring is not" canvas_shows 65 40 "$(picture_colour 65 40)"
 
 # Vertex 0 on the middle of the canvas, (120, 80), then 2x, 3x, 4x, 6x and 8x about the middle
 # of the view, which keeps it in sight. Its marker is found on the screen as it is drawn.
 click_canvas 120 80
-check "the marker is drawn at 1:1" wait_until "$E2E_LIMIT" canvas_shows 123 80 ff0000
+check "the marker is drawn at 1:1" canvas_shows 123 80 ff0000
 marker() { read -r mx my mw mh < <(find_colour ff0000); }
 # Each step moves the marker away from the middle of the view and keeps its size: seen moved,
 # the step is done.
@@ -57,7 +57,7 @@ zoom_step() { # key
     local before="$mx $my"
     moved() { marker; [ "$mw $mh" = "7 7" ] && [ "$mx $my" != "$before" ]; }
     keys "$1"
-    check "$1 zooms in about the middle of the view, the marker keeping its size" wait_until "$E2E_LIMIT" moved
+    check "$1 zooms in about the middle of the view, the marker keeping its size" moved
 }
 for key in ctrl+plus ctrl+plus ctrl+plus ctrl+equal ctrl+equal; do zoom_step $key; done
 # Now at 8x: the vertex's square is 8 screen pixels across, its marker 7 on the middle of it.
@@ -66,13 +66,13 @@ cx=$((mx + 3)) cy=$((my + 3))
 move_pointer $((cx + 8 * 3 + 3)) $((cy + 8 * 2 + 2))
 xdotool click 1
 moved_by() { marker; [ "$mx $my $mw $mh" = "$((cx - 3 + $1)) $((cy - 3 + $2)) 7 7" ]; }
-check "the marker moves to the middle of the square clicked" wait_until "$E2E_LIMIT" moved_by 24 16
+check "the marker moves to the middle of the square clicked" moved_by 24 16
 check "at 8x the picture shows just beyond the marker" \
     canvas_shows $((cx + 24 + 5 - ox)) $((cy + 16 - oy)) "$(picture_colour 124 82)"
 save_as "$WORK/eight.txt"
 check "a click at 8x stores the picture pixel under it" saved "$WORK/eight.txt" 0 123 82
 
 keys ctrl+9
-check "Ctrl+9 fits the picture, which fits at 1:1" wait_until "$E2E_LIMIT" canvas_shows 126 82 ff0000
+check "Ctrl+9 fits the picture, which fits at 1:1" canvas_shows 126 82 ff0000
 check "zooming changed neither window's size" client_size_is "Quorvane Program" "$width" "$height"
 check "the program goes on" program_running
