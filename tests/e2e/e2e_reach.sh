@@ -123,11 +123,17 @@ make_bitmap "$WORK/level" 200 150
 load "$WORK/level"
 check "the file of that very name is opened" client_size_is "$MAIN" "$(device 200)" "$(device 150)"
 
-# Out of the view's way, once it is on the screen again after the load.
-move_toolbar_away() {
-    wait_until "$E2E_LIMIT" window_shown ToolBar || fail "the ToolBar did not come back after the load"
-    xdotool windowmove "$(window_id ToolBar)" 300 300
+# Out of the view's way, once it is on the screen again after the load. Without a window
+# manager the ToolBar is unmapped for a moment after a load, maybe after it has been moved:
+# it is moved until it is seen away from the view's top rows and left columns.
+moved_away() {
+    local id x y
+    id=$(window_id ToolBar) || return 1
+    xdotool windowmove "$id" 300 300 || return 1
+    read -r x y _ < <(frame_rect ToolBar)
+    window_shown ToolBar && [ "${x:-0}" -ge 250 ] && [ "${y:-0}" -ge 250 ]
 }
+move_toolbar_away() { check "the ToolBar moves out of the view's way" moved_away; }
 
 echo "-- a picture 32767 pixels wide and 4 high"
 plain_bitmap "$WORK/wide.bmp" 32767 4
