@@ -5,13 +5,13 @@
 QUORVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QUORVANE_BUILD="$QUORVANE_ROOT/build"
 
-# What compiling the program needs: the compiler, CMake, Qt, and the PNG and JPEG decoders
-# with zlib.
-QUORVANE_COMPILE_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev libspng-dev libjpeg62-turbo-dev zlib1g-dev)
+# What compiling the program needs: the compiler, CMake, Qt, the PNG and JPEG decoders with
+# zlib, and Debian's build flags (dpkg-buildflags), which every release build takes.
+QUORVANE_COMPILE_PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev libspng-dev libjpeg62-turbo-dev zlib1g-dev dpkg-dev)
 
-# What the distribution build (scripts/package) needs: that, and the tools CPack's Debian
+# What the distribution build (scripts/package) needs: that, and the tool CPack's Debian
 # generator calls.
-QUORVANE_BUILD_PACKAGES=("${QUORVANE_COMPILE_PACKAGES[@]}" dpkg-dev file)
+QUORVANE_BUILD_PACKAGES=("${QUORVANE_COMPILE_PACKAGES[@]}" file)
 
 # What building and running the program needs (scripts/run), nothing of the tests.
 QUORVANE_RUN_PACKAGES=(
@@ -26,6 +26,9 @@ QUORVANE_RUN_PACKAGES=(
 
 # What the tests need beyond building and running the program.
 QUORVANE_TEST_PACKAGES=(
+    # one compilation shared by the builds whose flags agree (the release build, the package's,
+    # the fresh machine's)
+    ccache
     # the benchmarks, built with the tests
     libbenchmark-dev
     # the end-to-end tests: an X server, two window managers that frame, stack and focus
@@ -36,6 +39,8 @@ QUORVANE_TEST_PACKAGES=(
     qt6-base-private-dev
     # the tests that open real windows, again natively on Wayland: a headless compositor
     weston
+    # README's set-up tried on a pristine Debian 12, made by mmdebstrap (tests/fresh/)
+    mmdebstrap
     # checks of what `cmake --install` and the Debian package put in place
     dpkg-dev file desktop-file-utils appstream lintian
     # the locales the translation test runs under
@@ -106,17 +111,54 @@ generate_locales() {
 # The build folder of a configure preset of CMakePresets.json.
 preset_folder() { # preset
     case $1 in
-        release) echo "$QUORVANE_BUILD" ;;
+        release | program) echo "$QUORVANE_BUILD" ;;
         *) echo "$QUORVANE_ROOT/build-$1" ;;
     esac
 }
 
+# Whether build/ is configured with the tests (by scripts/test): scripts/run keeps them there.
+release_build_has_tests() {
+    grep -qx 'BUILD_TESTING:BOOL=ON' "$QUORVANE_BUILD/CMakeCache.txt" 2>/dev/null
+}
+
+# The release builds (the program's, the tests', the package's) take Debian's build flags, all
+# the same, so that one compilation serves them all. Without -g: the package is stripped anyway.
+release_flags() {
+    local cxx ld
+    # dpkg-buildflags maps the current folder to "." in file names: the source tree's, wherever
+    # the script was called from.
+    cd "$QUORVANE_ROOT" || return
+    cxx="$(dpkg-buildflags --get CPPFLAGS) $(DEB_CXXFLAGS_MAINT_STRIP=-g dpkg-buildflags --get CXXFLAGS)" || return
+    ld=$(dpkg-buildflags --get LDFLAGS) || return
+    printf '%s\n' "-DCMAKE_CXX_FLAGS=$cxx" "-DCMAKE_EXE_LINKER_FLAGS=$ld" "-DCMAKE_SHARED_LINKER_FLAGS=$ld"
+}
+
+# With ccache, a build whose compiler and flags another build already used takes its objects:
+# paths are hashed relative to the source tree, so the folders of the builds may differ. The
+# cache lies with the build folders unless CCACHE_DIR names another. Sets QUORVANE_LAUNCHER to
+# the setting that says so, or that says no launcher: a folder configured with ccache then
+# still builds once ccache is gone.
+use_compiler_launcher() {
+    QUORVANE_LAUNCHER=-DCMAKE_CXX_COMPILER_LAUNCHER=
+    command -v ccache >/dev/null || return 0
+    export CCACHE_DIR=${CCACHE_DIR:-$QUORVANE_ROOT/build-ccache} CCACHE_BASEDIR=$QUORVANE_ROOT CCACHE_NOHASHDIR=1
+    QUORVANE_LAUNCHER=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+}
+
 # Configures a preset's folder (again each time, so that a folder configured by hand or by an
 # older preset gets the preset's settings) and builds it incrementally with the build preset of
-# the same name, or another that builds from it (such as "program", only the program).
+# the same name, or another that builds from it (such as "program", without the tests).
 build_preset() { # configure-preset [build-preset]
-    local configure=$1 build=${2:-$1}
-    (cd "$QUORVANE_ROOT" && cmake --preset "$configure" >/dev/null &&
+    local configure=$1 build=${2:-$1} settings=() flags
+    case $configure in
+        release | program | package)
+            flags=$(release_flags) || return
+            mapfile -t settings <<<"$flags"
+            ;;
+    esac
+    use_compiler_launcher
+    settings+=("$QUORVANE_LAUNCHER")
+    (cd "$QUORVANE_ROOT" && cmake --preset "$configure" "${settings[@]}" >/dev/null &&
         cmake --build --preset "$build")
 }
 

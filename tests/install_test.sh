@@ -13,16 +13,10 @@ trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 id=io.github.quorvane.quorvane
-for file in bin/quorvane share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-    share/icons/hicolor/scalable/apps/$id.svg \
-    share/icons/hicolor/48x48/apps/$id.png share/icons/hicolor/256x256/apps/$id.png \
-    share/man/man1/quorvane.1.gz share/doc/quorvane/copyright share/doc/quorvane/changelog.gz \
-    bin/quorvane-outline share/man/man1/quorvane-outline.1.gz include/quorvane/collision_reader.hpp \
-    share/cmake/QuorvaneReader/QuorvaneReaderConfig.cmake \
-    share/cmake/QuorvaneReader/QuorvaneReaderConfigVersion.cmake \
-    share/cmake/QuorvaneReader/QuorvaneReaderTargets.cmake; do
+# What README says `cmake --install` puts in place (the fresh machine's test checks it too).
+while read -r file; do
     [ -e "$prefix/$file" ] || { echo "FAIL: $file was not installed"; exit 1; }
-done
+done <"$source/tests/installed_files.txt"
 desktop-file-validate "$prefix/share/applications/$id.desktop"
 # Not one remark, even a pedantic one.
 if appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$id.metainfo.xml" | grep -E '^[EWIP]:'; then
