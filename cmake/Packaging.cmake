@@ -33,7 +33,10 @@ every kind, PNG, JPEG and GIF, and saving never damages an existing file.
 The package also holds quorvane-outline, a command-line tool that checks a
 collision file for what a physics engine refuses (edges that cross, repeated
 or unplaced vertices), renders the outline over its picture as a PNG, and
-exports it as JSON, SVG, CSV or a Godot 4 scene.]=])
+exports it as JSON, SVG, CSV or a Godot 4 scene, or in the forms that Box2D
+(JSON or C++), Matter.js, Tiled and a Godot 4 shape resource take. It also
+simplifies an outline, traces a first one around a sprite, and works on many
+files at once.]=])
 set(QUORVANE_PACKAGE_MAINTAINER "The Quorvane developers <quorvane@users.noreply.github.com>"
     CACHE STRING "The Maintainer field of the Debian package")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUORVANE_PACKAGE_MAINTAINER}")

@@ -102,6 +102,43 @@ for page in quorvane quorvane-outline; do
     [ -z "$warnings" ] || fail "the manual page of $page: $warnings"
 done
 
+# Every command and export format of the packaged quorvane-outline, as the tool itself lists
+# them, is named in both manual pages, the AppStream description and the package's
+# Description, so that a new one cannot ship undescribed: by the tool's own name for it, or as
+# the table says prose names it.
+declare -A named=(
+    [check]='checks?' [render]='renders?' [export]='exports?' [simplify]='simplif(y|ies)' [trace]='traces?'
+    [--each]='many files at once'
+    [json]='JSON' [svg]='SVG' [csv]='CSV' [godot]='Godot (4 )?(text )?scene' [box2d]='Box2D'
+    [box2d-cpp]='C\+\+' [matter]='Matter\.js' [tiled]='Tiled'
+    [godot-shape]='Godot (4 )?shape|ConcavePolygonShape2D'
+)
+tool=$work/root/usr/bin/quorvane-outline
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$tool" --help)
+items=$(sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p' <<<"$help" | sort -u)
+grep -q -- '--each' <<<"$help" && items+=$'\n--each'
+# A format it does not know makes it list those it does (and exit 2).
+formats=$("$tool" export - --to '?' </dev/null 2>&1 | sed -n "s/.*--to takes \(.*\), not '?'.*/\1/p" || true)
+[ -n "$formats" ] || fail "quorvane-outline no longer lists its formats when --to is wrong"
+items+=$'\n'$(sed 's/ or /, /; s/, /\n/g' <<<"$formats")
+flat() { tr -s ' \t\n' ' '; }
+declare -A texts=(
+    ["the package's Description"]=$(field Description | sed 's/^ \.$//' | flat)
+    ["the AppStream description"]=$(sed -n '/<description>/,/<\/description>/p' \
+        "$work/root/usr/share/metainfo/io.github.quorvane.quorvane.metainfo.xml" | sed 's/<[^>]*>//g' | flat)
+)
+for page in quorvane quorvane-outline; do
+    texts["the manual page of $page"]=$(LC_ALL=C.UTF-8 MANWIDTH=10000 man -E UTF-8 -l \
+        "$work/root/usr/share/man/man1/$page.1.gz" 2>/dev/null | col -b | flat)
+done
+while read -r item; do
+    [ -n "${named[$item]:-}" ] || { fail "quorvane-outline has '$item', which this test's table does not name"; continue; }
+    for what in "${!texts[@]}"; do
+        grep -qE "(^|[^[:alnum:]-])$item([^[:alnum:]-]|$)|\\b(${named[$item]})" <<<"${texts[$what]}" || fail "$what does not name '$item' (/${named[$item]}/)"
+    done
+done <<<"$items"
+ok "every command and format of quorvane-outline described: $(tr '\n' ' ' <<<"$items")"
+
 # apt would install it here, with what the dependencies name.
 if ! apt-get install --simulate --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
     ! grep -qE '^Inst quorvane |quorvane is already the newest version' "$work/apt.log"; then
