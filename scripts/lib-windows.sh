@@ -99,7 +99,8 @@ setup_wine() {
     if [ ! -f "$WINEPREFIX/.booted" ]; then
         echo "Making a Wine prefix in $WINEPREFIX (once)"
         mkdir -p "$WINEPREFIX"
-        "$QUORVANE_WINE" wineboot -i >/dev/null 2>&1
+        # With Wine's own errors in its log: they are what says why, when it fails.
+        run_logged "$QUORVANE_WINDOWS/wineboot.log" env -u WINEDEBUG "$QUORVANE_WINE" wineboot -i || return 1
         "$QUORVANE_WINESERVER" -w
         touch "$WINEPREFIX/.booted"
     fi
@@ -112,15 +113,18 @@ start_windows_display() {
     while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
         number=$((number + 1))
     done
-    Xvfb ":$number" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    local log="$QUORVANE_WINDOWS/xvfb.log"
+    mkdir -p "$QUORVANE_WINDOWS"
+    Xvfb ":$number" -screen 0 1600x1000x24 -nolisten tcp >"$log" 2>&1 &
     QUORVANE_XVFB_PID=$!
     export DISPLAY=":$number"
     local tries
     for tries in $(seq 100); do
         [ -e "/tmp/.X11-unix/X$number" ] && return 0
+        kill -0 "$QUORVANE_XVFB_PID" 2>/dev/null || break
         sleep 0.05
     done
-    echo "Xvfb did not start on $DISPLAY" >&2
+    show_failed_step "$log" "Xvfb did not start on $DISPLAY"
     return 1
 }
 

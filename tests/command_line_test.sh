@@ -59,10 +59,10 @@ eval "set -- $command"
 [ $# -eq 1 ] && [ "$1" = "$folder/quorvane" ] || fail "the hint names '$command', not the program"
 
 # Other arguments change nothing at start-up: the program comes up and keeps running.
-QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$program" picture.bmp -x >/dev/null 2>&1 &
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$program" picture.bmp -x >"$work/program.log" 2>&1 &
 pid=$!
 sleep 1
-kill -0 "$pid" 2>/dev/null || fail "with arguments, the program did not stay up"
+kill -0 "$pid" 2>/dev/null || fail "with arguments, the program did not stay up; it said: $(cat "$work/program.log")"
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 

@@ -8,6 +8,7 @@
 set -euo pipefail
 build=${1:?build folder}
 source=$(cd "$(dirname "$0")/.." && pwd)
+source "$source/scripts/lib.sh"
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
@@ -34,10 +35,10 @@ fi
 
 # Started from the root folder, it comes up and keeps running until ended.
 cd /
-QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$prefix" "$prefix/bin/quorvane" >/dev/null 2>&1 &
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$prefix" "$prefix/bin/quorvane" >"$prefix/program.log" 2>&1 &
 pid=$!
 sleep 1
-kill -0 "$pid" 2>/dev/null || { echo "FAIL: the installed program did not stay up"; exit 1; }
+kill -0 "$pid" 2>/dev/null || { echo "FAIL: the installed program did not stay up; it said:"; cat "$prefix/program.log"; exit 1; }
 kill "$pid"
 wait "$pid" 2>/dev/null || true
 
@@ -57,8 +58,8 @@ warnings=$(MANROFFSEQ='' man --warnings -E UTF-8 -l -Tutf8 "$prefix/share/man/ma
 for how in installed source; do
     options=(-DCMAKE_PREFIX_PATH="$prefix")
     [ $how = source ] && options=(-DREADER_SOURCE="$source/reader")
-    cmake -S "$source/tests/reader_consumer" -B "$prefix/consumer-$how" -G Ninja "${options[@]}" >/dev/null
-    cmake --build "$prefix/consumer-$how" >/dev/null
+    run_logged "$prefix/consumer-$how.log" cmake -S "$source/tests/reader_consumer" -B "$prefix/consumer-$how" -G Ninja "${options[@]}"
+    run_logged "$prefix/consumer-$how.log" cmake --build "$prefix/consumer-$how"
     [ "$("$prefix/consumer-$how/consumer" "$prefix/outline.txt")" = "3 vertices: (10, 10) (50, 10) (30, 40)" ] \
         || { echo "FAIL: the reader built from the $how package did not read the file"; exit 1; }
 done

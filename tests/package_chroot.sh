@@ -23,6 +23,6 @@ rm -f "$root.log"
 answer=$(in_root quorvane --version)
 [ "$answer" = "quorvane $version" ] || { echo "FAIL: the installed program says '$answer'"; exit 1; }
 # Up on Qt's offscreen platform for a second: every library it loads is there.
-in_root sh -c 'QT_QPA_PLATFORM=offscreen timeout 2 quorvane >/dev/null 2>&1; [ $? -eq 124 ]' ||
-    { echo "FAIL: the installed program did not stay up"; exit 1; }
+in_root sh -c 'QT_QPA_PLATFORM=offscreen timeout 2 quorvane >/tmp/quorvane.log 2>&1; [ $? -eq 124 ]' ||
+    { echo "FAIL: the installed program did not stay up; it said:"; "${sudo[@]}" cat "$root/tmp/quorvane.log"; exit 1; }
 echo "ok: installed into a fresh Debian 12; it says '$answer' and starts"

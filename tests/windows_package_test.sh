@@ -161,8 +161,9 @@ holds_all_loaded() { # folder
 # --- Installing ------------------------------------------------------------------------------
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane'
 # Another program's association for GIF pictures, which the installer must leave as it is.
-wine reg add 'HKLM\Software\Classes\.gif' /ve /d OtherViewer.gif /f >/dev/null 2>&1 || fail "reg add .gif"
-wine reg add 'HKLM\Software\Classes\.gif\OpenWithProgids' /v OtherViewer.gif /f >/dev/null 2>&1 || fail "reg add .gif OpenWithProgids"
+run_logged "$WORK/reg-add.log" wine reg add 'HKLM\Software\Classes\.gif' /ve /d OtherViewer.gif /f || fail "reg add .gif"
+run_logged "$WORK/reg-add.log" wine reg add 'HKLM\Software\Classes\.gif\OpenWithProgids' /v OtherViewer.gif /f ||
+    fail "reg add .gif OpenWithProgids"
 registry() { # the parts of the registry an installation may touch, as text
     local key
     for key in 'HKLM\Software\Classes' 'HKCU\Software\Classes' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'; do
@@ -171,7 +172,7 @@ registry() { # the parts of the registry an installation may touch, as text
 }
 registry >"$WORK/registry-before.txt"
 
-wine "$installer" /S '/D=C:\Quorvane' >/dev/null 2>&1 || fail "the silent installation exited with status $?"
+run_logged "$WORK/install.log" wine "$installer" /S '/D=C:\Quorvane' || fail "the silent installation exited with status $?"
 installed="$drive_c/Quorvane"
 check "the installer puts quorvane.exe in place" test -f "$installed/quorvane.exe"
 check "and quorvane-outline.exe" test -f "$installed/quorvane-outline.exe"
@@ -265,11 +266,11 @@ check "the refused installer replaced nothing" test "$(stat -c %Y "$installed/qu
 stop_program || fail "the installed quorvane.exe ended"
 
 # --- Installing again, with the desktop shortcut; uninstalling ---------------------------------
-wine "$installer" /S /DESKTOP '/D=C:\Quorvane' >/dev/null 2>&1 || fail "installing again exited with status $?"
+run_logged "$WORK/install.log" wine "$installer" /S /DESKTOP '/D=C:\Quorvane' || fail "installing again exited with status $?"
 check "installing again over the old installation" test -f "$installed/quorvane.exe" -a -f "$installed/Uninstall.exe"
 check "/DESKTOP adds the desktop shortcut" test -f "$desktop_link"
 
-wine 'C:\Quorvane\Uninstall.exe' /S >/dev/null 2>&1 || fail "the uninstaller exited with status $?"
+run_logged "$WORK/uninstall.log" wine 'C:\Quorvane\Uninstall.exe' /S || fail "the uninstaller exited with status $?"
 check "the uninstaller removes the program" wait_until 30 test ! -e "$installed/quorvane.exe"
 check "and the installation folder" wait_until 10 test ! -e "$installed"
 check "and its Start menu entries and folder" wait_until 10 test ! -e "$menu"
@@ -309,5 +310,6 @@ check "the installer, gone through, exits with status 0 (it exited with $status)
 wait_until 60 wine_process 'Program Files.Quorvane.quorvane\.exe' || fail "the shown Quorvane is a process of the installed quorvane.exe"
 PROGRAM=$(wine_process 'Program Files.Quorvane.quorvane\.exe')
 stop_program || fail "Quorvane did not end"
-"$QUORVANE_WINE" 'C:\Program Files\Quorvane\Uninstall.exe' /S >/dev/null 2>&1 || fail "its uninstaller exited with status $?"
+run_logged "$WORK/uninstall.log" "$QUORVANE_WINE" 'C:\Program Files\Quorvane\Uninstall.exe' /S ||
+    fail "its uninstaller exited with status $?"
 check "and its uninstaller removes it again" wait_until 30 test ! -e "$program_files"

@@ -216,9 +216,9 @@ window_manager_needed() { [ "$E2E_WM" != none ]; }
 # A display of our own, and the window manager on it.
 start_desktop() {
     local displayfile="$HARNESS/display"
-    Xvfb -displayfd 4 -screen 0 "${E2E_SCREEN}x24" -nolisten tcp 4>"$displayfile" >/dev/null 2>&1 &
+    Xvfb -displayfd 4 -screen 0 "${E2E_SCREEN}x24" -nolisten tcp 4>"$displayfile" >"$HARNESS/xvfb.log" 2>&1 &
     PIDS+=($!)
-    wait_until "$E2E_LIMIT" test -s "$displayfile" || fail "Xvfb did not start"
+    wait_until "$E2E_LIMIT" test -s "$displayfile" || fail "Xvfb did not start; it said: $(cat "$HARNESS/xvfb.log")"
     export DISPLAY=":$(cat "$displayfile")"
     prepare_window_manager_home
     # On a loaded machine a window manager now and then exits at start or never takes the
