@@ -12,6 +12,15 @@ holder=
 trap '[ -z "$holder" ] || kill "$holder" 2>/dev/null || true; rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Fails for each of the ;-separated words (grep -F, or -E for patterns) that the file lacks.
+has_each() { # grep-option words file what
+    local word words missing=0
+    IFS=';' read -ra words <<<"$2"
+    for word in "${words[@]}"; do
+        grep -q"$1" -- "$word" "$3" || { fail "$4: no \"$word\""; missing=1; }
+    done
+    return $missing
+}
 
 # The stand-ins, and of the real tools only those lib.sh uses: the real apt-get, sudo and id
 # are out of reach.
@@ -118,10 +127,7 @@ for row in "${cases[@]}"; do
     run_script "PATH=$path FAKE_APT=$apt FAKE_UID=$uid FAKE_INSTALLED=${installed// /,} QUORVANE_APT_LOCK_SECONDS=${seconds:-0} QUORVANE_APT_LOCK_POLL=0" \
         install_packages ${packages:-cmake} || status=$?
     good=1
-    IFS=';' read -ra words <<<"$said"
-    for word in "${words[@]}"; do
-        grep -qF -- "$word" "$work/out" || { fail "$name: no word of \"$word\""; good=; }
-    done
+    has_each F "$said" "$work/out" "$name: its words" || good=
     if [ "$want_status" -ne 0 ]; then
         [ "$status" -ne 0 ] || { fail "$name: the script did not stop"; good=; }
         ! grep -qE "the next command ran|the script went on" "$work/out" || { fail "$name: the script went on"; good=; }
@@ -129,10 +135,7 @@ for row in "${cases[@]}"; do
     if [ "$calls" = none ]; then
         [ ! -s "$work/calls" ] || { fail "$name: apt-get was called"; good=; }
     else
-        IFS=';' read -ra words <<<"$calls"
-        for word in "${words[@]}"; do
-            grep -qE -- "$word" "$work/calls" || { fail "$name: no call matching \"$word\""; good=; }
-        done
+        has_each E "$calls" "$work/calls" "$name: its calls" || good=
         # Every call of apt-get waits for dpkg's lock.
         ! grep '^apt-get' "$work/calls" | grep -qv -- '-o DPkg::Lock::Timeout=' ||
             { fail "$name: apt-get called without the lock's timeout"; good=; }
@@ -175,10 +178,7 @@ for row in "${steps[@]}"; do
     if [ -z "$said" ]; then
         [ ! -s "$work/err" ] || { fail "run_logged $step: said something of a step that passed"; good=; }
     else
-        IFS=';' read -ra words <<<"$said"
-        for word in "${words[@]}"; do
-            grep -qF -- "$word" "$work/err" || { fail "run_logged $step: no word of \"$word\""; good=; }
-        done
+        has_each F "$said" "$work/err" "run_logged $step" || good=
     fi
     [ -z "$good" ] || echo "ok: run_logged $step"
 done
