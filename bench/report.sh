@@ -277,7 +277,8 @@ done
 if [ -n "$listing" ] || [ ! -e "$out/pictures.txt" ]; then
     not_run "\`memory/limit-…\` and \`memory/bomb-…\`" "≤ 1.00" "no pictures.txt"
 else
-    for name in $(awk '$1 ~ /^(limit|bomb)-/ { print $1 }' "$out/pictures.txt"); do
+    while read -r name _ <&3; do
+        [[ $name == limit-* || $name == bomb-* ]] || continue
         idle=$(mem "$name" idle_kib)
         peak=$(mem "$name" load_kib)
         budget=$(mem "$name" budget_kib)
@@ -290,7 +291,7 @@ else
         outcome="picture $(mib "$picture") MiB"
         [ "$(mem "$name" refused)" = true ] && outcome="refused"
         rows+=("| \`memory/$name\` (peak above idle of the load; $outcome) | $(mib "$above") MiB | budget $(mib "$budget") MiB | $r | ≤ 1.00 | $(verdict "$r" 1.00) |")
-    done
+    done 3< "$out/pictures.txt"
 fi
 
 if [ -n "$listing" ]; then
