@@ -48,6 +48,8 @@ QUORVANE_TEST_PACKAGES=(
     # reads back the SVG that quorvane-outline exports; a physics engine that takes the convex
     # pieces, and Tiled, which reads back the tileset quorvane-outline exports
     libxml2-utils libbox2d-dev tiled
+    # the benchmark report's test feeds it results as JSON
+    jq
 )
 
 # Everything: building, running and testing (scripts/test).
