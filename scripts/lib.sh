@@ -26,8 +26,8 @@ QUORVANE_RUN_PACKAGES=(
 
 # What the tests need beyond building and running the program.
 QUORVANE_TEST_PACKAGES=(
-    # one compilation shared by the builds whose flags agree (the release build, the package's,
-    # the fresh machine's)
+    # one compilation shared by the builds whose compiler and flags agree: the release build and
+    # the package's, the Windows tests' build and the Windows package's
     ccache
     # the benchmarks, built with the tests
     libbenchmark-dev
