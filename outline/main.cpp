@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -545,6 +546,11 @@ int run(const QList<NativeName> &arguments, char *argv0)
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_UNIX
+    // A reader that leaves early (head, a closed pipe) must not kill the tool: the next write
+    // then fails with EPIPE and is reported as any failed write is, with status 2.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     guardStandardStreams();
 #ifdef Q_OS_WIN
     // The same bytes on every system: a collision file read from standard input keeps its
