@@ -236,8 +236,16 @@ QString whyNotSimple(const std::vector<quorvane::Vertex> &outline)
         return std::pair(outline[a].x, outline[a].y) < std::pair(outline[b].x, outline[b].y) || (outline[a] == outline[b] && a < b);
     });
     for (size_t k = 1; k < order.size(); ++k)
-        if (outline[order[k - 1]] == outline[order[k]])
-            return QStringLiteral("vertices %1 and %2 are the same point").arg(order[k - 1]).arg(order[k]);
+        if (outline[order[k - 1]] == outline[order[k]]) {
+            const size_t a = order[k - 1], b = order[k];
+            // Neighbours at one point are what simplify drops; others are two places the
+            // outline passes through, which only the editor mends.
+            const bool neighbours = b == a + 1 || (a == 0 && b == outline.size() - 1);
+            return QStringLiteral("vertices %1 and %2 are the same point%3")
+                .arg(a)
+                .arg(b)
+                .arg(neighbours ? QStringLiteral(" (quorvane-outline simplify drops repeated vertices)") : QString());
+        }
     const std::vector<quorvane::Vertex> corners = dropRedundantVertices(outline);
     if (corners.size() < 3 || quorvane::twice_signed_area(corners) == 0)
         return QStringLiteral("the outline encloses no area");
@@ -290,6 +298,10 @@ NativeName besideWithExtension(const NativeName &file, const QByteArray &extensi
 std::string exportOne(const NativeName &file, const ExportSettings &how)
 {
     quorvane::CollisionResult outline = usableOutline(file);
+    // An outline still being drawn is no shape for an engine.
+    for (size_t k = 0; k < outline.vertices.size(); ++k)
+        if (unplaced({outline.vertices[k].x, outline.vertices[k].y}))
+            throw Unusable{QStringLiteral("%1: %2").arg(displayName(file), unplacedProblem(int(k)))};
     // The sense as seen on the picture, which a flip of Y for the engine keeps as it shows it.
     if (how.winding && quorvane::winding(outline.vertices) != quorvane::Winding::none
         && quorvane::winding(outline.vertices) != *how.winding)

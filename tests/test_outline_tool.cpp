@@ -643,6 +643,42 @@ private slots:
         QCOMPARE(run.out, expected);
     }
 
+    // What an engine cannot take is refused in check's words, with the mend where there is
+    // one; nothing is printed, and with --each nothing is written.
+    void exportRefusals_data()
+    {
+        QTest::addColumn<Points>("outline");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("said");
+        const QString unplaced = QStringLiteral("outline.txt: vertex 2 is at (0, 0), where a vertex not yet placed stays");
+        const Points notPlaced{{10, 10}, {50, 10}, {0, 0}, {30, 40}};
+        QTest::newRow("not placed, json") << notPlaced << QStringList{"--to", "json"} << unplaced;
+        QTest::newRow("not placed, box2d") << notPlaced << QStringList{"--to", "box2d"} << unplaced;
+        QTest::newRow("not placed, --each") << notPlaced << QStringList{"--to", "csv", "--each"} << unplaced;
+        QTest::newRow("only vertex 0 placed at (0, 0)")
+            << Points{{0, 0}, {50, 10}, {30, 40}} << QStringList{"--to", "godot"}
+            << QStringLiteral("outline.txt: vertex 0 is at (0, 0), where a vertex not yet placed stays");
+        const QString mend = QStringLiteral(" are the same point (quorvane-outline simplify drops repeated vertices)");
+        QTest::newRow("repeated, convex") << Points{{10, 10}, {50, 10}, {50, 10}, {30, 40}} << QStringList{"--to", "json", "--convex"}
+                                          << "outline.txt: no convex pieces: vertices 1 and 2" + mend;
+        QTest::newRow("last repeats the first, box2d") << Points{{10, 10}, {50, 10}, {30, 40}, {10, 10}} << QStringList{"--to", "box2d"}
+                                                       << "outline.txt: no convex pieces: vertices 0 and 3" + mend;
+    }
+    void exportRefusals()
+    {
+        QFETCH(Points, outline);
+        QFETCH(QStringList, options);
+        QFETCH(QString, said);
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        writeFile(folder, QStringLiteral("outline.txt"), collisionFile(outline));
+        const Run run = runTool(QStringList{"export", "outline.txt"} + options);
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(QString::fromUtf8(run.err), "quorvane-outline: " + said + "\n");
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"outline.txt"});
+    }
+
     // Read back by libxml2, a real SVG reader: well-formed, in the SVG namespace, every vertex.
     void svgParsesBack()
     {
@@ -677,7 +713,7 @@ private slots:
     {
         QTemporaryDir folder;
         QVERIFY(QDir::setCurrent(folder.path()));
-        const Points outline{{-32768, 32767}, {0, 0}, {12, -5}, {32767, 1}};
+        const Points outline{{-32768, 32767}, {0, 1}, {12, -5}, {32767, 1}};
         writeFile(folder, QStringLiteral("outline.txt"), collisionFile(outline));
         const Run run = runTool({"export", "outline.txt", "--to", "godot", "--origin", "0.5,0.5", "--scale", "0.1"});
         QCOMPARE(run.status, 0);
