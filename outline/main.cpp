@@ -4,6 +4,7 @@
 // that cannot be written.
 #include "Arguments.h"
 #include "CheckOutput.h"
+#include "EachOutputs.h"
 #include "Export.h"
 #include "Inputs.h"
 #include "NativeName.h"
@@ -325,15 +326,15 @@ void saveBytes(const NativeName &out, const QByteArray &bytes)
     writeThroughSafeSave(out, [&bytes](const QString &path) { saveFileSafely(path, bytes); });
 }
 
-// For --each: each file reported on its own, the worst status for all; on every core where
-// `parallel`, otherwise one after another.
+// For --each: one(k) for each file, each reported on its own, the worst status for all; on
+// every core where `parallel`, otherwise one after another.
 template <typename One>
 int eachFile(const Command &command, const One &one, bool parallel = true)
 {
     std::vector<QString> errors(size_t(command.files.size()));
     const auto each = [&](size_t k) {
         try {
-            one(command.files[qsizetype(k)]);
+            one(qsizetype(k));
         } catch (const Unusable &error) {
             errors[k] = error.message;
         } catch (const std::exception &error) {
@@ -356,6 +357,8 @@ int eachFile(const Command &command, const One &one, bool parallel = true)
 
 void filesOfEach(const Command &command, qsizetype alone)
 {
+    if (command.has("force") && !command.has("each"))
+        throw UsageError{QStringLiteral("--force goes with --each"), command.name};
     if (command.has("each")) {
         if (command.files.contains(NativeName("-")))
             throw UsageError{QStringLiteral("--each writes each file beside its own: not standard input"), command.name};
@@ -426,10 +429,17 @@ int exportCommand(const Command &command)
     how.maxCorners = maxCorners;
     how.size = pictureOption(command);
     how.pictureName = command.has("image") ? command.text("image").toStdString() : std::string();
-    if (command.has("each"))
-        return eachFile(command, [&how](const NativeName &file) {
-            saveBytes(besideWithExtension(file, extensionOf(how.format)), QByteArray::fromStdString(exportOne(file, how)));
+    if (command.has("each")) {
+        QList<NativeName> outs;
+        for (const NativeName &file : command.files)
+            outs << besideWithExtension(file, extensionOf(how.format));
+        EachOutputs outputs(command.name, command.files, outs, command.has("force"));
+        return eachFile(command, [&](qsizetype k) {
+            const QByteArray bytes = QByteArray::fromStdString(exportOne(command.files[k], how));
+            outputs.claim(k, {outs[k]});
+            saveBytes(outs[k], bytes);
         });
+    }
     writeStandardOutput(QByteArray::fromStdString(exportOne(command.files[0], how)));
     return Success;
 }
@@ -488,24 +498,34 @@ int trace(const Command &command)
         throw UsageError{QStringLiteral("--component takes largest or all, not '%1'").arg(component), command.name};
     const bool all = component == QLatin1String("all");
     filesOfEach(command, 2);
-    const auto traceTo = [&](const NativeName &picture, const NativeName &out) {
+    // `before` sees every file about to be written, before the first is.
+    const auto traceTo = [&](const NativeName &picture, const NativeName &out, const auto &before) {
         const auto outlines = traceOutlines(loadPicture(picture), options);
         if (outlines.empty())
             throw Unusable{QStringLiteral("%1: no pixel is opaque, so there is nothing to trace").arg(displayName(picture))};
-        writeCollisionFile(out, outlines.front());
+        QList<NativeName> files{out};
         for (size_t k = 1; all && k < outlines.size(); ++k) // level.txt, level-2.txt, level-3.txt, ...
-            writeCollisionFile(besideWithExtension(out, "-" + QByteArray::number(qulonglong(k + 1)) + extensionOfName(out)), outlines[k]);
+            files << besideWithExtension(out, "-" + QByteArray::number(qulonglong(k + 1)) + extensionOfName(out));
+        before(files);
+        for (qsizetype k = 0; k < files.size(); ++k)
+            writeCollisionFile(files[k], outlines[size_t(k)]);
     };
     // One picture at a time: each load may take the whole memory budget of a load.
-    if (command.has("each"))
-        return eachFile(command, [&](const NativeName &picture) { traceTo(picture, besideWithExtension(picture, ".txt")); },
-                        false);
+    if (command.has("each")) {
+        QList<NativeName> outs;
+        for (const NativeName &picture : command.files)
+            outs << besideWithExtension(picture, ".txt");
+        EachOutputs outputs(command.name, command.files, outs, command.has("force"));
+        return eachFile(command, [&](qsizetype k) {
+            traceTo(command.files[k], outs[k], [&](const QList<NativeName> &files) { outputs.claim(k, files); });
+        }, false);
+    }
     const NativeName &out = command.files[1];
     if (all && out == "-")
         throw UsageError{QStringLiteral("--component all writes files, not standard output"), command.name};
     if (command.files[0] == "-")
         throw UsageError{QStringLiteral("trace takes a picture file, not standard input"), command.name};
-    traceTo(command.files[0], out);
+    traceTo(command.files[0], out, [](const QList<NativeName> &) {});
     return Success;
 }
 
