@@ -54,12 +54,17 @@ Commands:
       top-left pixel's), within PX pixels (default 1) of their edges, with at
       most N vertices (default 32768), and writes it as a collision file. With
       --component all, each further region goes to OUT-2.txt, OUT-3.txt, ...
-  export --each FILE... --to FORMAT [...],  trace --each PICTURE... [...]
+  export --each FILE... --to FORMAT [--force] [...]
+  trace --each PICTURE... [--force] [...]
       Many files at once (export on every core; trace one picture at a time,
       each within the memory budget of a load): each result is written beside
       its input, with the format's extension (level1.json, level1.box2d.json,
-      level1.tscn, ...) or, for trace, .txt; each failure is reported on its
-      own and does not stop the others, and the exit status is the worst.
+      level1.tscn, ...) or, for trace, .txt. A file already there is kept and
+      that input fails, unless --force is given, which replaces it. Two inputs
+      with one result, or a result that would be written over an input, are
+      refused before anything is written, --force or not. Each failure is
+      reported on its own and does not stop the others, and the exit status
+      is the worst.
 
 FILE may be - for standard input. -- ends the options.
 
@@ -83,17 +88,17 @@ const QHash<QString, Grammar> &grammars()
         {"render", {{}, {}, 3, "render FILE PICTURE OUT.png"}},
         {"export",
          {{"to", "origin", "scale", "image", "winding", "max-vertices"},
-          {"flip-y", "convex", "each"},
+          {"flip-y", "convex", "each", "force"},
           AnyFiles,
           "export FILE --to FORMAT [--origin X,Y] [--flip-y] [--scale S] [--image PICTURE] "
-          "[--winding cw|ccw] [--convex [--max-vertices N]] | export --each FILE... --to FORMAT [...]"}},
+          "[--winding cw|ccw] [--convex [--max-vertices N]] | export --each FILE... --to FORMAT [--force] [...]"}},
         {"simplify", {{"tolerance"}, {}, 2, "simplify FILE OUT [--tolerance PX]"}},
         {"trace",
          {{"alpha-threshold", "tolerance", "max-vertices", "component"},
-          {"each"},
+          {"each", "force"},
           AnyFiles,
           "trace PICTURE OUT [--alpha-threshold A] [--tolerance PX] [--max-vertices N] [--component largest|all] "
-          "| trace --each PICTURE... [...]"}},
+          "| trace --each PICTURE... [--force] [...]"}},
     };
     return table;
 }

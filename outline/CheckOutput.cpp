@@ -136,6 +136,11 @@ QString plural(size_t count, const char *one, const char *many)
 
 } // namespace
 
+QString unplacedProblem(int vertex)
+{
+    return QStringLiteral("vertex %1 is at (0, 0), where a vertex not yet placed stays").arg(vertex);
+}
+
 QByteArray checkText(const QString &fileName, const OutlineReport &report, const std::vector<OutlinePoint> &v)
 {
     QStringList lines;
@@ -150,7 +155,7 @@ QByteArray checkText(const QString &fileName, const OutlineReport &report, const
             problems << rest.arg(list.size() - size_t(TextListLimit));
     };
     const int n = report.vertexCount;
-    addList(report.unset, [](int i) { return QStringLiteral("vertex %1 is at (0, 0), where a vertex not yet placed stays").arg(i); },
+    addList(report.unset, unplacedProblem,
             QStringLiteral("... and %1 more vertices at (0, 0)"));
     addList(report.repeated,
             [&](int i) { return QStringLiteral("vertices %1 and %2 are both at %3").arg(i).arg((i + 1) % n).arg(point(v[size_t(i)])); },

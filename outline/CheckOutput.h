@@ -12,5 +12,7 @@
 // malformed file is its one problem.
 QByteArray checkText(const QString &fileName, const OutlineReport &report, const std::vector<OutlinePoint> &vertices);
 QByteArray checkJson(const QString &fileName, const OutlineReport &report, const std::vector<OutlinePoint> &vertices);
+// check's words for vertex i still at (0, 0), which export refuses in the same words.
+QString unplacedProblem(int vertex);
 QByteArray formatErrorText(const QString &fileName, const quorvane::CollisionError &error);
 QByteArray formatErrorJson(const QString &fileName, const quorvane::CollisionError &error);

@@ -16,7 +16,7 @@ OutlineReport checkOutline(const std::vector<OutlinePoint> &vertices, std::optio
     report.topLeft = report.bottomRight = vertices[0];
     for (int i = 0; i < n; ++i) {
         const OutlinePoint v = vertices[i], next = vertices[(i + 1) % n];
-        if (v.x == 0 && v.y == 0)
+        if (unplaced(v))
             report.unset.push_back(i);
         if (n > 1 && v == next)
             report.repeated.push_back(i);

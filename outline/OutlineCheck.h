@@ -38,5 +38,11 @@ struct OutlineReport {
     }
 };
 
+// Whether the vertex is still where the editor puts one it has not placed.
+inline bool unplaced(OutlinePoint v)
+{
+    return v.x == 0 && v.y == 0;
+}
+
 OutlineReport checkOutline(const std::vector<OutlinePoint> &vertices, std::optional<PictureSize> picture,
                            size_t contactLimit);

@@ -4,6 +4,7 @@
 // that cannot be written.
 #include "Arguments.h"
 #include "CheckOutput.h"
+#include "EachOutputs.h"
 #include "Export.h"
 #include "Inputs.h"
 #include "NativeName.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -235,8 +237,16 @@ QString whyNotSimple(const std::vector<quorvane::Vertex> &outline)
         return std::pair(outline[a].x, outline[a].y) < std::pair(outline[b].x, outline[b].y) || (outline[a] == outline[b] && a < b);
     });
     for (size_t k = 1; k < order.size(); ++k)
-        if (outline[order[k - 1]] == outline[order[k]])
-            return QStringLiteral("vertices %1 and %2 are the same point").arg(order[k - 1]).arg(order[k]);
+        if (outline[order[k - 1]] == outline[order[k]]) {
+            const size_t a = order[k - 1], b = order[k];
+            // Neighbours at one point are what simplify drops; others are two places the
+            // outline passes through, which only the editor mends.
+            const bool neighbours = b == a + 1 || (a == 0 && b == outline.size() - 1);
+            return QStringLiteral("vertices %1 and %2 are the same point%3")
+                .arg(a)
+                .arg(b)
+                .arg(neighbours ? QStringLiteral(" (quorvane-outline simplify drops repeated vertices)") : QString());
+        }
     const std::vector<quorvane::Vertex> corners = dropRedundantVertices(outline);
     if (corners.size() < 3 || quorvane::twice_signed_area(corners) == 0)
         return QStringLiteral("the outline encloses no area");
@@ -289,6 +299,10 @@ NativeName besideWithExtension(const NativeName &file, const QByteArray &extensi
 std::string exportOne(const NativeName &file, const ExportSettings &how)
 {
     quorvane::CollisionResult outline = usableOutline(file);
+    // An outline still being drawn is no shape for an engine.
+    for (size_t k = 0; k < outline.vertices.size(); ++k)
+        if (unplaced({outline.vertices[k].x, outline.vertices[k].y}))
+            throw Unusable{QStringLiteral("%1: %2").arg(displayName(file), unplacedProblem(int(k)))};
     // The sense as seen on the picture, which a flip of Y for the engine keeps as it shows it.
     if (how.winding && quorvane::winding(outline.vertices) != quorvane::Winding::none
         && quorvane::winding(outline.vertices) != *how.winding)
@@ -312,15 +326,15 @@ void saveBytes(const NativeName &out, const QByteArray &bytes)
     writeThroughSafeSave(out, [&bytes](const QString &path) { saveFileSafely(path, bytes); });
 }
 
-// For --each: each file reported on its own, the worst status for all; on every core where
-// `parallel`, otherwise one after another.
+// For --each: one(k) for each file, each reported on its own, the worst status for all; on
+// every core where `parallel`, otherwise one after another.
 template <typename One>
 int eachFile(const Command &command, const One &one, bool parallel = true)
 {
     std::vector<QString> errors(size_t(command.files.size()));
     const auto each = [&](size_t k) {
         try {
-            one(command.files[qsizetype(k)]);
+            one(qsizetype(k));
         } catch (const Unusable &error) {
             errors[k] = error.message;
         } catch (const std::exception &error) {
@@ -343,6 +357,8 @@ int eachFile(const Command &command, const One &one, bool parallel = true)
 
 void filesOfEach(const Command &command, qsizetype alone)
 {
+    if (command.has("force") && !command.has("each"))
+        throw UsageError{QStringLiteral("--force goes with --each"), command.name};
     if (command.has("each")) {
         if (command.files.contains(NativeName("-")))
             throw UsageError{QStringLiteral("--each writes each file beside its own: not standard input"), command.name};
@@ -413,10 +429,17 @@ int exportCommand(const Command &command)
     how.maxCorners = maxCorners;
     how.size = pictureOption(command);
     how.pictureName = command.has("image") ? command.text("image").toStdString() : std::string();
-    if (command.has("each"))
-        return eachFile(command, [&how](const NativeName &file) {
-            saveBytes(besideWithExtension(file, extensionOf(how.format)), QByteArray::fromStdString(exportOne(file, how)));
+    if (command.has("each")) {
+        QList<NativeName> outs;
+        for (const NativeName &file : command.files)
+            outs << besideWithExtension(file, extensionOf(how.format));
+        EachOutputs outputs(command.name, command.files, outs, command.has("force"));
+        return eachFile(command, [&](qsizetype k) {
+            const QByteArray bytes = QByteArray::fromStdString(exportOne(command.files[k], how));
+            outputs.claim(k, {outs[k]});
+            saveBytes(outs[k], bytes);
         });
+    }
     writeStandardOutput(QByteArray::fromStdString(exportOne(command.files[0], how)));
     return Success;
 }
@@ -475,24 +498,34 @@ int trace(const Command &command)
         throw UsageError{QStringLiteral("--component takes largest or all, not '%1'").arg(component), command.name};
     const bool all = component == QLatin1String("all");
     filesOfEach(command, 2);
-    const auto traceTo = [&](const NativeName &picture, const NativeName &out) {
+    // `before` sees every file about to be written, before the first is.
+    const auto traceTo = [&](const NativeName &picture, const NativeName &out, const auto &before) {
         const auto outlines = traceOutlines(loadPicture(picture), options);
         if (outlines.empty())
             throw Unusable{QStringLiteral("%1: no pixel is opaque, so there is nothing to trace").arg(displayName(picture))};
-        writeCollisionFile(out, outlines.front());
+        QList<NativeName> files{out};
         for (size_t k = 1; all && k < outlines.size(); ++k) // level.txt, level-2.txt, level-3.txt, ...
-            writeCollisionFile(besideWithExtension(out, "-" + QByteArray::number(qulonglong(k + 1)) + extensionOfName(out)), outlines[k]);
+            files << besideWithExtension(out, "-" + QByteArray::number(qulonglong(k + 1)) + extensionOfName(out));
+        before(files);
+        for (qsizetype k = 0; k < files.size(); ++k)
+            writeCollisionFile(files[k], outlines[size_t(k)]);
     };
     // One picture at a time: each load may take the whole memory budget of a load.
-    if (command.has("each"))
-        return eachFile(command, [&](const NativeName &picture) { traceTo(picture, besideWithExtension(picture, ".txt")); },
-                        false);
+    if (command.has("each")) {
+        QList<NativeName> outs;
+        for (const NativeName &picture : command.files)
+            outs << besideWithExtension(picture, ".txt");
+        EachOutputs outputs(command.name, command.files, outs, command.has("force"));
+        return eachFile(command, [&](qsizetype k) {
+            traceTo(command.files[k], outs[k], [&](const QList<NativeName> &files) { outputs.claim(k, files); });
+        }, false);
+    }
     const NativeName &out = command.files[1];
     if (all && out == "-")
         throw UsageError{QStringLiteral("--component all writes files, not standard output"), command.name};
     if (command.files[0] == "-")
         throw UsageError{QStringLiteral("trace takes a picture file, not standard input"), command.name};
-    traceTo(command.files[0], out);
+    traceTo(command.files[0], out, [](const QList<NativeName> &) {});
     return Success;
 }
 
@@ -545,6 +578,11 @@ int run(const QList<NativeName> &arguments, char *argv0)
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_UNIX
+    // A reader that leaves early (head, a closed pipe) must not kill the tool: the next write
+    // then fails with EPIPE and is reported as any failed write is, with status 2.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     guardStandardStreams();
 #ifdef Q_OS_WIN
     // The same bytes on every system: a collision file read from standard input keeps its

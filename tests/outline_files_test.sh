@@ -14,14 +14,15 @@ skip() { echo "SKIP: $*"; }
 
 le16() { printf "$(printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)))"; }
 le32() { printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"; }
-# A white 24-bit Windows bitmap of the given size.
-bitmap() {
+# The header of a 24-bit Windows bitmap of the given size, whose rows follow it bottom up.
+bitmap_header() {
     local width=$1 height=$2 size=$(((($1 * 3 + 3) / 4 * 4) * $2))
-    {
-        printf 'BM'; le32 $((54 + size)); le32 0; le32 54
-        le32 40; le32 "$width"; le32 "$height"; le16 1; le16 24; le32 0; le32 "$size"; le32 2835; le32 2835; le32 0; le32 0
-        head -c "$size" /dev/zero | tr '\0' '\377'
-    } >"$3"
+    printf 'BM'; le32 $((54 + size)); le32 0; le32 54
+    le32 40; le32 "$width"; le32 "$height"; le16 1; le16 24; le32 0; le32 "$size"; le32 2835; le32 2835; le32 0; le32 0
+}
+# A white one.
+bitmap() {
+    { bitmap_header "$1" "$2"; head -c $(((($1 * 3 + 3) / 4 * 4) * $2)) /dev/zero | tr '\0' '\377'; } >"$3"
 }
 
 printf ' 2 \r\n 10 \r\n 10 \r\n 30 \r\n 10 \r\n 20 \r\n 30 \r\n' >outline.txt
@@ -119,6 +120,28 @@ for arguments in "${commands[@]}"; do
     [ "${PIPESTATUS[0]}" -eq 0 ] || fail "$arguments into a pipe: exit status ${PIPESTATUS[0]}: $(cat err)"
 done
 [ "$(stat -c %F /dev/full)" = "character special file" ] || fail "/dev/full is no device any more"
+
+# --- A reader that stops early (head) makes the next write fail: that is a failed write like
+# any other, status 2, and never the tool killed by SIGPIPE. Every output here is far larger
+# than a pipe's buffer, so the tool is still writing when the reader goes.
+awk 'BEGIN { printf " 32767 \r\n"; for (k = 0; k < 32768; k++) printf " %d \r\n %d \r\n", k, 100 + k % 2 * 100 }' >zigzag.txt
+{ bitmap_header 200 200; head -c 120000 /dev/urandom; } >noise.bmp
+# A comb of 4000 teeth, one pixel wide, on a spine along the bottom row; the top-left pixel
+# is the background.
+{
+    bitmap_header 8000 4
+    head -c 24000 /dev/zero
+    for row in 1 2 3; do printf '\377\377\377\000\000\000%.0s' $(seq 4000); done
+} >comb.bmp
+many_checks="check$(printf ' outline.txt%.0s' $(seq 2000))"
+for arguments in "export zigzag.txt --to json" "render zigzag.txt noise.bmp -" \
+    "$many_checks" "simplify zigzag.txt -" "trace comb.bmp - --tolerance 0"; do
+    read -ra argv <<<"$arguments"
+    run "${argv[@]}" 2>err | head -c 10 >/dev/null
+    status=${PIPESTATUS[0]}
+    [ "$status" -eq 2 ] || fail "${arguments:0:40} into a pipe closed early: exit status $status"
+    grep -q "cannot write the standard output: " err || fail "${arguments:0:40} into a pipe closed early: said '$(cat err)'"
+done
 
 # --- Names that are no UTF-8 are names like any other.
 cp outline.txt $'outline-\xff.txt'

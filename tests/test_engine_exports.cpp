@@ -97,11 +97,21 @@ QJsonDocument json(const QByteArray &bytes)
     return document;
 }
 
+// The comb one pixel right and down: its corner at (0, 0) would be a vertex not yet placed,
+// which export refuses.
+Outline placedComb()
+{
+    Outline o = polygons::comb(10, 6, 30);
+    for (quorvane::Vertex &v : o)
+        v = {std::int16_t(v.x + 1), std::int16_t(v.y + 1)};
+    return o;
+}
+
 void addOutlines()
 {
     QTest::addColumn<Outline>("outline");
     std::mt19937 random(8);
-    QTest::newRow("comb") << polygons::comb(10, 6, 30);
+    QTest::newRow("comb") << placedComb();
     QTest::newRow("star") << polygons::star(9, 90, 30, 100, 100);
     QTest::newRow("traced sprite") << polygons::randomStarShaped(random, 300, 120);
     QTest::newRow("random, 60 vertices") << polygons::randomSimple(random, 60, 200);
@@ -148,7 +158,7 @@ private slots:
     // The C++ export, compiled against Box2D as a game would, holds as much as the outline.
     void box2dCppCompiles()
     {
-        const Outline comb = polygons::comb(10, 6, 30);
+        const Outline comb = placedComb();
         writeOutline(folder_.filePath(QStringLiteral("comb.txt")), comb);
         const Run exported = outlineTool({"export", "comb.txt", "--to", "box2d-cpp", "--scale", "0.05", "--flip-y"}, folder_.path());
         QCOMPARE(exported.status, 0);

@@ -11,6 +11,8 @@
 #include "support/TestMain.h"
 #ifndef Q_OS_WIN
 #include "support/TinyFilesystem.h"
+
+#include <unistd.h>
 #endif
 
 #include <QBuffer>
@@ -281,11 +283,11 @@ private slots:
         const QString check = QStringLiteral("check FILE... [--image PICTURE] [--json] [--max-crossings N]");
         const QString exportUsage =
             QStringLiteral("export FILE --to FORMAT [--origin X,Y] [--flip-y] [--scale S] [--image PICTURE] "
-                           "[--winding cw|ccw] [--convex [--max-vertices N]] | export --each FILE... --to FORMAT [...]");
+                           "[--winding cw|ccw] [--convex [--max-vertices N]] | export --each FILE... --to FORMAT [--force] [...]");
         const QString simplifyUsage = QStringLiteral("simplify FILE OUT [--tolerance PX]");
         const QString traceUsage = QStringLiteral(
             "trace PICTURE OUT [--alpha-threshold A] [--tolerance PX] [--max-vertices N] [--component largest|all] "
-            "| trace --each PICTURE... [...]");
+            "| trace --each PICTURE... [--force] [...]");
         QTest::newRow("help after --") << QStringList{"check", "--", "-h"} << "cannot open -h: No such file or directory" << QString();
         QTest::newRow("plus sign") << QStringList{"check", "outline.txt", "--max-crossings", "+5"} << "--max-crossings takes" << check;
         QTest::newRow("blank before") << QStringList{"check", "outline.txt", "--max-crossings", " 5"} << "--max-crossings takes" << check;
@@ -321,6 +323,7 @@ private slots:
         QTest::newRow("alpha threshold 0") << QStringList{"trace", "outline.txt", "out.txt", "--alpha-threshold", "0"} << "--alpha-threshold takes" << traceUsage;
         QTest::newRow("unknown component") << QStringList{"trace", "outline.txt", "out.txt", "--component", "smallest"} << "--component takes largest or all" << traceUsage;
         QTest::newRow("every region to standard output") << QStringList{"trace", "outline.txt", "-", "--component", "all"} << "--component all writes files" << traceUsage;
+        QTest::newRow("force without each") << QStringList{"trace", "outline.txt", "out.txt", "--force"} << "--force goes with --each" << traceUsage;
         QTest::newRow("unknown command") << QStringList{"lint", "outline.txt"} << "unknown command 'lint'" << "COMMAND FILE [OPTIONS]";
     }
     // The commands that turn an outline into what a physics engine takes, and make one.
@@ -402,6 +405,104 @@ private slots:
         QCOMPARE(runTool({"trace", "--each", "one.png", "two.png"}).status, 0);
         for (const char *name : {"one.txt", "two.txt"})
             QCOMPARE(readFile(folder.filePath(QString::fromLatin1(name))), collisionFile({{4, 4}, {14, 4}, {14, 14}, {4, 14}}));
+    }
+
+    // --each writes beside each input but never over what is there without --force (a traced
+    // outline may have been refined by hand since), never one file for two inputs and never
+    // over an input; those two are refused before anything is written. The folder starts with
+    // `setup`: a sprite of two regions for a picture, a triangle for an outline, "name=text"
+    // for a hand-made file, "name->target" a symbolic link, "name=>target" a hard link (both
+    // POSIX only).
+    void eachKeepsWhatIsThere_data()
+    {
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QStringList>("after"); // every file in the folder afterwards
+        QTest::addColumn<QStringList>("replaced"); // those of setup whose bytes change
+        const QString exists = QStringLiteral("cannot write hero.txt: it exists already (--force replaces it)");
+        QTest::newRow("trace keeps a refined outline")
+            << QStringList{"hero.png", "hero.txt=refined"} << QStringList{"trace", "--each", "hero.png"} << 2 << exists
+            << QStringList{"hero.png", "hero.txt"} << QStringList{};
+        QTest::newRow("trace --force replaces it")
+            << QStringList{"hero.png", "hero.txt=refined"} << QStringList{"trace", "--each", "hero.png", "--force"} << 0 << QString()
+            << QStringList{"hero.png", "hero.txt"} << QStringList{"hero.txt"};
+        QTest::newRow("a further region there: none written")
+            << QStringList{"hero.png", "hero-2.txt=refined"} << QStringList{"trace", "--each", "hero.png", "--component", "all"} << 2
+            << "cannot write hero-2.txt: it exists already (--force replaces it)" << QStringList{"hero-2.txt", "hero.png"} << QStringList{};
+        QTest::newRow("one kept, the others written")
+            << QStringList{"a.txt", "b.txt", "a.json=mine"} << QStringList{"export", "--each", "a.txt", "b.txt", "--to", "json"} << 2
+            << "cannot write a.json: it exists already (--force replaces it)" << QStringList{"a.json", "a.txt", "b.json", "b.txt"}
+            << QStringList{};
+        QTest::newRow("two pictures, one outline")
+            << QStringList{"x.png", "x.bmp"} << QStringList{"trace", "--each", "x.png", "x.bmp"} << 2
+            << "x.png and x.bmp would both be written to x.txt" << QStringList{"x.bmp", "x.png"} << QStringList{};
+        QTest::newRow("two outlines, one export")
+            << QStringList{"a.txt", "a.csv"} << QStringList{"export", "--each", "a.txt", "a.csv", "--to", "json"} << 2
+            << "a.txt and a.csv would both be written to a.json" << QStringList{"a.csv", "a.txt"} << QStringList{};
+        QTest::newRow("one outline named twice")
+            << QStringList{"a.txt"} << QStringList{"export", "--each", "a.txt", "./a.txt", "--to", "json"} << 2
+            << "a.txt and ./a.txt would both be written to ./a.json" << QStringList{"a.txt"} << QStringList{};
+        QTest::newRow("its own input")
+            << QStringList{"self.json"} << QStringList{"export", "--each", "self.json", "--to", "json", "--force"} << 2
+            << "the result of self.json would go to self.json, one of the files given" << QStringList{"self.json"} << QStringList{};
+        QTest::newRow("another's input")
+            << QStringList{"a.txt", "a.json"} << QStringList{"export", "--each", "a.txt", "a.json", "--to", "json"} << 2
+            << "the result of a.txt would go to a.json, one of the files given" << QStringList{"a.json", "a.txt"} << QStringList{};
+#ifndef Q_OS_WIN
+        QTest::newRow("a link that leads nowhere is kept")
+            << QStringList{"hero.png", "hero.txt->gone.txt"} << QStringList{"trace", "--each", "hero.png"} << 2 << exists
+            << QStringList{"hero.png", "hero.txt"} << QStringList{};
+        QTest::newRow("its input through a link")
+            << QStringList{"a.txt", "a.json->a.txt"} << QStringList{"export", "--each", "a.txt", "--to", "json", "--force"} << 2
+            << "the result of a.txt would go to a.txt, one of the files given" << QStringList{"a.json", "a.txt"} << QStringList{};
+        QTest::newRow("its input through a hard link")
+            << QStringList{"a.txt", "a.json=>a.txt"} << QStringList{"export", "--each", "a.txt", "--to", "json", "--force"} << 2
+            << "the result of a.txt would go to a.txt, one of the files given" << QStringList{"a.json", "a.txt"} << QStringList{};
+#endif
+    }
+    void eachKeepsWhatIsThere()
+    {
+        QFETCH(QStringList, setup);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QFETCH(QStringList, after);
+        QFETCH(QStringList, replaced);
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        QImage sprite(32, 32, QImage::Format_ARGB32);
+        sprite.fill(Qt::transparent);
+        QPainter painter(&sprite);
+        painter.fillRect(QRect(4, 4, 10, 10), Qt::black);
+        painter.fillRect(QRect(20, 20, 4, 4), Qt::black);
+        painter.end();
+        QHash<QString, QByteArray> before;
+        for (const QString &entry : setup) {
+            const QStringList link = entry.split(QStringLiteral("->")), hard = entry.split(QStringLiteral("=>"));
+            if (link.size() == 2) {
+                QVERIFY(QFile::link(link[1], link[0]));
+            } else if (hard.size() == 2) {
+#ifndef Q_OS_WIN
+                QCOMPARE(::link(QFile::encodeName(hard[1]).constData(), QFile::encodeName(hard[0]).constData()), 0);
+#endif
+            } else if (entry.contains(QLatin1Char('='))) {
+                writeFile(folder, entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1).toUtf8());
+            } else if (entry.endsWith(QLatin1String(".png")) || entry.endsWith(QLatin1String(".bmp"))) {
+                QVERIFY(sprite.save(folder.filePath(entry)));
+            } else {
+                writeFile(folder, entry, collisionFile(Triangle));
+            }
+        }
+        for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::System))
+            before.insert(name, readFile(folder.filePath(name)));
+        const Run run = runTool(arguments);
+        QCOMPARE(run.status, status);
+        QCOMPARE(lines(run.err).value(0), said.isEmpty() ? QString() : "quorvane-outline: " + said);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::System, QDir::Name), after);
+        for (auto file = before.cbegin(); file != before.cend(); ++file)
+            QVERIFY2((readFile(folder.filePath(file.key())) != file.value()) == replaced.contains(file.key()), qPrintable(file.key()));
     }
 
     void strictCommandLine()
@@ -643,6 +744,42 @@ private slots:
         QCOMPARE(run.out, expected);
     }
 
+    // What an engine cannot take is refused in check's words, with the mend where there is
+    // one; nothing is printed, and with --each nothing is written.
+    void exportRefusals_data()
+    {
+        QTest::addColumn<Points>("outline");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("said");
+        const QString unplaced = QStringLiteral("outline.txt: vertex 2 is at (0, 0), where a vertex not yet placed stays");
+        const Points notPlaced{{10, 10}, {50, 10}, {0, 0}, {30, 40}};
+        QTest::newRow("not placed, json") << notPlaced << QStringList{"--to", "json"} << unplaced;
+        QTest::newRow("not placed, box2d") << notPlaced << QStringList{"--to", "box2d"} << unplaced;
+        QTest::newRow("not placed, --each") << notPlaced << QStringList{"--to", "csv", "--each"} << unplaced;
+        QTest::newRow("only vertex 0 placed at (0, 0)")
+            << Points{{0, 0}, {50, 10}, {30, 40}} << QStringList{"--to", "godot"}
+            << QStringLiteral("outline.txt: vertex 0 is at (0, 0), where a vertex not yet placed stays");
+        const QString mend = QStringLiteral(" are the same point (quorvane-outline simplify drops repeated vertices)");
+        QTest::newRow("repeated, convex") << Points{{10, 10}, {50, 10}, {50, 10}, {30, 40}} << QStringList{"--to", "json", "--convex"}
+                                          << "outline.txt: no convex pieces: vertices 1 and 2" + mend;
+        QTest::newRow("last repeats the first, box2d") << Points{{10, 10}, {50, 10}, {30, 40}, {10, 10}} << QStringList{"--to", "box2d"}
+                                                       << "outline.txt: no convex pieces: vertices 0 and 3" + mend;
+    }
+    void exportRefusals()
+    {
+        QFETCH(Points, outline);
+        QFETCH(QStringList, options);
+        QFETCH(QString, said);
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        writeFile(folder, QStringLiteral("outline.txt"), collisionFile(outline));
+        const Run run = runTool(QStringList{"export", "outline.txt"} + options);
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(QString::fromUtf8(run.err), "quorvane-outline: " + said + "\n");
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"outline.txt"});
+    }
+
     // Read back by libxml2, a real SVG reader: well-formed, in the SVG namespace, every vertex.
     void svgParsesBack()
     {
@@ -677,7 +814,7 @@ private slots:
     {
         QTemporaryDir folder;
         QVERIFY(QDir::setCurrent(folder.path()));
-        const Points outline{{-32768, 32767}, {0, 0}, {12, -5}, {32767, 1}};
+        const Points outline{{-32768, 32767}, {0, 1}, {12, -5}, {32767, 1}};
         writeFile(folder, QStringLiteral("outline.txt"), collisionFile(outline));
         const Run run = runTool({"export", "outline.txt", "--to", "godot", "--origin", "0.5,0.5", "--scale", "0.1"});
         QCOMPARE(run.status, 0);
