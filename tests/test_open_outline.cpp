@@ -22,7 +22,9 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace PolygonColVar;
@@ -278,6 +280,45 @@ private slots:
             QCOMPARE(Vertices[1].X, Triangle[1].X);
         QCOMPARE(program.main().picMain->Picture().size(), picture.isValid() ? picture : untouched);
     }
+
+#ifdef Q_OS_UNIX
+    // A name that is no UTF-8 is opened by its own bytes, from the command line and from a
+    // drop; beside it lies the file its UTF-8 spelling (U+FFFD for the byte) would open.
+    void aNameThatIsNoUtf8OpensItsOwnFile_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("command line") << false;
+        QTest::newRow("drop") << true;
+    }
+    void aNameThatIsNoUtf8OpensItsOwnFile()
+    {
+        QFETCH(bool, dropped);
+        const QByteArray folder = QFile::encodeName(folder_.path());
+        const QByteArray name = folder + "/pic\xe9.txt";
+        const auto writeBytes = [](const QByteArray &path, const QByteArray &bytes) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+            ::close(fd);
+        };
+        writeBytes(name, outlineBytes(Triangle));
+        writeBytes(folder + "/pic\xef\xbf\xbd.txt", outlineBytes({{1, 2}, {3, 4}}));
+
+        RunningProgram program;
+        SeenMessage seen;
+        ModalAnswer anyBox = closeNextMessage(seen);
+        if (dropped) {
+            const QByteArray uri = "file://" + name.toPercentEncoding("/") + "\r\n";
+            QVERIFY(dropUriList(program.main().window(), {10, 10}, uri));
+        } else {
+            openCommandLineFiles(program.main(), readCommandLine({"quorvane", name.toStdString()}).files);
+        }
+        QTRY_VERIFY(seen.seen || LastVertex != 0);
+        QVERIFY2(!seen.seen, qPrintable(seen.text));
+        QCOMPARE(int(LastVertex), 2);
+        QCOMPARE(Vertices[1].X, Triangle[1].X);
+    }
+#endif
 
     // What QApplication is handed: its own options with their values, never a file.
     void qtOptionsGoToQtAndFilesStayFiles_data()

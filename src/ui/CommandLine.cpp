@@ -4,9 +4,6 @@
 #include "ui/FileOpening.h"
 #include "ui/frmMain.h"
 
-#include <QFile>
-#include <QStringList>
-
 #include <algorithm>
 #include <string_view>
 
@@ -36,13 +33,13 @@ bool startsWithOneOf(std::string_view name, const std::string_view (&prefixes)[N
                        [name](std::string_view prefix) { return name.starts_with(prefix); });
 }
 
-// A file named on the command line as Qt's file classes spell it.
-QString fileName(const std::string &argument)
+// A file named on the command line as the system spells it: its own bytes on POSIX systems.
+NativeName nativeName(const std::string &argument)
 {
 #ifdef Q_OS_WIN
     return QString::fromStdString(argument);
 #else
-    return QFile::decodeName(QByteArray::fromStdString(argument));
+    return QByteArray::fromStdString(argument);
 #endif
 }
 
@@ -85,8 +82,8 @@ CommandLine readCommandLine(const std::vector<std::string> &arguments)
 
 void openCommandLineFiles(frmMain &mainForm, const std::vector<std::string> &files)
 {
-    QStringList paths;
+    QList<NativeName> names;
     for (const std::string &file : files)
-        paths += fileName(file);
-    OpenDroppedFiles(mainForm, paths, &mainForm);
+        names += nativeName(file);
+    OpenDroppedFiles(mainForm, names, &mainForm);
 }

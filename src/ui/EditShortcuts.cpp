@@ -15,14 +15,31 @@
 
 namespace {
 
-QStringList localFiles(const QMimeData *data)
+QList<NativeName> localFiles(const QMimeData *data)
 {
-    QStringList paths;
-    if (data && data->hasUrls())
-        for (const QUrl &url : data->urls())
-            if (url.isLocalFile())
-                paths += url.toLocalFile();
-    return paths;
+    QList<NativeName> names;
+    if (!data || !data->hasUrls())
+        return names;
+#ifdef Q_OS_WIN
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            names += url.toLocalFile();
+#else
+    // From the list's own bytes: QUrl spells a path in UTF-8, which loses every other byte of a
+    // name.
+    for (const QByteArray &line : data->data(QStringLiteral("text/uri-list")).split('\n')) {
+        const QByteArray entry = line.trimmed();
+        if (entry.isEmpty() || entry.startsWith('#'))
+            continue;
+        const QUrl url = QUrl::fromEncoded(entry);
+        if (!url.isLocalFile())
+            continue;
+        const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        const QString host = url.host();
+        names += host.isEmpty() || host == QLatin1String("localhost") ? path : "//" + host.toUtf8() + path;
+    }
+#endif
+    return names;
 }
 
 // Takes files dropped on a window or on one of its controls that would take the drop for
@@ -46,7 +63,7 @@ protected:
         }
         case QEvent::Drop: {
             auto *drop = static_cast<QDropEvent *>(event);
-            const QStringList paths = localFiles(drop->mimeData());
+            const QList<NativeName> paths = localFiles(drop->mimeData());
             if (paths.isEmpty())
                 return false;
             drop->acceptProposedAction();
