@@ -15,6 +15,23 @@
 
 namespace {
 
+#ifndef Q_OS_WIN
+// A uri-list's entry with its bytes beyond ASCII escaped: some senders put a name's bytes in as
+// they are, which QUrl would read as UTF-8.
+QByteArray escapedEntry(const QByteArray &entry)
+{
+    QByteArray escaped;
+    for (const char c : entry) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > 0x20 && byte < 0x7f)
+            escaped += c;
+        else
+            escaped += '%' + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
+    }
+    return escaped;
+}
+#endif
+
 QList<NativeName> localFiles(const QMimeData *data)
 {
     QList<NativeName> names;
@@ -31,7 +48,7 @@ QList<NativeName> localFiles(const QMimeData *data)
         const QByteArray entry = line.trimmed();
         if (entry.isEmpty() || entry.startsWith('#'))
             continue;
-        const QUrl url = QUrl::fromEncoded(entry);
+        const QUrl url = QUrl::fromEncoded(escapedEntry(entry));
         if (!url.isLocalFile())
             continue;
         const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
