@@ -7,7 +7,7 @@
 #include "EachOutputs.h"
 #include "Export.h"
 #include "Inputs.h"
-#include "NativeName.h"
+#include "platform/NativeName.h"
 #include "OutlineCheck.h"
 #include "OwnDisplay.h"
 #include "Render.h"

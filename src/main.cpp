@@ -3,8 +3,7 @@
 #include "platform/WaylandTeardown.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
-#include "ui/FileOpening.h"
-#include "ui/OutlineEdits.h"
+#include "ui/CommandLine.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>
@@ -46,7 +45,11 @@ std::vector<std::string> commandLineArguments(int argc, char *argv[])
 #endif
 }
 
-// The two answers packagers and man pages expect; every other argument is ignored. Answered
+constexpr const char *usage =
+    "Usage: quorvane [PICTURE] [OUTLINE] | --help | --version: opens the collision outline "
+    "editor, with a picture and a collision file when given (see quorvane(1)).";
+
+// The two answers packagers and man pages expect, which win over anything else given. Answered
 // before anything of Qt starts, so they work without a display.
 const char *commandLineAnswer(const std::vector<std::string> &arguments)
 {
@@ -58,8 +61,7 @@ const char *commandLineAnswer(const std::vector<std::string> &arguments)
         if (argument == "--version")
             return version.c_str();
         if (argument == "--help")
-            return "Usage: quorvane [PICTURE [OUTLINE]] | --help | --version: opens the collision "
-                   "outline editor, with a picture and a collision file when given (see quorvane(1)).";
+            return usage;
     }
     return nullptr;
 }
@@ -112,21 +114,6 @@ bool displayLooksReachable()
 #endif
 }
 
-// PICTURE and OUTLINE, from the arguments Qt left: the first two that are no option, or any
-// after "--". Options of neither Qt nor ours are ignored.
-QStringList filesToOpen(const QStringList &arguments)
-{
-    QStringList files;
-    bool options = true;
-    for (const QString &argument : arguments.mid(1)) {
-        if (options && argument == QLatin1String("--"))
-            options = false;
-        else if (!options || !argument.startsWith(u'-') || argument == QLatin1String("-"))
-            files += argument;
-    }
-    return files.mid(0, 2);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -134,6 +121,11 @@ int main(int argc, char *argv[])
     const std::vector<std::string> arguments = commandLineArguments(argc, argv);
     if (const char *answer = commandLineAnswer(arguments))
         return printLine(answer);
+    const CommandLine line = readCommandLine(arguments);
+    if (!line.fault.empty()) {
+        std::fprintf(stderr, "quorvane: %s\n%s\n", line.fault.c_str(), usage);
+        return 2;
+    }
     if (!displayLooksReachable()) {
         std::fprintf(stderr,
                      "quorvane: no display to open its windows on.\n"
@@ -142,7 +134,13 @@ int main(int argc, char *argv[])
                      programPathForShell(arguments).c_str());
         return 1;
     }
-    QApplication app(argc, argv);
+    // Qt sees only its own options: a file named like one of them, after "--", stays a file.
+    std::vector<char *> qtArguments{argc > 0 ? argv[0] : const_cast<char *>("quorvane")};
+    for (const std::string &argument : line.forQt)
+        qtArguments.push_back(const_cast<char *>(argument.c_str()));
+    int qtCount = int(qtArguments.size());
+    qtArguments.push_back(nullptr);
+    QApplication app(qtCount, qtArguments.data());
     setUpApplication();
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quorvane.quorvane"));
     QObject::connect(&ProgramEnd::notifier(), &ProgramEnd::requested, &app, &QCoreApplication::quit);
@@ -154,12 +152,7 @@ int main(int argc, char *argv[])
         // Once the windows are up, so that a failure's message has them to stand over.
         QMetaObject::invokeMethod(
             &mainWindow,
-            [&mainWindow, files = filesToOpen(QCoreApplication::arguments())] {
-                if (files.size() > 0)
-                    OpenPicture(mainWindow, files[0], &mainWindow);
-                if (files.size() > 1)
-                    OpenOutline(mainWindow, files[1], &mainWindow);
-            },
+            [&mainWindow, &line] { openCommandLineFiles(mainWindow, line.files); },
             Qt::QueuedConnection);
         // Once the windows are up: decoding and sending the icon would delay them by 10 ms.
         QMetaObject::invokeMethod(

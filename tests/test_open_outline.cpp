@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Opening a collision file by dropping it on either window: the outline replaces the vertex
-// list and shows at once; a file that is no outline changes nothing and says so.
+// Opening a collision file by dropping it on either window or naming it on the command line:
+// the outline replaces the vertex list and shows at once; a file that is no outline changes
+// nothing and says so.
 #include "files/CollisionFile.h"
 #include "model/PolygonColVar.h"
 #include "toolkit/PictureBox.h"
+#include "ui/CommandLine.h"
 #include "support/Bitmaps.h"
 #include "support/EditingState.h"
 #include "support/FileDrop.h"
@@ -20,7 +22,9 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace PolygonColVar;
@@ -231,6 +235,124 @@ private slots:
         RunningProgram program;
         QVERIFY(!dropText(&program.main(), {5, 5}, QStringLiteral(" 0 \r\n 5 \r\n 5 \r\n")));
         QCOMPARE(Vertices.size(), size_t(1));
+    }
+
+    // The command line's files open as a drop of them does, each told by its contents: an
+    // outline alone, a second picture, and the outline named first.
+    void filesOnTheCommandLineOpenByTheirContents_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("lastVertex");
+        QTest::addColumn<QSize>("picture");
+        const QSize none;
+        QTest::newRow("outline alone") << QStringList{"outline.txt"} << 2 << none;
+        QTest::newRow("picture, outline") << QStringList{"wide.bmp", "outline.txt"} << 2 << QSize(200, 150);
+        QTest::newRow("outline, picture") << QStringList{"outline.txt", "wide.bmp"} << 2 << QSize(200, 150);
+        QTest::newRow("two pictures") << QStringList{"wide.bmp", "small.bmp"} << 0 << QSize(120, 80);
+        QTest::newRow("a file named like an option") << QStringList{"--", "-x"} << 2 << none;
+    }
+    void filesOnTheCommandLineOpenByTheirContents()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, lastVertex);
+        QFETCH(QSize, picture);
+        writeFile(folder_, "outline.txt", outlineBytes(Triangle));
+        writeFile(folder_, "-x", outlineBytes(Triangle));
+        writeFile(folder_, "wide.bmp", bitmapFile(BitmapKind::Rgb24, {200, 150}));
+        writeFile(folder_, "small.bmp", bitmapFile(BitmapKind::Rgb24, {120, 80}));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder_.path()));
+        std::vector<std::string> line{"quorvane"};
+        for (const QString &argument : arguments)
+            line.push_back(argument.toStdString());
+        const CommandLine read = readCommandLine(line);
+        QCOMPARE(read.fault, std::string());
+
+        RunningProgram program;
+        const QSize untouched = program.main().picMain->Picture().size();
+        SeenMessage seen;
+        ModalAnswer anyBox = closeNextMessage(seen);
+        openCommandLineFiles(program.main(), read.files);
+        QDir::setCurrent(before);
+        QVERIFY2(!seen.seen, qPrintable(seen.text));
+        QCOMPARE(int(LastVertex), lastVertex);
+        if (lastVertex == 2)
+            QCOMPARE(Vertices[1].X, Triangle[1].X);
+        QCOMPARE(program.main().picMain->Picture().size(), picture.isValid() ? picture : untouched);
+    }
+
+#ifdef Q_OS_UNIX
+    // A name that is no UTF-8 is opened by its own bytes, from the command line and from a
+    // drop; beside it lies the file its UTF-8 spelling (U+FFFD for the byte) would open.
+    void aNameThatIsNoUtf8OpensItsOwnFile_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("command line") << false;
+        QTest::newRow("drop") << true;
+    }
+    void aNameThatIsNoUtf8OpensItsOwnFile()
+    {
+        QFETCH(bool, dropped);
+        const QByteArray folder = QFile::encodeName(folder_.path());
+        const QByteArray name = folder + "/pic\xe9.txt";
+        const auto writeBytes = [](const QByteArray &path, const QByteArray &bytes) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+            ::close(fd);
+        };
+        writeBytes(name, outlineBytes(Triangle));
+        writeBytes(folder + "/pic\xef\xbf\xbd.txt", outlineBytes({{1, 2}, {3, 4}}));
+
+        RunningProgram program;
+        SeenMessage seen;
+        ModalAnswer anyBox = closeNextMessage(seen);
+        if (dropped) {
+            const QByteArray uri = "file://" + name.toPercentEncoding("/") + "\r\n";
+            QVERIFY(dropUriList(program.main().window(), {10, 10}, uri));
+        } else {
+            openCommandLineFiles(program.main(), readCommandLine({"quorvane", name.toStdString()}).files);
+        }
+        QTRY_VERIFY(seen.seen || LastVertex != 0);
+        QVERIFY2(!seen.seen, qPrintable(seen.text));
+        QCOMPARE(int(LastVertex), 2);
+        QCOMPARE(Vertices[1].X, Triangle[1].X);
+    }
+#endif
+
+    // What QApplication is handed: its own options with their values, never a file.
+    void qtOptionsGoToQtAndFilesStayFiles_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("forQt");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("style with a value") << QStringList{"-style", "fusion", "a.bmp"}
+                                            << QStringList{"-style", "fusion"} << QStringList{"a.bmp"};
+        QTest::newRow("two dashes, and =") << QStringList{"a.bmp", "--platform", "xcb", "-style=fusion", "-reverse"}
+                                           << QStringList{"--platform", "xcb", "-style=fusion", "-reverse"}
+                                           << QStringList{"a.bmp"};
+        QTest::newRow("after --") << QStringList{"--", "-style", "fusion"} << QStringList{}
+                                  << QStringList{"-style", "fusion"};
+        QTest::newRow("a lone dash is a file") << QStringList{"-"} << QStringList{} << QStringList{"-"};
+    }
+    void qtOptionsGoToQtAndFilesStayFiles()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, forQt);
+        QFETCH(QStringList, files);
+        std::vector<std::string> line{"quorvane"};
+        for (const QString &argument : arguments)
+            line.push_back(argument.toStdString());
+        const CommandLine read = readCommandLine(line);
+        QCOMPARE(read.fault, std::string());
+        const auto text = [](const std::vector<std::string> &list) {
+            QStringList result;
+            for (const std::string &item : list)
+                result += QString::fromStdString(item);
+            return result;
+        };
+        QCOMPARE(text(read.forQt), forQt);
+        QCOMPARE(text(read.files), files);
     }
 
 private:

@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), QPoint(20, 30));
         redo(target);
         QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), QPoint(40, 50));
-        // The desktop's other keys for them, such as Ctrl+Y, do the same.
+        // The desktop's other keys for them (Ctrl+Y where the desktop binds it) do the same.
         for (const QKeySequence &keys : QKeySequence::keyBindings(QKeySequence::Undo)) {
             QTest::keySequence(target, keys);
             QCOMPARE(Vertices[0].X, int16_t(20));

@@ -15,14 +15,48 @@
 
 namespace {
 
-QStringList localFiles(const QMimeData *data)
+#ifndef Q_OS_WIN
+// A uri-list's entry with its bytes beyond ASCII escaped: some senders put a name's bytes in as
+// they are, which QUrl would read as UTF-8.
+QByteArray escapedEntry(const QByteArray &entry)
 {
-    QStringList paths;
-    if (data && data->hasUrls())
-        for (const QUrl &url : data->urls())
-            if (url.isLocalFile())
-                paths += url.toLocalFile();
-    return paths;
+    QByteArray escaped;
+    for (const char c : entry) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > 0x20 && byte < 0x7f)
+            escaped += c;
+        else
+            escaped += '%' + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
+    }
+    return escaped;
+}
+#endif
+
+QList<NativeName> localFiles(const QMimeData *data)
+{
+    QList<NativeName> names;
+    if (!data || !data->hasUrls())
+        return names;
+#ifdef Q_OS_WIN
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            names += url.toLocalFile();
+#else
+    // From the list's own bytes: QUrl spells a path in UTF-8, which loses every other byte of a
+    // name.
+    for (const QByteArray &line : data->data(QStringLiteral("text/uri-list")).split('\n')) {
+        const QByteArray entry = line.trimmed();
+        if (entry.isEmpty() || entry.startsWith('#'))
+            continue;
+        const QUrl url = QUrl::fromEncoded(escapedEntry(entry));
+        if (!url.isLocalFile())
+            continue;
+        const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        const QString host = url.host();
+        names += host.isEmpty() || host == QLatin1String("localhost") ? path : "//" + host.toUtf8() + path;
+    }
+#endif
+    return names;
 }
 
 // Takes files dropped on a window or on one of its controls that would take the drop for
@@ -46,7 +80,7 @@ protected:
         }
         case QEvent::Drop: {
             auto *drop = static_cast<QDropEvent *>(event);
-            const QStringList paths = localFiles(drop->mimeData());
+            const QList<NativeName> paths = localFiles(drop->mimeData());
             if (paths.isEmpty())
                 return false;
             drop->acceptProposedAction();

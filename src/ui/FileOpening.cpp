@@ -35,9 +35,11 @@ void OpenPicture(frmMain &mainForm, const QString &path, QWidget *parent)
     trapErrors(parent, QStringLiteral("Error opening File"), [&] { showPictureFile(mainForm, path); });
 }
 
-void OpenDroppedFiles(frmMain &mainForm, const QStringList &paths, QWidget *parent)
+void OpenDroppedFiles(frmMain &mainForm, const QList<NativeName> &names, QWidget *parent)
 {
-    for (const QString &path : paths) {
+    for (const NativeName &name : names) {
+        const QtFileName qtName(name); // lasts while the file is read
+        const QString &path = qtName.path();
         std::optional<bool> picture;
         trapErrors(parent, QStringLiteral("Error opening File"), [&] { picture = IsPictureFile(path); });
         if (!picture)

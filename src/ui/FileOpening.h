@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/NativeName.h"
+
 #include <QString>
-#include <QStringList>
 
 class QWidget;
 class frmMain;
@@ -16,6 +17,6 @@ void showPictureFile(frmMain &mainForm, const QString &path);
 // the picture and the windows as they were.
 void OpenPicture(frmMain &mainForm, const QString &path, QWidget *parent);
 
-// Files dropped on a window, each in turn: one that the picture loader takes for a picture is
-// loaded as Load Image does, any other is opened as an outline.
-void OpenDroppedFiles(frmMain &mainForm, const QStringList &paths, QWidget *parent);
+// Files dropped on a window or named on the command line, each in turn: one that the picture
+// loader takes for a picture is loaded as Load Image does, any other is opened as an outline.
+void OpenDroppedFiles(frmMain &mainForm, const QList<NativeName> &names, QWidget *parent);

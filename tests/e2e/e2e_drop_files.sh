@@ -38,4 +38,13 @@ check "a malformed outline is answered with Error opening File" grep -q "Error o
 check "the outline is still drawn" shows 40 30 ff0000
 save_as "$WORK/saved-again.txt"
 check "and is still the file's" cmp "$WORK/saved-again.txt" "$WORK/level.txt"
+# A name that is no UTF-8, its bytes sent as they are; beside it the file that its UTF-8
+# spelling (U+FFFD for the byte) would name.
+odd=$'pic\xe9.txt'
+collision_lines 2 30 25 150 60 90 120 > "$WORK/$odd"
+collision_lines 1 5 5 6 6 > "$WORK/"$'pic\xef\xbf\xbd.txt'
+check "a name that is no UTF-8 is dropped" drop_on "Quorvane Program" 20 20 "$WORK/$odd"
+check "its own outline is drawn" shows 30 25 ff0000
+save_as "$WORK/saved-odd.txt"
+check "and is its file's" cmp "$WORK/saved-odd.txt" "$WORK/$odd"
 check "the program goes on" program_running

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Coming back to an outline: a picture and a collision file named on the command line open
-# with the windows, the outline drawn at once; Ctrl+Z and Ctrl+Shift+Z in either window undo
+# Coming back to an outline: a picture and a collision file named on the command line, in
+# either order or the outline alone, open with the windows, the outline drawn at once; Ctrl+Z and Ctrl+Shift+Z in either window undo
 # and redo the edits, and what is seen is what is saved. A malformed collision file on the
 # command line is answered with "Error opening File" and leaves the picture and the windows.
 source "$(dirname "$0")/lib.sh"
@@ -58,4 +58,16 @@ check "the picture is there all the same" canvas_shows 40 30 "$background"
 press save
 text=$(read_and_close_message Quorvane)
 check "the outline is still the one unset vertex" grep -q "No vertices have been set" <<<"$text"
+
+# The files told by their contents, in either order: the outline named first, then alone.
+kill "$PROGRAM"
+wait "$PROGRAM" 2>/dev/null || true
+start_program "$WORK/level.txt" "$WORK/level.bmp"
+check "outline first: the picture opened all the same" fits_picture
+check "and the outline is drawn" shows 40 30 ff0000
+kill "$PROGRAM"
+wait "$PROGRAM" 2>/dev/null || true
+start_program "$WORK/level.txt"
+save_as "$WORK/alone.txt"
+check "an outline alone opens as an outline, not as a picture" cmp "$WORK/alone.txt" "$WORK/level.txt"
 check "the program goes on" program_running

@@ -39,6 +39,13 @@ bool dropFiles(QWidget *window, QPoint at, const QStringList &paths)
     return drop(window, at, data);
 }
 
+bool dropUriList(QWidget *window, QPoint at, const QByteArray &uriList)
+{
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), uriList);
+    return drop(window, at, data);
+}
+
 bool dropText(QWidget *window, QPoint at, const QString &text)
 {
     QMimeData data;

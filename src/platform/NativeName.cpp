@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "NativeName.h"
+#include "platform/NativeName.h"
 
 #include <QFile>
 #include <QTemporaryDir>
