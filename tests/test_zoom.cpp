@@ -158,6 +158,42 @@ private slots:
         QCOMPARE(readCollisionFile(path), (std::vector<int>{0, stored.x(), stored.y()}));
     }
 
+    // Zoomed out, a picture whose size leaves a remainder at the level shows a last column or
+    // row that is partly past its edge; a click there is still a pixel of the picture: the one
+    // under the screen pixel's centre, or the last one where the centre lies past the edge.
+    void clickOnTheLastColumnOrRowStaysInThePicture_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<ZoomLevel>("level");
+        QTest::addColumn<QPoint>("onCanvas");
+        QTest::addColumn<QPoint>("stored");
+        // 3000 / 16 leaves 8: the last column's centre is at 3000.
+        QTest::newRow("1/16, last column") << QSize(3000, 2000) << ZoomLevel{1, 16} << QPoint(187, 60) << QPoint(2999, 968);
+        QTest::newRow("1/16, last row, no remainder") << QSize(3000, 2000) << ZoomLevel{1, 16} << QPoint(60, 124) << QPoint(968, 1992);
+        // 3001 / 6 leaves 1 (centre at 3003, past it); 2003 / 6 leaves 5 (centre at 2001, within).
+        QTest::newRow("1/6, corner") << QSize(3001, 2003) << ZoomLevel{1, 6} << QPoint(500, 333) << QPoint(3000, 2001);
+        QTest::newRow("1/2, corner") << QSize(301, 201) << ZoomLevel{1, 2} << QPoint(150, 100) << QPoint(300, 200);
+        QTest::newRow("1/3, last column") << QSize(100, 80) << ZoomLevel{1, 3} << QPoint(33, 26) << QPoint(99, 79);
+        QTest::newRow("1/16, the widest picture, 4 rows") << QSize(32767, 4) << ZoomLevel{1, 16} << QPoint(2047, 0) << QPoint(32760, 3);
+        QTest::newRow("1/16, a picture of one pixel") << QSize(1, 1) << ZoomLevel{1, 16} << QPoint(0, 0) << QPoint(0, 0);
+    }
+    void clickOnTheLastColumnOrRowStaysInThePicture()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(ZoomLevel, level);
+        QFETCH(QPoint, onCanvas);
+        QFETCH(QPoint, stored);
+        ZoomedProgram zoomed(picture);
+        ZoomCanvas(zoomed.main(), level, {0, 0});
+        QCOMPARE(zoomed.canvas()->Zoom(), level);
+        const QSize canvas = zoomed.canvas()->size();
+        QVERIFY(onCanvas.x() < canvas.width() && onCanvas.y() < canvas.height());
+        QVERIFY(onCanvas.x() == canvas.width() - 1 || onCanvas.y() == canvas.height() - 1);
+        zoomed.program.clickCanvasAt(onCanvas);
+        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), stored);
+        QVERIFY(QRect(QPoint(), picture).contains(stored));
+    }
+
     // Markers of radius 3 and one-pixel lines on the screen at every level, centred on the
     // vertex's square, so the pixel aimed at still shows; zoomed in, each picture pixel a
     // square of its own colour.
