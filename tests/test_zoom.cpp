@@ -125,6 +125,94 @@ private slots:
         QCOMPARE(zoomed.main().size(), window);
     }
 
+    // Each step's scroll is rounded to whole screen pixels; steps one after another about the
+    // same pointer position must not add those roundings up: the picture point under the
+    // pointer stays within half a screen pixel of where it was, at every step.
+    void stepsAboutOnePointerDoNotDrift_data()
+    {
+        QTest::addColumn<ZoomLevel>("start");
+        QTest::addColumn<QPoint>("scroll");
+        QTest::addColumn<QPointF>("pointer");
+        QTest::addColumn<QList<ZoomLevel>>("levels");
+        const ZoomLevel one{1, 1}, third{1, 3}, three{3, 1};
+        QTest::newRow("16x down to 2x") << ZoomLevel{16, 1} << QPoint(16008, 11207) << QPointF(23, 17)
+                                        << QList<ZoomLevel>{{2, 1}};
+        QTest::newRow("1:1 down to 1/16 and back") << one << QPoint(980, 685) << QPointF(21, 17)
+                                                   << QList<ZoomLevel>{{1, 16}, one};
+        QTest::newRow("1/3 to 3x and back, twice") << third << QPoint(313, 219) << QPointF(20, 15)
+                                                   << QList<ZoomLevel>{three, third, three, third};
+        QTest::newRow("32x down to 1/16, up to 1:1, between pixels")
+            << ZoomLevel{32, 1} << QPoint(32011, 22417) << QPointF(30.5, 20.25) << QList<ZoomLevel>{{1, 16}, one};
+    }
+    void stepsAboutOnePointerDoNotDrift()
+    {
+        QFETCH(ZoomLevel, start);
+        QFETCH(QPoint, scroll);
+        QFETCH(QPointF, pointer);
+        QFETCH(QList<ZoomLevel>, levels);
+        // Small enough a window that 1/16 is as far as the wheel goes and still scrolls.
+        ZoomedProgram zoomed({4000, 3000});
+        zoomed.main().resize(200, 150);
+        QTRY_COMPARE(zoomed.main().size(), QSize(200, 150));
+        ZoomCanvas(zoomed.main(), start, {0, 0});
+        zoomed.view()->horizontalScrollBar()->setValue(scroll.x());
+        zoomed.view()->verticalScrollBar()->setValue(scroll.y());
+        QCOMPARE(zoomed.scrolled(), scroll);
+        const auto underPointer = [&] {
+            const ZoomLevel level = zoomed.canvas()->Zoom();
+            return (pointer - QPointF(zoomed.canvas()->pos())) * level.out / level.in;
+        };
+        const QPointF anchor = underPointer();
+        for (const ZoomLevel target : levels) {
+            while (zoomed.canvas()->Zoom() != target) {
+                const ZoomLevel level = zoomed.canvas()->Zoom();
+                zoomed.wheelAt(pointer, target.scale() > level.scale() ? 1 : -1);
+                QVERIFY(zoomed.canvas()->Zoom() != level);
+                const QPointF off = (underPointer() - anchor) * zoomed.canvas()->Zoom().scale();
+                QVERIFY2(std::abs(off.x()) <= 0.5 + 1e-9 && std::abs(off.y()) <= 0.5 + 1e-9,
+                         qPrintable(QStringLiteral("at %1/%2, %3, %4 screen pixels off")
+                                        .arg(zoomed.canvas()->Zoom().in)
+                                        .arg(zoomed.canvas()->Zoom().out)
+                                        .arg(off.x())
+                                        .arg(off.y())));
+            }
+        }
+    }
+
+    // The kept point is only for the same pointer over an unmoved view: after the view has
+    // scrolled, or about another point, a step keeps what is under the pointer then.
+    void stepsAfterScrollingOrMovingKeepThePointThen_data()
+    {
+        QTest::addColumn<QPoint>("scrolledBy");
+        QTest::addColumn<QPointF>("movedTo");
+        QTest::newRow("the view scrolled") << QPoint(37, -21) << QPointF(20, 15);
+        QTest::newRow("the pointer moved") << QPoint() << QPointF(61, 40);
+    }
+    void stepsAfterScrollingOrMovingKeepThePointThen()
+    {
+        QFETCH(QPoint, scrolledBy);
+        QFETCH(QPointF, movedTo);
+        ZoomedProgram zoomed;
+        const QPointF pointer(20, 15);
+        ZoomCanvas(zoomed.main(), ZoomLevel{1, 3}, {0, 0});
+        zoomed.view()->horizontalScrollBar()->setValue(313);
+        zoomed.view()->verticalScrollBar()->setValue(219);
+        zoomed.wheelAt(pointer, 1);
+        QCOMPARE(zoomed.canvas()->Zoom(), (ZoomLevel{1, 2}));
+        zoomed.view()->horizontalScrollBar()->setValue(zoomed.view()->horizontalScrollBar()->value() + scrolledBy.x());
+        zoomed.view()->verticalScrollBar()->setValue(zoomed.view()->verticalScrollBar()->value() + scrolledBy.y());
+        const auto underPointer = [&] {
+            const ZoomLevel level = zoomed.canvas()->Zoom();
+            return (movedTo - QPointF(zoomed.canvas()->pos())) * level.out / level.in;
+        };
+        const QPointF before = underPointer();
+        zoomed.wheelAt(movedTo, 1);
+        QCOMPARE(zoomed.canvas()->Zoom(), (ZoomLevel{1, 1}));
+        const QPointF off = underPointer() - before;
+        QVERIFY2(std::abs(off.x()) <= 0.5 && std::abs(off.y()) <= 0.5,
+                 qPrintable(QStringLiteral("%1, %2 pixels off").arg(off.x()).arg(off.y())));
+    }
+
     // What is seen is what is saved: the pixel whose square (or, zoomed out, whose screen
     // pixel's centre) the click lands on.
     void clickStoresThePictureUnderThePointer_data()
