@@ -225,6 +225,8 @@ private slots:
             << pngWithTextChunks(100, text, true) << QSize(16, 16) << false;
         QTest::newRow("GIF of 4096 x 4096 with a transparent colour")
             << transparentGif({4096, 4096}) << QSize(4096, 4096) << true;
+        QTest::newRow("GIF of 1 x 1 whose codes give millions of pixels more")
+            << gifWithCodesPastItsPixel(16 * 1024) << QSize(0, 0) << false;
         QTest::newRow("JPEG of 64 x 48 with 500 comments of 64 KiB")
             << jpegWithComments({64, 48}, 500) << QSize(64, 48) << false;
         QTest::newRow("progressive JPEG of 2000 x 2000, its last scan 5000 times more")

@@ -443,19 +443,19 @@ private:
             messageViolation_ = QStringLiteral("zoomed to %1/%2, expected %3/%4")
                                     .arg(canvas->Zoom().in).arg(canvas->Zoom().out).arg(num).arg(den);
         // Anywhere on the zoomed canvas; zoomed out, the pixel under the centre of the screen
-        // pixel.
+        // pixel, or the picture's last one where that centre is past its edge.
         const double x = pick(canvas->width()) + 0.25 * pick(4), y = pick(canvas->height()) + 0.25 * pick(4);
         QMouseEvent move(QEvent::MouseMove, QPointF(x, y), canvas->mapToGlobal(QPointF(x, y)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(canvas, &move);
-        const auto under = [num, den](double screen) {
+        const auto under = [num, den](double screen, int length) {
             const long long pixel = static_cast<long long>(std::floor(screen));
-            return den > 1 ? pixel * den + den / 2 : pixel / num;
+            return std::min<long long>(den > 1 ? pixel * den + den / 2 : pixel / num, length - 1);
         };
         // At 1:1 the position itself, rounded as ever.
         const bool one = num == 1 && den == 1;
-        model_.mouseX = referenceTrackedCoordinate(one ? x : double(under(x)));
-        model_.mouseY = referenceTrackedCoordinate(one ? y : double(under(y)));
+        model_.mouseX = referenceTrackedCoordinate(one ? x : double(under(x, canvasSize.width())));
+        model_.mouseY = referenceTrackedCoordinate(one ? y : double(under(y, canvasSize.height())));
         if (clicks) {
             QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(int(x), int(y)));
             model_.vertices[model_.current] = {model_.mouseX, model_.mouseY};

@@ -125,6 +125,94 @@ private slots:
         QCOMPARE(zoomed.main().size(), window);
     }
 
+    // Each step's scroll is rounded to whole screen pixels; steps one after another about the
+    // same pointer position must not add those roundings up: the picture point under the
+    // pointer stays within half a screen pixel of where it was, at every step.
+    void stepsAboutOnePointerDoNotDrift_data()
+    {
+        QTest::addColumn<ZoomLevel>("start");
+        QTest::addColumn<QPoint>("scroll");
+        QTest::addColumn<QPointF>("pointer");
+        QTest::addColumn<QList<ZoomLevel>>("levels");
+        const ZoomLevel one{1, 1}, third{1, 3}, three{3, 1};
+        QTest::newRow("16x down to 2x") << ZoomLevel{16, 1} << QPoint(16008, 11207) << QPointF(23, 17)
+                                        << QList<ZoomLevel>{{2, 1}};
+        QTest::newRow("1:1 down to 1/16 and back") << one << QPoint(980, 685) << QPointF(21, 17)
+                                                   << QList<ZoomLevel>{{1, 16}, one};
+        QTest::newRow("1/3 to 3x and back, twice") << third << QPoint(313, 219) << QPointF(20, 15)
+                                                   << QList<ZoomLevel>{three, third, three, third};
+        QTest::newRow("32x down to 1/16, up to 1:1, between pixels")
+            << ZoomLevel{32, 1} << QPoint(32011, 22417) << QPointF(30.5, 20.25) << QList<ZoomLevel>{{1, 16}, one};
+    }
+    void stepsAboutOnePointerDoNotDrift()
+    {
+        QFETCH(ZoomLevel, start);
+        QFETCH(QPoint, scroll);
+        QFETCH(QPointF, pointer);
+        QFETCH(QList<ZoomLevel>, levels);
+        // Small enough a window that 1/16 is as far as the wheel goes and still scrolls.
+        ZoomedProgram zoomed({4000, 3000});
+        zoomed.main().resize(200, 150);
+        QTRY_COMPARE(zoomed.main().size(), QSize(200, 150));
+        ZoomCanvas(zoomed.main(), start, {0, 0});
+        zoomed.view()->horizontalScrollBar()->setValue(scroll.x());
+        zoomed.view()->verticalScrollBar()->setValue(scroll.y());
+        QCOMPARE(zoomed.scrolled(), scroll);
+        const auto underPointer = [&] {
+            const ZoomLevel level = zoomed.canvas()->Zoom();
+            return (pointer - QPointF(zoomed.canvas()->pos())) * level.out / level.in;
+        };
+        const QPointF anchor = underPointer();
+        for (const ZoomLevel target : levels) {
+            while (zoomed.canvas()->Zoom() != target) {
+                const ZoomLevel level = zoomed.canvas()->Zoom();
+                zoomed.wheelAt(pointer, target.scale() > level.scale() ? 1 : -1);
+                QVERIFY(zoomed.canvas()->Zoom() != level);
+                const QPointF off = (underPointer() - anchor) * zoomed.canvas()->Zoom().scale();
+                QVERIFY2(std::abs(off.x()) <= 0.5 + 1e-9 && std::abs(off.y()) <= 0.5 + 1e-9,
+                         qPrintable(QStringLiteral("at %1/%2, %3, %4 screen pixels off")
+                                        .arg(zoomed.canvas()->Zoom().in)
+                                        .arg(zoomed.canvas()->Zoom().out)
+                                        .arg(off.x())
+                                        .arg(off.y())));
+            }
+        }
+    }
+
+    // The kept point is only for the same pointer over an unmoved view: after the view has
+    // scrolled, or about another point, a step keeps what is under the pointer then.
+    void stepsAfterScrollingOrMovingKeepThePointThen_data()
+    {
+        QTest::addColumn<QPoint>("scrolledBy");
+        QTest::addColumn<QPointF>("movedTo");
+        QTest::newRow("the view scrolled") << QPoint(37, -21) << QPointF(20, 15);
+        QTest::newRow("the pointer moved") << QPoint() << QPointF(61, 40);
+    }
+    void stepsAfterScrollingOrMovingKeepThePointThen()
+    {
+        QFETCH(QPoint, scrolledBy);
+        QFETCH(QPointF, movedTo);
+        ZoomedProgram zoomed;
+        const QPointF pointer(20, 15);
+        ZoomCanvas(zoomed.main(), ZoomLevel{1, 3}, {0, 0});
+        zoomed.view()->horizontalScrollBar()->setValue(313);
+        zoomed.view()->verticalScrollBar()->setValue(219);
+        zoomed.wheelAt(pointer, 1);
+        QCOMPARE(zoomed.canvas()->Zoom(), (ZoomLevel{1, 2}));
+        zoomed.view()->horizontalScrollBar()->setValue(zoomed.view()->horizontalScrollBar()->value() + scrolledBy.x());
+        zoomed.view()->verticalScrollBar()->setValue(zoomed.view()->verticalScrollBar()->value() + scrolledBy.y());
+        const auto underPointer = [&] {
+            const ZoomLevel level = zoomed.canvas()->Zoom();
+            return (movedTo - QPointF(zoomed.canvas()->pos())) * level.out / level.in;
+        };
+        const QPointF before = underPointer();
+        zoomed.wheelAt(movedTo, 1);
+        QCOMPARE(zoomed.canvas()->Zoom(), (ZoomLevel{1, 1}));
+        const QPointF off = underPointer() - before;
+        QVERIFY2(std::abs(off.x()) <= 0.5 && std::abs(off.y()) <= 0.5,
+                 qPrintable(QStringLiteral("%1, %2 pixels off").arg(off.x()).arg(off.y())));
+    }
+
     // What is seen is what is saved: the pixel whose square (or, zoomed out, whose screen
     // pixel's centre) the click lands on.
     void clickStoresThePictureUnderThePointer_data()
@@ -156,6 +244,42 @@ private slots:
         const SeenMessage seen = clickAnsweringFileDialog(zoomed.program.tools().cmdSave, path);
         QCOMPARE(seen.text, QString());
         QCOMPARE(readCollisionFile(path), (std::vector<int>{0, stored.x(), stored.y()}));
+    }
+
+    // Zoomed out, a picture whose size leaves a remainder at the level shows a last column or
+    // row that is partly past its edge; a click there is still a pixel of the picture: the one
+    // under the screen pixel's centre, or the last one where the centre lies past the edge.
+    void clickOnTheLastColumnOrRowStaysInThePicture_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<ZoomLevel>("level");
+        QTest::addColumn<QPoint>("onCanvas");
+        QTest::addColumn<QPoint>("stored");
+        // 3000 / 16 leaves 8: the last column's centre is at 3000.
+        QTest::newRow("1/16, last column") << QSize(3000, 2000) << ZoomLevel{1, 16} << QPoint(187, 60) << QPoint(2999, 968);
+        QTest::newRow("1/16, last row, no remainder") << QSize(3000, 2000) << ZoomLevel{1, 16} << QPoint(60, 124) << QPoint(968, 1992);
+        // 3001 / 6 leaves 1 (centre at 3003, past it); 2003 / 6 leaves 5 (centre at 2001, within).
+        QTest::newRow("1/6, corner") << QSize(3001, 2003) << ZoomLevel{1, 6} << QPoint(500, 333) << QPoint(3000, 2001);
+        QTest::newRow("1/2, corner") << QSize(301, 201) << ZoomLevel{1, 2} << QPoint(150, 100) << QPoint(300, 200);
+        QTest::newRow("1/3, last column") << QSize(100, 80) << ZoomLevel{1, 3} << QPoint(33, 26) << QPoint(99, 79);
+        QTest::newRow("1/16, the widest picture, 4 rows") << QSize(32767, 4) << ZoomLevel{1, 16} << QPoint(2047, 0) << QPoint(32760, 3);
+        QTest::newRow("1/16, a picture of one pixel") << QSize(1, 1) << ZoomLevel{1, 16} << QPoint(0, 0) << QPoint(0, 0);
+    }
+    void clickOnTheLastColumnOrRowStaysInThePicture()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(ZoomLevel, level);
+        QFETCH(QPoint, onCanvas);
+        QFETCH(QPoint, stored);
+        ZoomedProgram zoomed(picture);
+        ZoomCanvas(zoomed.main(), level, {0, 0});
+        QCOMPARE(zoomed.canvas()->Zoom(), level);
+        const QSize canvas = zoomed.canvas()->size();
+        QVERIFY(onCanvas.x() < canvas.width() && onCanvas.y() < canvas.height());
+        QVERIFY(onCanvas.x() == canvas.width() - 1 || onCanvas.y() == canvas.height() - 1);
+        zoomed.program.clickCanvasAt(onCanvas);
+        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), stored);
+        QVERIFY(QRect(QPoint(), picture).contains(stored));
     }
 
     // Markers of radius 3 and one-pixel lines on the screen at every level, centred on the

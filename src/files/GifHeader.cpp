@@ -35,14 +35,16 @@ void skipSubBlocks(FileStream &in)
 }
 
 // Follows the first picture's LZW codes as the decoder does, counting the pixels they give and
-// the largest colour index among them, without making a single pixel. Codes the decoder would
-// follow into table entries that do not exist yet are refused.
+// the largest colour index among them, without making a single pixel: each code's length is
+// kept, so the walk costs the file's size, not the pixels. Codes the decoder would follow into
+// table entries that do not exist yet are refused, and so are codes that give more than `most`
+// pixels, which the decoder would go on expanding past the picture's last pixel.
 struct Codes {
     qint64 pixels = 0;
     int largestIndex = 0;
 };
 
-Codes countCodes(FileStream &in, int minimumSize)
+Codes countCodes(FileStream &in, int minimumSize, qint64 most)
 {
     constexpr int Largest = 4096;
     const int clear = 1 << minimumSize;
@@ -98,6 +100,8 @@ Codes countCodes(FileStream &in, int minimumSize)
                     }
                     previous = code;
                 }
+                if (counted.pixels > most)
+                    refuse("the picture's data goes on past its last pixel");
             }
         }
     }
@@ -151,7 +155,10 @@ LoadNeeds readGifHeader(QFile &file)
     need(in.byte(minimumSize));
     if (minimumSize < 1 || minimumSize > 11)
         refuse("the picture's codes have an unknown size");
-    const Codes codes = countCodes(in, minimumSize);
+    // An encoder's codes end with the picture's last pixel; a code's string is at most as long
+    // as the table, so the last one may reach that far past it and no further.
+    constexpr qint64 LongestString = 4096;
+    const Codes codes = countCodes(in, minimumSize, qint64(width) * height + LongestString);
 
     LoadNeeds needs;
     needs.size = {screenWidth > 0 ? screenWidth : left + width, screenHeight > 0 ? screenHeight : top + height};

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -172,7 +173,12 @@ void PictureBox::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF at = exactPosition(event);
     if (!zoom_.isOneToOne()) {
-        emit MouseMove(float(zoom_.pictureAt(at.x())), float(zoom_.pictureAt(at.y())));
+        // Zoomed out, the last screen column and row are partly past the picture, and the pixel
+        // under their centre may not exist: the nearest one that does is meant.
+        const QSize own = CanvasSize();
+        const auto within = [](int64_t pixel, int length) { return std::clamp<int64_t>(pixel, 0, std::max(length, 1) - 1); };
+        emit MouseMove(float(within(zoom_.pictureAt(at.x()), own.width())),
+                       float(within(zoom_.pictureAt(at.y()), own.height())));
         return;
     }
     emit MouseMove(float(at.x()), float(at.y()));

@@ -49,6 +49,40 @@ private:
     QTimer hide_;
 };
 
+// The exact picture point that the last zoom kept under its point of the view. Each zoom's
+// scroll is rounded to whole screen pixels; zooming again about the same point starts from
+// this point rather than from the rounded scroll, so that steps in and out do not drift.
+class ZoomAnchor : public QObject
+{
+public:
+    explicit ZoomAnchor(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("zoomAnchor")); }
+
+    // The picture point under inView: the kept one while nothing has moved since the last
+    // zoom about inView, otherwise the one the canvas's position gives.
+    QPointF pictureUnder(const PictureBox &canvas, QPointF inView) const
+    {
+        if (kept_ && inView == inView_ && canvas.Zoom() == level_ && canvas.pos() == canvasAt_)
+            return picture_;
+        const ZoomLevel level = canvas.Zoom();
+        return (inView - QPointF(canvas.pos())) * level.out / level.in;
+    }
+    void keep(const PictureBox &canvas, QPointF picture, QPointF inView)
+    {
+        kept_ = true;
+        picture_ = picture;
+        inView_ = inView;
+        level_ = canvas.Zoom();
+        canvasAt_ = canvas.pos();
+    }
+
+private:
+    bool kept_ = false;
+    QPointF picture_, inView_;
+    ZoomLevel level_;
+    // Where the canvas was left: the view scrolled since, or the window changed, when not.
+    QPoint canvasAt_;
+};
+
 ZoomIndicator *indicatorOf(frmMain &mainForm)
 {
     return mainForm.canvasView()->viewport()->findChild<ZoomIndicator *>(QString(), Qt::FindDirectChildrenOnly);
@@ -106,9 +140,13 @@ void ZoomCanvas(frmMain &mainForm, ZoomLevel level, QPointF inView)
     ScrollView &view = *mainForm.canvasView();
     const ZoomLevel before = canvas.Zoom();
     if (level != before) {
-        const QPointF onCanvas = inView - QPointF(canvas.pos());
+        auto *anchor = view.findChild<ZoomAnchor *>(QStringLiteral("zoomAnchor"), Qt::FindDirectChildrenOnly);
+        const QPointF picture = anchor ? anchor->pictureUnder(canvas, inView)
+                                       : (inView - QPointF(canvas.pos())) * before.out / before.in;
         canvas.SetZoom(level);
-        view.scrollToShow(onCanvas * (level.scale() / before.scale()), inView);
+        view.scrollToShow(picture * level.in / level.out, inView);
+        if (anchor)
+            anchor->keep(canvas, picture, inView);
         // The canvas cannot scale the ink it drew at 1:1: the overlay again from the list, as
         // the last drawing left it.
         if (before.isOneToOne() && mainForm.OverlayLast >= 0) {
@@ -124,6 +162,7 @@ void ZoomCanvas(frmMain &mainForm, ZoomLevel level, QPointF inView)
 void installCanvasZoom(frmMain &mainForm)
 {
     new ZoomIndicator(mainForm.canvasView()->viewport());
+    new ZoomAnchor(mainForm.canvasView());
     QList<QKeySequence> in = QKeySequence::keyBindings(QKeySequence::ZoomIn);
     in << QKeySequence(Qt::CTRL | Qt::Key_Plus) << QKeySequence(Qt::CTRL | Qt::Key_Equal);
     QList<QKeySequence> out = QKeySequence::keyBindings(QKeySequence::ZoomOut);

@@ -69,6 +69,44 @@ QByteArray transparentGif(QSize screen)
     return gifFile(pixel, layout);
 }
 
+QByteArray gifWithCodesPastItsPixel(qsizetype bytes)
+{
+    // Codes of 2-bit colours: 4 clears the table, 5 ends, new entries from 6, widening as the
+    // decoder widens them, up to 12 bits.
+    QByteArray data;
+    quint32 bits = 0;
+    int held = 0, codeSize = 3, next = 6, limit = 8;
+    const auto put = [&](int code) {
+        bits |= quint32(code) << held;
+        for (held += codeSize; held >= 8; held -= 8, bits >>= 8)
+            data.append(char(bits & 0xff));
+    };
+    put(0);
+    // Each code the entry being made: the last string and its first pixel again, one longer.
+    for (; next < 4096; ++next) {
+        put(next);
+        if (next + 1 >= limit && limit < 4096) {
+            limit *= 2;
+            ++codeSize;
+        }
+    }
+    while (data.size() < bytes)
+        put(4095);
+    put(5);
+    if (held)
+        data.append(char(bits & 0xff));
+
+    QByteArray out("GIF89a\x01\x00\x01\x00\x81\x00\x00", 13);
+    out += QByteArray::fromHex("000000" "ffffff" "ff0000" "0000ff");
+    out += QByteArray(",\0\0\0\0\x01\0\x01\0\0\x02", 11);
+    for (qsizetype i = 0; i < data.size(); i += 255) {
+        const QByteArray block = data.mid(i, 255);
+        out.append(char(block.size())).append(block);
+    }
+    out.append('\0').append(';');
+    return out;
+}
+
 QByteArray jpegWithRepeatedLastScan(QSize size, int repeats)
 {
     // One colour: each scan of it is a few hundred bytes, at any size.

@@ -21,6 +21,10 @@ QByteArray interlacedPalettePngBeyondItsPalette();
 // A GIF whose screen is `screen`, with a transparent colour, and a first picture of one pixel.
 QByteArray transparentGif(QSize screen);
 
+// A GIF of one pixel whose codes go on past it, never clearing the table, so that each code
+// of the last ones gives some 4090 pixels; about `bytes` long.
+QByteArray gifWithCodesPastItsPixel(qsizetype bytes);
+
 // A progressive JPEG whose last scan is repeated `repeats` more times.
 QByteArray jpegWithRepeatedLastScan(QSize size, int repeats);
 
