@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "NativeName.h"
+#include "platform/NativeName.h"
 
 #include <QList>
 #include <QString>
