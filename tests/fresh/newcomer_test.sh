@@ -42,17 +42,19 @@ export FRESH_DEBIAN_BINDS="$folder/apt-archives:/var/cache/apt/archives"
 [ -n "${CCACHE_DIR:-}" ] && FRESH_DEBIAN_BINDS+=" $CCACHE_DIR:$QUORVANE_ROOT/build-ccache"
 
 failed=
+# Says why a step failed, with the end of its log, and ends the test.
+step_failed() { # name why
+    echo "FAIL: $1 $2; the end of its log, $folder/$1.step.log:"
+    tail -n 150 "$folder/$1.step.log" | sed 's/^/    /'
+    failed=1
+    exit 1
+}
 step() { # name expected-status command...
     local name=$1 expected=$2 started=$SECONDS status=0
     shift 2
-    local log="$folder/$name.step.log"
-    in_fresh_debian "$root" "$@" >"$log" 2>&1 || status=$?
-    if [ "$status" -ne "$expected" ]; then
-        echo "FAIL: $name ended with status $status, not $expected ($((SECONDS - started)) s); the end of its log, $log:"
-        tail -n 150 "$log" | sed 's/^/    /'
-        failed=1
-        return 1
-    fi
+    in_fresh_debian "$root" "$@" >"$folder/$name.step.log" 2>&1 || status=$?
+    [ "$status" -eq "$expected" ] ||
+        step_failed "$name" "ended with status $status, not $expected ($((SECONDS - started)) s)"
     echo "ok: $name ($((SECONDS - started)) s)"
 }
 finish() {
@@ -71,17 +73,15 @@ if [ -n "${CCACHE_DIR:-}" ]; then
     step ccache 0 sh -c 'apt-get update -qq && apt-get install -y -qq --no-install-recommends ccache >/dev/null'
 fi
 
+# With no display it ends with status 1, as a failed build does: what it says tells them apart.
 step scripts-run 1 sh -c "cd '$QUORVANE_ROOT' && scripts/run"
 grep -q '^There is no display to open' "$folder/scripts-run.step.log" ||
-    { echo "FAIL: scripts/run did not say that there is no display"; failed=1; exit 1; }
+    step_failed scripts-run "did not say that there is no display"
 for program in quorvane quorvane-outline; do
-    [ -x "$root$QUORVANE_BUILD/$program" ] || { echo "FAIL: scripts/run did not build $program"; failed=1; exit 1; }
+    [ -x "$root$QUORVANE_BUILD/$program" ] || step_failed scripts-run "did not build $program"
 done
-if grep -qx 'BUILD_TESTING:BOOL=ON' "$root$QUORVANE_BUILD/CMakeCache.txt"; then
-    echo "FAIL: scripts/run configured the tests"
-    failed=1
-    exit 1
-fi
+! grep -qx 'BUILD_TESTING:BOOL=ON' "$root$QUORVANE_BUILD/CMakeCache.txt" ||
+    step_failed scripts-run "configured the tests"
 
 step cmake-install 0 sh -c "cd '$QUORVANE_ROOT' && DESTDIR=/tmp/installed cmake --install build"
 while read -r file; do
