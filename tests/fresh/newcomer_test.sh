@@ -49,13 +49,17 @@ step_failed() { # name why
     failed=1
     exit 1
 }
+# Runs a step in the root; the caller checks what it did, then says step_passed.
 step() { # name expected-status command...
-    local name=$1 expected=$2 started=$SECONDS status=0
+    local name=$1 expected=$2 status=0
     shift 2
+    step_started=$SECONDS
     in_fresh_debian "$root" "$@" >"$folder/$name.step.log" 2>&1 || status=$?
     [ "$status" -eq "$expected" ] ||
-        step_failed "$name" "ended with status $status, not $expected ($((SECONDS - started)) s)"
-    echo "ok: $name ($((SECONDS - started)) s)"
+        step_failed "$name" "ended with status $status, not $expected ($((SECONDS - step_started)) s)"
+}
+step_passed() { # name
+    echo "ok: $1 ($((SECONDS - step_started)) s)"
 }
 finish() {
     if [ -n "$failed" ]; then
@@ -71,6 +75,7 @@ trap finish EXIT
 # not something the scripts need, and it installs nothing they do.
 if [ -n "${CCACHE_DIR:-}" ]; then
     step ccache 0 sh -c 'apt-get update -qq && apt-get install -y -qq --no-install-recommends ccache >/dev/null'
+    step_passed ccache
 fi
 
 # With no display it ends with status 1, as a failed build does: what it says tells them apart.
@@ -82,13 +87,13 @@ for program in quorvane quorvane-outline; do
 done
 ! grep -qx 'BUILD_TESTING:BOOL=ON' "$root$QUORVANE_BUILD/CMakeCache.txt" ||
     step_failed scripts-run "configured the tests"
+step_passed scripts-run
 
 step cmake-install 0 sh -c "cd '$QUORVANE_ROOT' && DESTDIR=/tmp/installed cmake --install build"
 while read -r file; do
-    [ -e "$root/tmp/installed/usr/local/$file" ] ||
-        { echo "FAIL: cmake --install after scripts/run did not install $file"; failed=1; }
+    [ -e "$root/tmp/installed/usr/local/$file" ] || step_failed cmake-install "did not install $file"
 done <"$QUORVANE_ROOT/tests/installed_files.txt"
-[ -z "$failed" ] || exit 1
-echo "ok: cmake --install put in place all that README lists"
+step_passed "cmake-install (all that README lists)"
 
 step scripts-test-unit 0 sh -c "cd '$QUORVANE_ROOT' && scripts/test unit"
+step_passed scripts-test-unit
