@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -301,6 +302,9 @@ private slots:
             QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
             ::close(fd);
         };
+        // QTemporaryDir removes what it finds by Qt's names, which cannot spell the byte: the
+        // file goes by its own name.
+        const auto removeFile = qScopeGuard([&name] { ::unlink(name.constData()); });
         writeBytes(name, outlineBytes(Triangle));
         writeBytes(folder + "/pic\xef\xbf\xbd.txt", outlineBytes({{1, 2}, {3, 4}}));
 
