@@ -71,7 +71,7 @@ Seen openFromTheCommandLine(RunningProgram &program, const QString &path)
     Seen seen;
     const FilesLogCapture capture;
     ModalAnswer box = closeNextMessage(seen.box);
-    openCommandLineFiles(program.main(), {QFile::encodeName(path).toStdString()});
+    openCommandLineFiles(program.main(), {path.toStdString()});
     seen.logged = FilesLogCapture::lines();
     return seen;
 }
@@ -152,6 +152,8 @@ private slots:
                 QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0), 0);
             if (trouble == Trouble::ReadError)
                 injected.emplace(Fault{FaultyCall::Read, dir.path(), at, EIO, {}});
+#else
+            Q_UNUSED(at);
 #endif
             seen = openFromTheCommandLine(program, path);
         }

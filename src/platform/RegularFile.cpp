@@ -27,27 +27,12 @@ namespace {
 
 namespace {
 
-// A descriptor opened but refused: closed, with the errno of the refusal kept for callers that
-// word it themselves.
-[[noreturn]] void closeAndFail(int fd, const char *what, int error)
+// A descriptor opened but refused, closed.
+[[noreturn]] void closeAndFail(int fd, const char *what)
 {
+    const int error = errno;
     ::close(fd);
-    errno = error;
     failFileAccess(what, error);
-}
-
-[[noreturn]] void closeAndRefuseKind(int fd, mode_t mode)
-{
-    ::close(fd);
-    if (S_ISDIR(mode))
-        failFileAccess("not a regular file", EISDIR);
-    if (S_ISFIFO(mode))
-        refuse("not a regular file: a named pipe");
-    if (S_ISSOCK(mode))
-        refuse("not a regular file: a socket");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        refuse("not a regular file: a device");
-    refuse("not a regular file");
 }
 
 } // namespace
@@ -61,12 +46,16 @@ void openRegularFile(QFile &file, const QString &path)
         failFileAccess("cannot open the file", errno);
     struct stat status {};
     if (::fstat(fd, &status) != 0)
-        closeAndFail(fd, "cannot open the file", errno);
-    if (!S_ISREG(status.st_mode))
-        closeAndRefuseKind(fd, status.st_mode);
+        closeAndFail(fd, "cannot open the file");
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        if (S_ISDIR(status.st_mode))
+            failFileAccess("not a regular file", EISDIR);
+        refuse("not a regular file");
+    }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        closeAndFail(fd, "cannot open the file", errno);
+        closeAndFail(fd, "cannot open the file");
     if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         failFileAccess("cannot open the file", file.errorString().toStdString());
@@ -75,14 +64,15 @@ void openRegularFile(QFile &file, const QString &path)
 
 #else
 
-// Elsewhere the name is checked before it is opened; a name that is not there is left to the
-// open, which says why.
+// Elsewhere the name is checked before it is opened, and worded as on POSIX systems.
 void openRegularFile(QFile &file, const QString &path)
 {
     const QFileInfo info(path);
+    if (!info.exists())
+        failFileAccess("cannot open the file", ENOENT);
     if (info.isDir())
-        refuse("not a regular file: a folder");
-    if (info.exists() && !info.isFile())
+        failFileAccess("not a regular file", EISDIR);
+    if (!info.isFile())
         refuse("not a regular file");
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
