@@ -2,6 +2,7 @@
 #include "files/CollisionFile.h"
 #include "model/PolygonColVar.h"
 #include "platform/ToolkitError.h"
+#include "support/FilesLog.h"
 #include "support/Modal.h"
 #include "support/RunningProgram.h"
 #include "support/TestFiles.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -49,38 +49,6 @@ std::vector<int> readCollisionFile(const QByteArray &bytes)
     }
     return values;
 }
-
-// What went to the files log while it lives, with the log turned on or left as it is.
-class FilesLogCapture
-{
-public:
-    explicit FilesLogCapture(bool turnedOn)
-    {
-        lines().clear();
-        if (turnedOn)
-            QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false\nquorvane.files.debug=true"));
-        previous_ = qInstallMessageHandler(&capture);
-    }
-    ~FilesLogCapture()
-    {
-        qInstallMessageHandler(previous_);
-        // The program's own rule again (setUpApplication).
-        QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
-    }
-    static QStringList &lines()
-    {
-        static QStringList captured;
-        return captured;
-    }
-
-private:
-    static void capture(QtMsgType, const QMessageLogContext &context, const QString &message)
-    {
-        if (context.category && QByteArrayView(context.category) == "quorvane.files")
-            lines().append(message);
-    }
-    QtMessageHandler previous_;
-};
 
 void setOutline(const std::vector<Vertex> &vertices)
 {
@@ -694,9 +662,8 @@ private slots:
             QVERIFY2(logged[0].startsWith(message + QStringLiteral(": ")) && logged[0].contains(QStringLiteral("outline.txt: the file is read-only")),
                      qPrintable(logged[0]));
         } else {
-            // The loader's own words, more than the box's.
-            QVERIFY2(logged[0].startsWith(message + QStringLiteral(": ")) && logged[0].size() > message.size() + 10,
-                     qPrintable(logged[0]));
+            // The file and the loader's own words, as saving gives them.
+            QCOMPARE(logged[0], message + QStringLiteral(": %1: not a picture of a known format (error 481)").arg(path));
         }
     }
 

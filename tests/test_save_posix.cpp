@@ -7,7 +7,9 @@
 #include "files/CollisionFile.h"
 #include "model/PolygonColVar.h"
 #include "toolkit/Application.h"
+#include "ui/CommandLine.h"
 #include "support/FaultInjection.h"
+#include "support/FilesLog.h"
 #include "support/Modal.h"
 #include "support/RunningProgram.h"
 #include "support/TestFiles.h"
@@ -18,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -321,6 +324,30 @@ private slots:
             QCOMPARE(copies[1], copies[0] + QStringLiteral("-2"));
             QCOMPARE(readFile(backupFolder(state.path()) + u'/' + copies[1]), before[1]);
         }
+
+        // Opened again, the torn file is refused as any damaged outline is; the files log
+        // says where its old bytes wait.
+        const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        const auto restore = qScopeGuard([&stateHome] { qputenv("XDG_STATE_HOME", stateHome); });
+        RunningProgram program;
+        SeenMessage seen;
+        QStringList logged;
+        {
+            const FilesLogCapture capture;
+            ModalAnswer box = closeNextMessage(seen);
+            openCommandLineFiles(program.main(), {QFile::encodeName(path).toStdString()});
+            logged = FilesLogCapture::lines();
+        }
+        QCOMPARE(seen, failureBox(QStringLiteral("Error opening File")));
+        QCOMPARE(logged.size(), 1);
+        QStringList paths;
+        for (const QString &copy : copies)
+            paths.append(backupFolder(state.path()) + u'/' + copy);
+        QVERIFY2(logged[0].startsWith(QStringLiteral("Error opening File: %1: ").arg(path))
+                     && logged[0].contains(QStringLiteral("; a save that never ended left its old bytes in %1 (error ")
+                                               .arg(paths.join(QStringLiteral(", ")))),
+                 qPrintable(logged[0]));
     }
 
     // Without a copy of its old bytes on the disk, a file is not written in place at all.

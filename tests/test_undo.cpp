@@ -215,6 +215,31 @@ private slots:
         resetVertexState();
     }
 
+    // An open undone and then replaced by a click, again and again: each open's list goes with
+    // the redo it ended, and the budget holds for what is kept, so every click can be undone.
+    void editsAfterUndoingAnOpenKeepTheirSteps()
+    {
+        RunningProgram program;
+        const QString outline = writeFile(folder_, "largest.txt",
+                                          collisionFileText(std::vector<Vertex>(32768, Vertex{3, 4}), 32767));
+        // Beyond what the budget holds of opened lists, within the last 1000 edits.
+        constexpr int Rounds = int(EditHistory::ListBudgetBytes / (32768 * sizeof(Vertex))) + 50;
+        const auto at = [](int i) { return QPoint(1 + i % 290, 1 + i / 290); };
+        for (int i = 0; i < Rounds; ++i) {
+            QVERIFY(dropFiles(&program.main(), {5, 5}, {outline}));
+            QTRY_COMPARE(int(LastVertex), 32767);
+            undo(&program.main());
+            QCOMPARE(int(LastVertex), 0);
+            program.clickCanvasAt(at(i));
+        }
+        for (int i = Rounds - 1; i > 0; --i) {
+            undo(&program.main());
+            QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), at(i - 1));
+        }
+        undo(&program.main());
+        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), QPoint(0, 0));
+    }
+
     void aNewEditEndsWhatCouldBeRedone()
     {
         RunningProgram program;

@@ -5,6 +5,7 @@
 #include "files/LoadStop.h"
 #include "files/PictureBudget.h"
 #include "platform/PictureMemory.h"
+#include "platform/RegularFile.h"
 #include "platform/ToolkitError.h"
 
 #include <QFile>
@@ -30,14 +31,14 @@ constexpr qint64 ChunkBytes = qint64(1) << 20;
 
 enum Compression : quint32 { Uncompressed = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
 
+// False when the file ends first; a read error throws.
 bool readAt(QFile &file, qint64 at, void *out, qint64 bytes)
 {
-    if (!file.seek(at))
-        return false;
+    seekInFile(file, at);
     auto *to = static_cast<char *>(out);
     while (bytes > 0) {
-        const qint64 got = file.read(to, bytes);
-        if (got <= 0)
+        const qint64 got = readFromFile(file, to, bytes);
+        if (got == 0)
             return false;
         to += got;
         bytes -= got;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "files/FileStream.h"
 
+#include "platform/RegularFile.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -52,10 +54,9 @@ bool FileStream::skipPast(uchar value)
 
 bool FileStream::refill()
 {
-    if (!file_.seek(at_))
-        return false;
-    const qint64 got = file_.read(reinterpret_cast<char *>(block_.data()), qint64(block_.size()));
-    if (got <= 0)
+    seekInFile(file_, at_);
+    const qint64 got = readFromFile(file_, reinterpret_cast<char *>(block_.data()), qint64(block_.size()));
+    if (got == 0)
         return false;
     at_ += got;
     next_ = 0;

@@ -14,7 +14,8 @@ class FileStream
 public:
     FileStream(QFile &file, qint64 at);
 
-    // Each returns false when the file ends first.
+    // Each returns false when the file ends first, and throws ToolkitError (file access) when a
+    // read fails: a read error is no end of the file.
     bool take(uchar *out, qint64 count);
     bool byte(uchar &out) { return take(&out, 1); }
     bool skip(qint64 count);

@@ -5,6 +5,7 @@
 #include "files/LoadStop.h"
 #include "files/PictureBudget.h"
 #include "platform/PictureMemory.h"
+#include "platform/RegularFile.h"
 #include "platform/ToolkitError.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include <jerror.h>
@@ -33,6 +35,8 @@ struct Decoder {
     std::jmp_buf exit{};
     const char *failure = nullptr;
     bool stopped = false;
+    // A read that failed: the load fails with its cause, never as a file that ends early.
+    std::optional<ToolkitError> readFailure;
     QFile *file = nullptr;
     const std::stop_token *stop = nullptr;
     std::vector<JOCTET> block;
@@ -87,8 +91,16 @@ boolean fillInputBuffer(j_decompress_ptr info)
         decoder.stopped = true;
         leave(decoder, "stopped");
     }
-    const qint64 got = decoder.file->read(reinterpret_cast<char *>(decoder.block.data()), qint64(decoder.block.size()));
-    if (got <= 0)
+    qint64 got = 0;
+    try {
+        got = readFromFile(*decoder.file, reinterpret_cast<char *>(decoder.block.data()), qint64(decoder.block.size()));
+    } catch (const ToolkitError &error) {
+        decoder.readFailure.emplace(error);
+    }
+    // Out of the handler first: the way back out is a longjmp.
+    if (decoder.readFailure)
+        leave(decoder, "cannot read the file");
+    if (got == 0)
         leave(decoder, "the file ends before its end-of-image marker");
     decoder.source.next_input_byte = decoder.block.data();
     decoder.source.bytes_in_buffer = size_t(got);
@@ -185,8 +197,7 @@ QImage readJpeg(QFile &file, const std::stop_token &stop)
 {
     const LoadNeeds needs = readJpegHeader(file);
     requireWithinBudget(needs.size, needs.besides);
-    if (!file.seek(0))
-        refuse("cannot read the file");
+    seekInFile(file, 0);
     QImage picture = newPicture(needs.size, QImage::Format_RGB32);
     if (picture.isNull())
         refuse("no memory for the picture");
@@ -200,6 +211,8 @@ QImage readJpeg(QFile &file, const std::stop_token &stop)
     const char *failure = decodeInto(decoder, picture, memoryLimit);
     if (decoder.stopped)
         endStoppedLoad();
+    if (decoder.readFailure)
+        throw *decoder.readFailure;
     if (failure)
         refuse(failure);
     return picture;

@@ -2,6 +2,7 @@
 #include "files/PictureLoader.h"
 
 #include "files/BitmapReader.h"
+#include "files/PictureDevice.h"
 #include "files/QtPictureReader.h"
 #include "platform/RegularFile.h"
 #include "platform/ToolkitError.h"
@@ -23,19 +24,28 @@ bool isPictureFormat(const QByteArray &format)
                        [&format](const char *known) { return format == known; });
 }
 
+// Told from its first bytes; a read that fails is not taken for a file too short to tell.
+QByteArray formatOf(QFile &file)
+{
+    PictureDevice device(file);
+    const QByteArray format = QImageReader::imageFormat(&device);
+    device.throwIfAReadFailed();
+    return format;
+}
+
 } // namespace
 
 bool IsPictureFile(const QString &path)
 {
     QFile file;
     openRegularFile(file, path);
-    return isPictureFormat(QImageReader::imageFormat(&file));
+    return isPictureFormat(formatOf(file));
 }
 
 PictureFile::PictureFile(const QString &path)
 {
     openRegularFile(file_, path);
-    format_ = QImageReader::imageFormat(&file_);
+    format_ = formatOf(file_);
     if (!isPictureFormat(format_))
         throw ToolkitError(ToolkitErrorNumber::InvalidPicture, "not a picture of a known format");
 }

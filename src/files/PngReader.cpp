@@ -16,6 +16,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -35,10 +36,19 @@ public:
 
     bool stopped() const { return stopped_; }
     bool betweenChunks() const { return left_ == 0; }
+    // A read that failed, which the load fails with: no end of the file.
+    const std::optional<ToolkitError> &readFailure() const { return readFailure_; }
 
+    // libspng is C: nothing is thrown through it.
     static int read(spng_ctx *, void *user, void *to, size_t length)
     {
-        return static_cast<CriticalChunks *>(user)->read(static_cast<uchar *>(to), qint64(length));
+        auto &chunks = *static_cast<CriticalChunks *>(user);
+        try {
+            return chunks.read(static_cast<uchar *>(to), qint64(length));
+        } catch (const ToolkitError &error) {
+            chunks.readFailure_.emplace(error);
+            return SPNG_IO_ERROR;
+        }
     }
 
 private:
@@ -104,6 +114,7 @@ private:
     FileStream in_;
     const std::stop_token &stop_;
     bool stopped_ = false;
+    std::optional<ToolkitError> readFailure_;
     bool signatureGiven_ = false;
     uchar pending_[HeaderBytes];
     qint64 pendingAt_ = 0, pendingEnd_ = 0;
@@ -179,6 +190,8 @@ QImage readPng(QFile &file, const std::stop_token &stop)
             return false;
         if (source.stopped())
             endStoppedLoad();
+        if (source.readFailure())
+            throw *source.readFailure();
         return true;
     };
     spng_set_png_stream(png, &CriticalChunks::read, &source);

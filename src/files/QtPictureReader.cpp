@@ -5,7 +5,9 @@
 #include "files/JpegHeader.h"
 #include "files/LoadStop.h"
 #include "files/PictureBudget.h"
+#include "files/PictureDevice.h"
 #include "platform/PictureMemory.h"
+#include "platform/RegularFile.h"
 #include "platform/ToolkitError.h"
 
 #include <QFile>
@@ -102,34 +104,6 @@ private:
     static inline QLoggingCategory::CategoryFilter previousFilter_ = nullptr;
 };
 
-// The file as Qt's decoders read it: once a stop is asked, every read fails, and the decoder
-// gives up at its next one.
-class StoppableFile : public QIODevice
-{
-public:
-    StoppableFile(QFile &file, const std::stop_token &stop) : file_(file), stop_(stop)
-    {
-        // Unbuffered: every seek and read goes straight to the file.
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return file_.size(); }
-    bool seek(qint64 pos) override { return QIODevice::seek(pos) && file_.seek(pos); }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        if (stop_.stop_requested())
-            return -1;
-        return file_.read(data, maxSize);
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QFile &file_;
-    const std::stop_token &stop_;
-};
-
 QImage decode(QImageReader &reader, QSize size)
 {
     const QImage::Format decoded = reader.imageFormat();
@@ -169,15 +143,15 @@ QImage readWithQt(QFile &file, const QByteArray &format, const std::stop_token &
         needs = readJpegHeader(file);
     else if (format == "gif")
         needs = readGifHeader(file);
-    if (!file.seek(0))
-        refuse("cannot read the file");
+    seekInFile(file, 0);
 
-    StoppableFile device(file, stop);
+    PictureDevice device(file, stop);
     QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
     // Qt's JPEG decoder gives an undefined format for a header it could not read: it is asked
     // only once the header has given a size.
     const QSize headerSize = reader.size();
+    device.throwIfAReadFailed();
     if (!headerSize.isValid())
         refuse("cannot read the header");
     if (format == "png")
@@ -195,8 +169,11 @@ QImage readWithQt(QFile &file, const QByteArray &format, const std::stop_token &
         picture = decode(reader, needs.size);
     } catch (const ToolkitError &) {
         stopIfAsked(stop);
+        device.throwIfAReadFailed();
         throw;
     }
+    // A decoder that took the failed read for the file's end may have made up what it lacked.
+    device.throwIfAReadFailed();
     if (damage && damage->seen())
         refuse("the picture's data is damaged or ends early");
     if (picture.size() != needs.size)

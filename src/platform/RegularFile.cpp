@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,36 +25,72 @@ namespace {
 
 #ifdef Q_OS_UNIX
 
+namespace {
+
+// A descriptor opened but refused, closed.
+[[noreturn]] void closeAndFail(int fd, const char *what)
+{
+    const int error = errno;
+    ::close(fd);
+    failFileAccess(what, error);
+}
+
+} // namespace
+
 void openRegularFile(QFile &file, const QString &path)
 {
     // Without O_NONBLOCK, opening a named pipe waits for a writer; O_NOCTTY keeps a terminal
     // from becoming ours. What is opened is then checked, not the name, which could change.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        refuse("cannot open the file");
+        failFileAccess("cannot open the file", errno);
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) != 0)
+        closeAndFail(fd, "cannot open the file");
+    if (!S_ISREG(status.st_mode)) {
         ::close(fd);
+        if (S_ISDIR(status.st_mode))
+            failFileAccess("not a regular file", EISDIR);
         refuse("not a regular file");
     }
     const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0
-        || !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        closeAndFail(fd, "cannot open the file");
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        refuse("cannot open the file");
+        failFileAccess("cannot open the file", file.errorString().toStdString());
     }
 }
 
 #else
 
-// Elsewhere the name is checked before it is opened.
+// Elsewhere the name is checked before it is opened, and worded as on POSIX systems.
 void openRegularFile(QFile &file, const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (!info.exists())
+        failFileAccess("cannot open the file", ENOENT);
+    if (info.isDir())
+        failFileAccess("not a regular file", EISDIR);
+    if (!info.isFile())
         refuse("not a regular file");
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        refuse("cannot open the file");
+        failFileAccess("cannot open the file", file.errorString().toStdString());
 }
 
 #endif
+
+qint64 readFromFile(QFile &file, char *to, qint64 count)
+{
+    const qint64 got = file.read(to, count);
+    if (got < 0)
+        failFileAccess("cannot read the file", file.errorString().toStdString());
+    return got;
+}
+
+void seekInFile(QFile &file, qint64 at)
+{
+    if (!file.seek(at))
+        failFileAccess("cannot read the file", file.errorString().toStdString());
+}

@@ -43,28 +43,47 @@ Outcome replace(Target &target, QByteArrayView bytes)
     return Outcome::Replaced;
 }
 
-// The old bytes of a file about to be written in place, on the disk in the user's state
-// folder, under the file's name and a tag of its whole path ("outline.txt.1a2b3c4d"): after
-// a kill or a power cut in the middle of the write they are there to put back.
+// The old bytes of a file written in place wait in the user's state folder, under the file's
+// name and a tag of its whole path ("outline.txt.1a2b3c4d"), then "-2", "-3"... beside a copy
+// that an earlier kill left.
+QString copiesFolder()
+{
+    return stateFolder() + QStringLiteral("/backups");
+}
+
+QString copyStem(const Target &target)
+{
+    const QString tag = QString::fromLatin1(
+        QCryptographicHash::hash(target.path().toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+    qsizetype keep = qMin(target.name().size(), qsizetype(64));
+    if (keep > 0 && target.name()[keep - 1].isHighSurrogate())
+        --keep;
+    return copiesFolder() + u'/' + target.name().left(keep) + u'.' + tag;
+}
+
+constexpr int MostCopies = 100;
+
+QString copyName(const QString &stem, int attempt)
+{
+    return attempt == 1 ? stem : stem + QStringLiteral("-%1").arg(attempt);
+}
+
+// The old bytes of a file about to be written in place, on the disk: after a kill or a power
+// cut in the middle of the write they are there to put back.
 class Backup
 {
 public:
     Backup(const Target &target, const QByteArray &old)
     {
-        const QString folder = stateFolder() + QStringLiteral("/backups");
+        const QString folder = copiesFolder();
         if (!QDir().mkpath(folder))
             fail("cannot make the folder for the old bytes");
         // Someone else's old bytes may be in it.
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString tag = QString::fromLatin1(
-            QCryptographicHash::hash(target.path().toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
-        qsizetype keep = qMin(target.name().size(), qsizetype(64));
-        if (keep > 0 && target.name()[keep - 1].isHighSurrogate())
-            --keep;
-        const QString stem = folder + u'/' + target.name().left(keep) + u'.' + tag;
+        const QString stem = copyStem(target);
         // An earlier copy left by a kill holds bytes that may be needed still: never over it.
-        for (int attempt = 1; attempt <= 100; ++attempt) {
-            const QString path = attempt == 1 ? stem : stem + QStringLiteral("-%1").arg(attempt);
+        for (int attempt = 1; attempt <= MostCopies; ++attempt) {
+            const QString path = copyName(stem, attempt);
             const std::unique_ptr<Target> copy = resolve(path);
             if (copy->exists())
                 continue;
@@ -144,6 +163,22 @@ void save(const QString &path, QByteArrayView bytes)
 }
 
 } // namespace
+
+QStringList copiesOfOldBytes(const QString &path)
+{
+    QStringList copies;
+    try {
+        const QString stem = copyStem(*resolve(path));
+        for (int attempt = 1; attempt <= MostCopies; ++attempt) {
+            const QString copy = copyName(stem, attempt);
+            if (resolve(copy)->exists())
+                copies.append(copy);
+        }
+    } catch (const ToolkitError &) {
+        // A name that cannot be followed to a file has no copies either.
+    }
+    return copies;
+}
 
 void saveFileSafely(const QString &path, QByteArrayView bytes)
 {

@@ -3,6 +3,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 // Replaces the contents of the file at `path` with `bytes`, or creates it, so that a failure
 // at any step leaves an existing file as it was. Throws ToolkitError on any failure, its
@@ -33,3 +34,7 @@
 // mode; a new file takes its name with MoveFileExW, written through. A read-only file and a
 // device name (NUL, COM1) are refused.
 void saveFileSafely(const QString &path, QByteArrayView bytes);
+
+// The copies of the file's old bytes that writes of it in place left behind, each from a save
+// that never ended (killed, or cut off by a power cut), oldest first; empty when there are none.
+QStringList copiesOfOldBytes(const QString &path);

@@ -19,3 +19,9 @@ void saveFileSafely(const QString &path, QByteArrayView bytes)
         || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
         throw ToolkitError(ToolkitErrorNumber::FileAccess, "cannot write the file");
 }
+
+// Nothing is ever written in place here.
+QStringList copiesOfOldBytes(const QString &)
+{
+    return {};
+}

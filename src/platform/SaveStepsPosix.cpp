@@ -13,8 +13,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <string>
 #include <utility>
 
 #include <fcntl.h>
@@ -27,7 +25,7 @@ namespace {
 // The step that failed and the system's word for why.
 [[noreturn]] void fail(const char *what, int error = errno)
 {
-    throw ToolkitError(ToolkitErrorNumber::FileAccess, std::string(what) + ": " + std::strerror(error));
+    failFileAccess(what, error);
 }
 
 [[noreturn]] void refuse(const char *what)

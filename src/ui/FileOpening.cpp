@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/FileOpening.h"
 
+#include "files/LoadFailure.h"
 #include "files/PictureLoader.h"
 #include "toolkit/BusyCursor.h"
 #include "toolkit/ErrorTrap.h"
@@ -10,15 +11,19 @@
 #include "ui/frmMain.h"
 
 #include <optional>
+#include <utility>
 
 void showPictureFile(frmMain &mainForm, const QString &path)
 {
     {
         const BusyCursor busy; // a large picture takes seconds
-        PictureFile file(path);
-        // Decoding that takes longer than half a second can be watched and cancelled.
-        const auto decode = [&file](const std::stop_token &stop) { return file.decode(stop); };
-        mainForm.picMain->SetPicture(waitShowingProgress(&mainForm, QStringLiteral("Loading the picture..."), decode));
+        QImage picture = loadingFile(path, [&] {
+            PictureFile file(path);
+            // Decoding that takes longer than half a second can be watched and cancelled.
+            const auto decode = [&file](const std::stop_token &stop) { return file.decode(stop); };
+            return waitShowingProgress(&mainForm, QStringLiteral("Loading the picture..."), decode);
+        });
+        mainForm.picMain->SetPicture(std::move(picture));
     }
     // The client area, not the outer size, is fitted: window frames are larger than the
     // 100 x 200 twips an outer size would leave them. Width first, then height.
@@ -41,7 +46,8 @@ void OpenDroppedFiles(frmMain &mainForm, const QList<NativeName> &names, QWidget
         const QtFileName qtName(name); // lasts while the file is read
         const QString &path = qtName.path();
         std::optional<bool> picture;
-        trapErrors(parent, QStringLiteral("Error opening File"), [&] { picture = IsPictureFile(path); });
+        trapErrors(parent, QStringLiteral("Error opening File"),
+                   [&] { picture = loadingFile(path, [&path] { return IsPictureFile(path); }); });
         if (!picture)
             continue;
         if (*picture)

@@ -10,7 +10,7 @@ class frmMain;
 
 // Load Image's steps after its dialog: the picture decoded onto the canvas and the main window
 // fitted to it, and a main window the user closed shown again. Throws on failure, as Load
-// Image's own steps do, for the caller's trap.
+// Image's own steps do, for the caller's trap; a failure of the file names it (files/LoadFailure.h).
 void showPictureFile(frmMain &mainForm, const QString &path);
 
 // Load Image without its dialog: any failure shows "Error opening File" over parent and leaves

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/OutlineEdits.h"
 
+#include "files/LoadFailure.h"
 #include "files/OutlineFile.h"
 #include "model/PolygonColVar.h"
 #include "toolkit/ErrorTrap.h"
@@ -66,7 +67,7 @@ void RedoEdit(frmMain &mainForm)
 void OpenOutline(frmMain &mainForm, const QString &path, QWidget *parent)
 {
     trapErrors(parent, QStringLiteral("Error opening File"), [&] {
-        std::vector<Vertex> outline = readOutlineFile(path);
+        std::vector<Vertex> outline = loadingFile(path, [&path] { return readOutlineFile(path); });
         // Nothing below fails: the list, the selector and the overlay change together or not at all.
         const EditHistory::View before{CurrentVertex, mainForm.OverlayLast};
         std::swap(Vertices, outline);

@@ -6,8 +6,10 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -52,7 +54,8 @@ QByteArray pathOf(int fd)
 
 bool armedFor(FaultyCall call)
 {
-    return fault.armed.load() && fault.owner.load() == std::this_thread::get_id() && fault.call == call;
+    return fault.armed.load() && fault.call == call
+           && (call == FaultyCall::Read || fault.owner.load() == std::this_thread::get_id());
 }
 
 bool inFolder(int fd)
@@ -63,6 +66,17 @@ bool inFolder(int fd)
 bool isFolder(int fd)
 {
     return pathOf(fd) == fault.folder;
+}
+
+// Whether a path names a file in the folder, whatever links lead to it.
+bool pathInFolder(const char *path)
+{
+    char *resolved = ::realpath(path, nullptr);
+    if (!resolved)
+        return false;
+    const bool in = QByteArray(resolved).startsWith(fault.folder + '/');
+    std::free(resolved);
+    return in;
 }
 
 // Fails the call once, or waits there to be killed.
@@ -91,6 +105,8 @@ const char *callName(FaultyCall call)
     case FaultyCall::Rename: return "rename";
     case FaultyCall::SyncFolder: return "sync-folder";
     case FaultyCall::Truncate: return "truncate";
+    case FaultyCall::Open: return "open";
+    case FaultyCall::Read: return "read";
     }
     return "none";
 }
@@ -135,7 +151,8 @@ void armFaultFromEnvironment()
     const QStringList parts = qEnvironmentVariable("QUORVANE_FAULT").split(u':');
     Fault described;
     for (FaultyCall call : {FaultyCall::Write, FaultyCall::Sync, FaultyCall::Close, FaultyCall::Link,
-                            FaultyCall::Rename, FaultyCall::SyncFolder, FaultyCall::Truncate})
+                            FaultyCall::Rename, FaultyCall::SyncFolder, FaultyCall::Truncate,
+                            FaultyCall::Open, FaultyCall::Read})
         if (parts.value(0) == QLatin1String(callName(call)))
             described.call = call;
     described.allowed = parts.value(1).toLongLong();
@@ -167,6 +184,21 @@ ssize_t write(int fd, const void *data, size_t size)
         }
     }
     return realWrite(fd, data, size);
+}
+
+ssize_t read(int fd, void *data, size_t size)
+{
+    using Read = ssize_t (*)(int, void *, size_t);
+    static const auto realRead = real<Read>("read");
+    if (armedFor(FaultyCall::Read) && inFolder(fd)) {
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        if (at >= fault.allowed) {
+            errno = fault.error;
+            return -1;
+        }
+        size = size_t(std::min<qint64>(qint64(size), fault.allowed - at));
+    }
+    return realRead(fd, data, size);
 }
 
 int fsync(int fd)
@@ -238,6 +270,35 @@ static int openatThrough(const char *name, int folder, const char *path, int fla
     static const auto realOpenat = real<Openat>("openat");
     static const auto realOpenat64 = real<Openat>("openat64");
     return (std::strcmp(name, "openat") == 0 ? realOpenat : realOpenat64)(folder, path, flags, mode);
+}
+
+static int openThrough(const char *name, const char *path, int flags, va_list rest)
+{
+    using Open = int (*)(const char *, int, ...);
+    const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(rest, mode_t) : 0;
+    if (armedFor(FaultyCall::Open) && pathInFolder(path))
+        return fire();
+    static const auto realOpen = real<Open>("open");
+    static const auto realOpen64 = real<Open>("open64");
+    return (std::strcmp(name, "open") == 0 ? realOpen : realOpen64)(path, flags, mode);
+}
+
+int open(const char *path, int flags, ...)
+{
+    va_list rest;
+    va_start(rest, flags);
+    const int fd = openThrough("open", path, flags, rest);
+    va_end(rest);
+    return fd;
+}
+
+int open64(const char *path, int flags, ...)
+{
+    va_list rest;
+    va_start(rest, flags);
+    const int fd = openThrough("open64", path, flags, rest);
+    va_end(rest);
+    return fd;
 }
 
 int openat(int folder, const char *path, int flags, ...)

@@ -7,11 +7,11 @@
 
 #include <cerrno>
 
-// Faults injected into the file-system calls that saving makes, for files in one folder. An
-// executable that links FaultInjection.cpp defines write(), fsync(), close(), linkat(),
-// renameat(), ftruncate() and openat() itself; its definitions stand in for the C library's for every
-// caller in the process (Qt's file engine included), and call through to them when no fault
-// applies.
+// Faults injected into the file-system calls that saving and loading make, for files in one
+// folder. An executable that links FaultInjection.cpp defines write(), read(), fsync(), close(),
+// linkat(), renameat(), ftruncate(), open() and openat() itself; its definitions stand in for the
+// C library's for every caller in the process (Qt's file engine included), and call through to
+// them when no fault applies.
 enum class FaultyCall {
     None,
     Write, // the bytes up to `allowed` go through, the write crossing them is cut short there,
@@ -22,6 +22,11 @@ enum class FaultyCall {
     Rename, // renaming within the folder
     SyncFolder, // fsync() of the folder itself
     Truncate, // ftruncate() of a file in the folder: the end of a write in place
+    Open, // open() of a file in the folder, as of one the user may not read
+    // read() of a file in the folder, on any thread (a picture decodes on one of its own), as at
+    // a damaged block: the bytes before offset `allowed` go through, a read crossing it is cut
+    // short there, and every read from there on fails until the fault is disarmed.
+    Read,
 };
 
 struct Fault {
@@ -33,7 +38,8 @@ struct Fault {
     QString hangMarker;
 };
 
-// Arms a fault for the calling thread; it fires once (or hangs), then is gone.
+// Arms a fault for the calling thread; it fires once (or hangs), then is gone. A read fault
+// stays, for every thread.
 void armFault(const Fault &fault);
 void disarmFault();
 
