@@ -295,6 +295,9 @@ use_compiler_launcher() {
     QUORVANE_LAUNCHER=-DCMAKE_CXX_COMPILER_LAUNCHER=
     command -v ccache >/dev/null || return 0
     export CCACHE_DIR=${CCACHE_DIR:-$QUORVANE_ROOT/build-ccache} CCACHE_BASEDIR=$QUORVANE_ROOT CCACHE_NOHASHDIR=1
+    # The tests' precompiled header is cached as well: its macros and __TIME__ do not change
+    # what the objects hold.
+    export CCACHE_SLOPPINESS=pch_defines,time_macros
     QUORVANE_LAUNCHER=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 }
 
