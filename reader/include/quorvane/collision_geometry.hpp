@@ -271,16 +271,12 @@ public:
             const bool forward = lexically_less(edges.from[k], edges.to[k]);
             left_[k] = forward ? edges.from[k] : edges.to[k];
             right_[k] = forward ? edges.to[k] : edges.from[k];
-            ends_.push_back({left_[k], k, true});
-            ends_.push_back({right_[k], k, false});
+            ends_.push_back({key(left_[k], true), k});
+            ends_.push_back({key(right_[k], false), k});
         }
         // At one point the ends come first, then the starts by edge.
         std::sort(ends_.begin(), ends_.end(), [](const End &a, const End &b) {
-            if (a.at != b.at)
-                return lexically_less(a.at, b.at);
-            if (a.starts != b.starts)
-                return b.starts;
-            return a.starts && a.edge < b.edge;
+            return a.key != b.key ? a.key < b.key : a.edge < b.edge;
         });
     }
 
@@ -293,13 +289,13 @@ public:
         std::size_t nextEnd = 0;
         while (nextEnd < ends_.size() || !crossings_.empty()) {
             // The next event: a vertex, a crossing, or both at once.
-            if (nextEnd < ends_.size() && (crossings_.empty() || !(crossings_.top() < at(ends_[nextEnd].at))))
-                point_ = at(ends_[nextEnd].at);
+            if (nextEnd < ends_.size() && (crossings_.empty() || !(crossings_.top() < ends_[nextEnd].at())))
+                point_ = ends_[nextEnd].at();
             else
                 point_ = crossings_.top();
             starting.clear();
-            for (; nextEnd < ends_.size() && isAt(at(ends_[nextEnd].at)); ++nextEnd)
-                if (ends_[nextEnd].starts)
+            for (; nextEnd < ends_.size() && isAt(ends_[nextEnd].at()); ++nextEnd)
+                if (ends_[nextEnd].starts())
                     starting.push_back(ends_[nextEnd].edge);
             while (!crossings_.empty() && isAt(crossings_.top()))
                 crossings_.pop();
@@ -424,10 +420,21 @@ private:
     struct Later {
         bool operator()(const SweepPoint &a, const SweepPoint &b) const { return b < a; }
     };
+    // An edge's end as one number in event order: x, y, then whether the edge starts there.
+    static std::uint64_t key(Vertex p, bool starts)
+    {
+        return std::uint64_t(std::uint16_t(p.x ^ 0x8000)) << 17 | std::uint64_t(std::uint16_t(p.y ^ 0x8000)) << 1 |
+               std::uint64_t(starts);
+    }
     struct End {
-        Vertex at;
+        std::uint64_t key;
         std::size_t edge;
-        bool starts; // or ends there
+
+        bool starts() const { return key & 1; }
+        SweepPoint at() const
+        {
+            return {std::int64_t(key >> 17) - 0x8000, std::int64_t((key >> 1) & 0xffff) - 0x8000, 0, 0, 1};
+        }
     };
 
     std::vector<Vertex> left_, right_;
