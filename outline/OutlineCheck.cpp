@@ -29,7 +29,7 @@ OutlineReport checkOutline(const std::vector<quorvane::Vertex> &vertices, std::o
 
     std::vector<quorvane::Vertex> sorted = vertices;
     std::sort(sorted.begin(), sorted.end(),
-              quorvane::detail::lexically_less);
+              [](quorvane::Vertex a, quorvane::Vertex b) { return quorvane::detail::lexically_less(a, b); });
     report.distinct = int(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
 
     if (!report.tooFewDistinct())
