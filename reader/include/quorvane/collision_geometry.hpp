@@ -266,6 +266,7 @@ public:
         const std::size_t m = edges.count();
         left_.resize(m);
         right_.resize(m);
+        where_.resize(m, status_.end());
         ends_.reserve(2 * m);
         for (std::size_t k = 0; k < m; ++k) {
             const bool forward = lexically_less(edges.from[k], edges.to[k]);
@@ -294,14 +295,22 @@ public:
             else
                 point_ = crossings_.top();
             starting.clear();
-            for (; nextEnd < ends_.size() && isAt(ends_[nextEnd].at()); ++nextEnd)
+            std::size_t ending = none;
+            for (; nextEnd < ends_.size() && isAt(ends_[nextEnd].at()); ++nextEnd) {
                 if (ends_[nextEnd].starts())
                     starting.push_back(ends_[nextEnd].edge);
+                else
+                    ending = ends_[nextEnd].edge;
+            }
             while (!crossings_.empty() && isAt(crossings_.top()))
                 crossings_.pop();
 
-            // The edges through the point lie together in the status.
-            auto first = status_.lower_bound(probe);
+            // The edges through the point lie together in the status: around an edge that ends
+            // there, or where the point would go.
+            auto first = ending != none ? where_[ending] : status_.lower_bound(probe);
+            if (ending != none)
+                while (first != status_.begin() && side(*std::prev(first)) == 0)
+                    --first;
             auto last = first;
             through.clear();
             while (last != status_.end() && side(*last) == 0)
@@ -314,12 +323,13 @@ public:
 
             const std::size_t belowAll = first == status_.begin() ? none : *std::prev(first);
             const std::size_t aboveAll = last == status_.end() ? none : *last;
-            status_.erase(first, last);
+            // They go back in between the same two, so that is where the insertions look first.
+            const auto between = status_.erase(first, last);
             std::size_t lowest = none, highest = none;
             for (const std::size_t k : through) {
                 if (isAt(at(right_[k])))
                     continue;
-                status_.insert(k);
+                where_[k] = status_.insert(between, k);
                 if (lowest == none || Below{this}(k, lowest))
                     lowest = k;
                 if (highest == none || Below{this}(highest, k))
@@ -443,6 +453,7 @@ private:
     std::priority_queue<SweepPoint, std::vector<SweepPoint>, Later> crossings_;
     SweepPoint point_;
     std::set<std::size_t, Below> status_;
+    std::vector<std::set<std::size_t, Below>::iterator> where_; // each edge's place in the status
 };
 
 } // namespace detail
