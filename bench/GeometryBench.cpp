@@ -97,6 +97,7 @@ BENCHMARK(corpusPieces)->Name("geometry/convex_pieces/small_corpus/merged/box2d"
 // quorvane-outline check over 10000 outlines of 64 vertices in one command, as a build checks
 // a game's levels: the whole process, its start and every file read and checked on every core.
 #include "files/CollisionFile.h"
+#include "files/ReaderVertices.h"
 
 #include <QDir>
 #include <QProcess>
@@ -114,9 +115,7 @@ QStringList manyOutlines()
         files << path;
         if (QFile::exists(path))
             continue;
-        std::vector<Vertex> vertices;
-        for (const quorvane::Vertex v : polygons::randomStarShaped(random, 64, 200))
-            vertices.push_back({v.x, v.y});
+        const std::vector<Vertex> vertices = modelVertices(polygons::randomStarShaped(random, 64, 200));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write(collisionFileText(vertices, int16_t(vertices.size() - 1)));

@@ -5,8 +5,9 @@
 #include "Outlines.h"
 
 #include "OutlineCheck.h"
-#include "SelfIntersections.h"
 #include "files/CollisionFile.h"
+#include "files/ReaderVertices.h"
+#include "support/ContactsByPairs.h"
 
 #include <quorvane/collision_reader.hpp>
 
@@ -61,40 +62,37 @@ void readerLimit(benchmark::State &state)
     }
 }
 
-std::vector<OutlinePoint> points(VertexOrder order)
+std::vector<quorvane::Vertex> points(VertexOrder order)
 {
-    std::vector<OutlinePoint> list;
-    for (Vertex v : makeOutline(order, 32768, {4096, 3072}))
-        list.push_back({v.X, v.Y});
-    return list;
+    return readerVertices(makeOutline(order, 32768, {4096, 3072}));
 }
 
 // Everything check finds: the lists, the area, the box and up to 20 meeting edges.
 void check(benchmark::State &state, VertexOrder order)
 {
-    const std::vector<OutlinePoint> vertices = points(order);
+    const std::vector<quorvane::Vertex> vertices = points(order);
     for (auto _ : state)
         benchmark::DoNotOptimize(checkOutline(vertices, PictureSize{4096, 3072}, 20).problems());
 }
 
 void selfIntersections(benchmark::State &state, VertexOrder order)
 {
-    const std::vector<OutlinePoint> vertices = points(order);
+    const std::vector<quorvane::Vertex> vertices = points(order);
     for (auto _ : state)
-        benchmark::DoNotOptimize(findSelfIntersections(vertices, 20).found);
+        benchmark::DoNotOptimize(quorvane::find_contacts(vertices, 20).found);
 }
 
 // 32768 vertices in six zigzags across one band, out and back in turn, each shifted from the
 // others, so that every x meets an edge of each: 81909 pairs of edges meet.
-std::vector<OutlinePoint> zigzags()
+std::vector<quorvane::Vertex> zigzags()
 {
     constexpr int passes = 6, count = 32768;
-    std::vector<OutlinePoint> list;
+    std::vector<quorvane::Vertex> list;
     for (int pass = 0; pass < passes; ++pass) {
         const int steps = count / passes + (pass < count % passes ? 1 : 0);
         for (int i = 0; i < steps; ++i) {
             const int along = pass % 2 ? steps - 1 - i : i;
-            list.push_back({6 * along + pass, (i + pass) % 2 ? 1000 : 0});
+            list.push_back({std::int16_t(6 * along + pass), std::int16_t((i + pass) % 2 ? 1000 : 0)});
         }
     }
     return list;
@@ -102,11 +100,11 @@ std::vector<OutlinePoint> zigzags()
 
 // Listing many pairs, as check --max-crossings 100000 does: every pair of the zigzags', and the
 // first 100001 of the random outline's hundred million.
-void selfIntersectionsListed(benchmark::State &state, const std::vector<OutlinePoint> &vertices)
+void selfIntersectionsListed(benchmark::State &state, const std::vector<quorvane::Vertex> &vertices)
 {
     size_t found = 0;
     for (auto _ : state) {
-        found = findSelfIntersections(vertices, 100'000).found;
+        found = quorvane::find_contacts(vertices, 100'000).found;
         benchmark::DoNotOptimize(found);
     }
     state.counters["pairs"] = double(found);
@@ -115,9 +113,9 @@ void selfIntersectionsListed(benchmark::State &state, const std::vector<OutlineP
 // The same answer by testing pairs in order until 21 meet, or all of them when fewer do.
 void selfIntersectionsByPairs(benchmark::State &state, VertexOrder order)
 {
-    const std::vector<OutlinePoint> vertices = points(order);
+    const std::vector<quorvane::Vertex> vertices = points(order);
     for (auto _ : state)
-        benchmark::DoNotOptimize(findSelfIntersectionsByPairs(vertices, 20).found);
+        benchmark::DoNotOptimize(contactsByPairs(vertices, 20).found);
 }
 
 const bool registered = [] {

@@ -16,38 +16,36 @@ struct Place {
     double x1, y1, x2, y2;
 };
 
-bool onSegment(OutlinePoint a, OutlinePoint b, OutlinePoint p)
+using quorvane::Contact;
+using quorvane::EdgeContact;
+using quorvane::Vertex;
+
+bool onSegment(Vertex a, Vertex b, Vertex p)
 {
-    return int64_t(b.x - a.x) * (p.y - a.y) == int64_t(b.y - a.y) * (p.x - a.x)
-           && std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y
-           && p.y <= std::max(a.y, b.y);
+    return quorvane::detail::cross(a, b, p) == 0 && quorvane::detail::within(a, b, p);
 }
 
 // Where two edges meet, for people to find it: a point, or the ends of the shared stretch.
-Place placeOf(const EdgeContact &contact, const std::vector<OutlinePoint> &v)
+Place placeOf(const EdgeContact &contact, const std::vector<Vertex> &v)
 {
     const size_t n = v.size();
-    const OutlinePoint a0 = v[size_t(contact.edgeA)], a1 = v[(size_t(contact.edgeA) + 1) % n];
-    const OutlinePoint b0 = v[size_t(contact.edgeB)], b1 = v[(size_t(contact.edgeB) + 1) % n];
-    if (contact.kind == Contact::Cross) {
-        const auto orient = [](OutlinePoint p, OutlinePoint q, OutlinePoint r) {
-            return double(int64_t(q.x - p.x) * (r.y - p.y) - int64_t(q.y - p.y) * (r.x - p.x));
-        };
+    const Vertex a0 = v[contact.edge_a], a1 = v[(contact.edge_a + 1) % n];
+    const Vertex b0 = v[contact.edge_b], b1 = v[(contact.edge_b + 1) % n];
+    if (contact.kind == Contact::cross) {
+        const auto orient = [](Vertex p, Vertex q, Vertex r) { return double(quorvane::detail::cross(p, q, r)); };
         const double s0 = orient(b0, b1, a0), s1 = orient(b0, b1, a1);
         const double t = s0 / (s0 - s1);
         const double x = a0.x + t * (a1.x - a0.x), y = a0.y + t * (a1.y - a0.y);
         return {x, y, x, y};
     }
-    std::vector<OutlinePoint> shared;
-    for (OutlinePoint p : {a0, a1})
+    std::vector<Vertex> shared;
+    for (Vertex p : {a0, a1})
         if (onSegment(b0, b1, p))
             shared.push_back(p);
-    for (OutlinePoint p : {b0, b1})
+    for (Vertex p : {b0, b1})
         if (onSegment(a0, a1, p))
             shared.push_back(p);
-    const auto [low, high] = std::minmax_element(shared.begin(), shared.end(), [](OutlinePoint p, OutlinePoint q) {
-        return p.x != q.x ? p.x < q.x : p.y < q.y;
-    });
+    const auto [low, high] = std::minmax_element(shared.begin(), shared.end(), quorvane::detail::lexically_less);
     return {double(low->x), double(low->y), double(high->x), double(high->y)};
 }
 
@@ -61,30 +59,30 @@ bool whole(double v)
     return v == std::floor(v);
 }
 
-QString point(OutlinePoint p)
+QString point(Vertex p)
 {
     return QStringLiteral("(%1, %2)").arg(p.x).arg(p.y);
 }
 
-QString edge(int i, int n)
+QString edge(size_t i, size_t n)
 {
     return QStringLiteral("%1 (vertex %1 to %2)").arg(i).arg((i + 1) % n);
 }
 
-QString contactLine(const EdgeContact &c, const std::vector<OutlinePoint> &v)
+QString contactLine(const EdgeContact &c, const std::vector<Vertex> &v)
 {
-    const int n = int(v.size());
+    const size_t n = v.size();
     const Place at = placeOf(c, v);
-    const QString edges = QStringLiteral("edges %1 and %2").arg(edge(c.edgeA, n), edge(c.edgeB, n));
+    const QString edges = QStringLiteral("edges %1 and %2").arg(edge(c.edge_a, n), edge(c.edge_b, n));
     switch (c.kind) {
-    case Contact::Cross:
+    case Contact::cross:
         return QStringLiteral("%1 cross at %2(%3, %4)")
             .arg(edges, whole(at.x1) && whole(at.y1) ? QString() : QStringLiteral("about "), number(at.x1),
                  number(at.y1));
-    case Contact::Touch:
+    case Contact::touch:
         return QStringLiteral("%1 touch at (%2, %3)").arg(edges, number(at.x1), number(at.y1));
-    case Contact::Overlap:
-    case Contact::None:
+    case Contact::overlap:
+    case Contact::none:
         break;
     }
     return QStringLiteral("%1 overlap from (%2, %3) to (%4, %5)")
@@ -94,10 +92,10 @@ QString contactLine(const EdgeContact &c, const std::vector<OutlinePoint> &v)
 const char *kindName(Contact kind)
 {
     switch (kind) {
-    case Contact::Cross: return "cross";
-    case Contact::Touch: return "touch";
-    case Contact::Overlap: return "overlap";
-    case Contact::None: break;
+    case Contact::cross: return "cross";
+    case Contact::touch: return "touch";
+    case Contact::overlap: return "overlap";
+    case Contact::none: break;
     }
     return "none";
 }
@@ -141,7 +139,7 @@ QString unplacedProblem(int vertex)
     return QStringLiteral("vertex %1 is at (0, 0), where a vertex not yet placed stays").arg(vertex);
 }
 
-QByteArray checkText(const QString &fileName, const OutlineReport &report, const std::vector<OutlinePoint> &v)
+QByteArray checkText(const QString &fileName, const OutlineReport &report, const std::vector<Vertex> &v)
 {
     QStringList lines;
     lines << QStringLiteral("%1: %2 (highest index %3)")
@@ -198,7 +196,7 @@ QByteArray checkText(const QString &fileName, const OutlineReport &report, const
     return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
 }
 
-QByteArray checkJson(const QString &fileName, const OutlineReport &report, const std::vector<OutlinePoint> &v)
+QByteArray checkJson(const QString &fileName, const OutlineReport &report, const std::vector<Vertex> &v)
 {
     QJsonArray repeated;
     for (int i : report.repeated)
@@ -206,8 +204,8 @@ QByteArray checkJson(const QString &fileName, const OutlineReport &report, const
     QJsonArray contacts;
     for (const EdgeContact &c : report.contacts.contacts) {
         const Place at = placeOf(c, v);
-        QJsonObject item{{"edges", QJsonArray{c.edgeA, c.edgeB}}, {"kind", kindName(c.kind)}, {"at", pointJson(at.x1, at.y1)}};
-        if (c.kind == Contact::Overlap)
+        QJsonObject item{{"edges", QJsonArray{qint64(c.edge_a), qint64(c.edge_b)}}, {"kind", kindName(c.kind)}, {"at", pointJson(at.x1, at.y1)}};
+        if (c.kind == Contact::overlap)
             item.insert("to", pointJson(at.x2, at.y2));
         contacts.append(item);
     }

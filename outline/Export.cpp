@@ -53,9 +53,14 @@ struct PlacedPoint {
     Exact x, y;
 };
 
-PlacedPoint place(OutlinePoint p, const Placement &how)
+PlacedPoint place(int32_t x, int32_t y, const Placement &how)
 {
-    return {place(p.x, how.originX, how.scale, false), place(p.y, how.originY, how.scale, how.flipY)};
+    return {place(x, how.originX, how.scale, false), place(y, how.originY, how.scale, how.flipY)};
+}
+
+PlacedPoint place(quorvane::Vertex p, const Placement &how)
+{
+    return place(p.x, p.y, how);
 }
 
 std::string json(const std::vector<PlacedPoint> &points)
@@ -322,12 +327,12 @@ std::optional<ExportFormat> exportFormatNamed(std::string_view name)
     return std::nullopt;
 }
 
-std::string exportOutline(const std::vector<OutlinePoint> &vertices, ExportFormat format,
+std::string exportOutline(const std::vector<quorvane::Vertex> &vertices, ExportFormat format,
                           const Placement &placement, std::optional<PictureSize> picture)
 {
     std::vector<PlacedPoint> points;
     points.reserve(vertices.size());
-    for (OutlinePoint v : vertices)
+    for (quorvane::Vertex v : vertices)
         points.push_back(place(v, placement));
     switch (format) {
     case ExportFormat::Json:
@@ -341,11 +346,11 @@ std::string exportOutline(const std::vector<OutlinePoint> &vertices, ExportForma
     }
     if (!picture)
         return svg(points, points, true);
-    return svg(points, {place(OutlinePoint{0, 0}, placement), place(OutlinePoint{picture->width, picture->height}, placement)},
+    return svg(points, {place(0, 0, placement), place(picture->width, picture->height, placement)},
                false);
 }
 
-std::string exportPieces(const std::vector<OutlinePoint> &vertices, const std::vector<std::vector<size_t>> &pieces,
+std::string exportPieces(const std::vector<quorvane::Vertex> &vertices, const std::vector<std::vector<size_t>> &pieces,
                          ExportFormat format, const Placement &placement, std::optional<PictureSize> picture)
 {
     Pieces placed;
@@ -377,7 +382,7 @@ std::string exportPieces(const std::vector<OutlinePoint> &vertices, const std::v
     return document.substr(0, start) + polygons + document.substr(end);
 }
 
-std::string exportForEngine(const std::vector<OutlinePoint> &vertices, const std::vector<std::vector<size_t>> &pieces,
+std::string exportForEngine(const std::vector<quorvane::Vertex> &vertices, const std::vector<std::vector<size_t>> &pieces,
                             ExportFormat format, const Placement &placement, std::optional<PictureSize> picture,
                             const std::string &pictureName)
 {
@@ -388,7 +393,7 @@ std::string exportForEngine(const std::vector<OutlinePoint> &vertices, const std
             placed.back().push_back(place(vertices[k], placement));
     }
     std::vector<PlacedPoint> whole;
-    for (const OutlinePoint v : vertices)
+    for (const quorvane::Vertex v : vertices)
         whole.push_back(place(v, placement));
     switch (format) {
     case ExportFormat::Box2d:

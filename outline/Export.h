@@ -41,19 +41,19 @@ std::optional<ExportFormat> exportFormatNamed(std::string_view name);
 
 // The outline in the format asked for. An SVG covers the picture when its size is given,
 // otherwise the outline's bounding box and half the stroke around it.
-std::string exportOutline(const std::vector<OutlinePoint> &vertices, ExportFormat format,
+std::string exportOutline(const std::vector<quorvane::Vertex> &vertices, ExportFormat format,
                           const Placement &placement, std::optional<PictureSize> picture);
 
 // Convex pieces of the outline (lists of indices into vertices), in the format asked for: JSON
 // as an array of polygons, CSV with the piece's number on each line, a Godot 4 scene with a
 // StaticBody2D and a CollisionPolygon2D for each piece, SVG with a polygon for each.
-std::string exportPieces(const std::vector<OutlinePoint> &vertices, const std::vector<std::vector<size_t>> &pieces,
+std::string exportPieces(const std::vector<quorvane::Vertex> &vertices, const std::vector<std::vector<size_t>> &pieces,
                          ExportFormat format, const Placement &placement, std::optional<PictureSize> picture);
 
 // The engines' own forms. Box2D: JSON of fixtures, or C++ that adds them to a b2Body; Matter.js:
 // the vertex sets that Bodies.fromVertices takes; both from convex pieces. Tiled: a tileset of
 // one tile, the picture (named as given), whose collision is a polygon object, or one for each
 // piece. Godot: a ConcavePolygonShape2D resource of the outline's edges.
-std::string exportForEngine(const std::vector<OutlinePoint> &vertices, const std::vector<std::vector<size_t>> &pieces,
+std::string exportForEngine(const std::vector<quorvane::Vertex> &vertices, const std::vector<std::vector<size_t>> &pieces,
                             ExportFormat format, const Placement &placement, std::optional<PictureSize> picture,
                             const std::string &pictureName);

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-OutlineReport checkOutline(const std::vector<OutlinePoint> &vertices, std::optional<PictureSize> picture,
+OutlineReport checkOutline(const std::vector<quorvane::Vertex> &vertices, std::optional<PictureSize> picture,
                            size_t contactLimit)
 {
     OutlineReport report;
@@ -15,8 +15,8 @@ OutlineReport checkOutline(const std::vector<OutlinePoint> &vertices, std::optio
 
     report.topLeft = report.bottomRight = vertices[0];
     for (int i = 0; i < n; ++i) {
-        const OutlinePoint v = vertices[i], next = vertices[(i + 1) % n];
-        if (unplaced(v))
+        const quorvane::Vertex v = vertices[i], next = vertices[(i + 1) % n];
+        if (quorvane::is_unset(v))
             report.unset.push_back(i);
         if (n > 1 && v == next)
             report.repeated.push_back(i);
@@ -27,12 +27,12 @@ OutlineReport checkOutline(const std::vector<OutlinePoint> &vertices, std::optio
             report.outside.push_back(i);
     }
 
-    std::vector<OutlinePoint> sorted = vertices;
+    std::vector<quorvane::Vertex> sorted = vertices;
     std::sort(sorted.begin(), sorted.end(),
-              [](OutlinePoint a, OutlinePoint b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+              [](quorvane::Vertex a, quorvane::Vertex b) { return quorvane::detail::lexically_less(a, b); });
     report.distinct = int(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
 
     if (!report.tooFewDistinct())
-        report.contacts = findSelfIntersections(vertices, contactLimit);
+        report.contacts = quorvane::find_contacts(vertices, contactLimit);
     return report;
 }

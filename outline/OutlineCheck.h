@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "SelfIntersections.h"
+#include <quorvane/collision_geometry.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -21,11 +21,11 @@ struct OutlineReport {
     // i where vertex i and the next (vertex 0 after the last) are at one position.
     std::vector<int> repeated;
     int distinct = 0;
-    ContactSearch contacts; // searched only with three distinct vertices or more
+    quorvane::ContactSearch contacts; // searched only with three distinct vertices or more
     // Twice the area by the shoelace sum, in image coordinates (Y down): positive for an
     // outline that runs clockwise on the screen.
     int64_t twiceSignedArea = 0;
-    OutlinePoint topLeft, bottomRight;
+    quorvane::Vertex topLeft, bottomRight;
     std::optional<PictureSize> picture;
     std::vector<int> outside;
 
@@ -38,11 +38,5 @@ struct OutlineReport {
     }
 };
 
-// Whether the vertex is still where the editor puts one it has not placed.
-inline bool unplaced(OutlinePoint v)
-{
-    return v.x == 0 && v.y == 0;
-}
-
-OutlineReport checkOutline(const std::vector<OutlinePoint> &vertices, std::optional<PictureSize> picture,
+OutlineReport checkOutline(const std::vector<quorvane::Vertex> &vertices, std::optional<PictureSize> picture,
                            size_t contactLimit);

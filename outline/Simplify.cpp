@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Simplify.h"
 
-#include "SelfIntersections.h"
-
 #include <quorvane/collision_geometry.hpp>
 
 #include <algorithm>
@@ -157,14 +155,11 @@ std::vector<Vertex> simplifyOutline(const std::vector<Vertex> &original, double 
             shape.push_back(outline[i]);
         if (!simple || quorvane::is_simple(shape))
             return shape;
-        std::vector<OutlinePoint> points;
-        for (const Vertex v : shape)
-            points.push_back({v.x, v.y});
-        const ContactSearch contacts = findSelfIntersections(points, 64);
+        const quorvane::ContactSearch contacts = quorvane::find_contacts(shape, 64);
         bool grew = false;
-        for (const EdgeContact &contact : contacts.contacts)
-            for (const int edge : {contact.edgeA, contact.edgeB}) {
-                const std::size_t from = at[std::size_t(edge)], to = at[(std::size_t(edge) + 1) % at.size()];
+        for (const quorvane::EdgeContact &contact : contacts.contacts)
+            for (const std::size_t edge : {contact.edge_a, contact.edge_b}) {
+                const std::size_t from = at[edge], to = at[(edge + 1) % at.size()];
                 const std::size_t k = kept.farthest(from, to).first;
                 if (k != n && !kept.kept(k)) {
                     kept.keep(k);

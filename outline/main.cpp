@@ -12,12 +12,12 @@
 #include "OwnDisplay.h"
 #include "Render.h"
 #include "platform/SafeSave.h"
-#include "SelfIntersections.h"
 #include "Simplify.h"
 #include "StandardStreams.h"
 #include "Trace.h"
 
 #include "files/CollisionFile.h"
+#include "files/ReaderVertices.h"
 #include "platform/ToolkitError.h"
 #include "toolkit/Application.h"
 #include "Version.h"
@@ -58,15 +58,6 @@ quorvane::CollisionResult readOutline(const NativeName &file)
 {
     const QByteArray bytes = readCollisionBytes(file);
     return quorvane::parse_collision(bytes.constData(), size_t(bytes.size()));
-}
-
-std::vector<OutlinePoint> points(const quorvane::CollisionResult &outline)
-{
-    std::vector<OutlinePoint> list;
-    list.reserve(outline.vertices.size());
-    for (quorvane::Vertex v : outline.vertices)
-        list.push_back({v.x, v.y});
-    return list;
 }
 
 std::optional<PictureSize> pictureOption(const Command &command)
@@ -113,9 +104,8 @@ CheckResult checkOne(const NativeName &name, const std::optional<PictureSize> &s
             result.status = ProblemsFound;
             return result;
         }
-        const std::vector<OutlinePoint> vertices = points(outline);
-        const OutlineReport report = checkOutline(vertices, size, limit);
-        result.report = json ? checkJson(file, report, vertices) : checkText(file, report, vertices);
+        const OutlineReport report = checkOutline(outline.vertices, size, limit);
+        result.report = json ? checkJson(file, report, outline.vertices) : checkText(file, report, outline.vertices);
         result.status = report.problems() == 0 ? Success : ProblemsFound;
     } catch (const Unusable &error) {
         result.error = error.message;
@@ -195,10 +185,7 @@ void writeThroughSafeSave(const NativeName &out, const Save &save)
 int render(const Command &command)
 {
     const quorvane::CollisionResult outline = usableOutline(command.files[0]);
-    std::vector<Vertex> vertices;
-    for (quorvane::Vertex v : outline.vertices)
-        vertices.push_back({v.x, v.y});
-    const QImage image = renderOutline(loadPicture(command.files[1]), vertices);
+    const QImage image = renderOutline(loadPicture(command.files[1]), modelVertices(outline.vertices));
     const NativeName &out = command.files[2];
     if (out == "-") {
         try {
@@ -223,14 +210,11 @@ Decimal decimalOption(const Command &command, const QString &text, const QString
 // Names what keeps an outline from being a simple polygon, as check does.
 QString whyNotSimple(const std::vector<quorvane::Vertex> &outline)
 {
-    std::vector<OutlinePoint> list;
-    for (const quorvane::Vertex v : outline)
-        list.push_back({v.x, v.y});
-    const ContactSearch contacts = findSelfIntersections(list, 1);
+    const quorvane::ContactSearch contacts = quorvane::find_contacts(outline, 1);
     if (!contacts.contacts.empty())
         return QStringLiteral("edges %1 and %2 meet (edge i runs from vertex i to vertex i + 1)")
-            .arg(contacts.contacts.front().edgeA)
-            .arg(contacts.contacts.front().edgeB);
+            .arg(contacts.contacts.front().edge_a)
+            .arg(contacts.contacts.front().edge_b);
     std::vector<size_t> order(outline.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::sort(order.begin(), order.end(), [&outline](size_t a, size_t b) {
@@ -301,7 +285,7 @@ std::string exportOne(const NativeName &file, const ExportSettings &how)
     quorvane::CollisionResult outline = usableOutline(file);
     // An outline still being drawn is no shape for an engine.
     for (size_t k = 0; k < outline.vertices.size(); ++k)
-        if (unplaced({outline.vertices[k].x, outline.vertices[k].y}))
+        if (quorvane::is_unset(outline.vertices[k]))
             throw Unusable{QStringLiteral("%1: %2").arg(displayName(file), unplacedProblem(int(k)))};
     // The sense as seen on the picture, which a flip of Y for the engine keeps as it shows it.
     if (how.winding && quorvane::winding(outline.vertices) != quorvane::Winding::none
@@ -315,9 +299,9 @@ std::string exportOne(const NativeName &file, const ExportSettings &how)
     }
     const ExportFormat format = how.format;
     const bool forEngine = piecesOnly(format) || format == ExportFormat::Tiled || format == ExportFormat::GodotShape;
-    return forEngine  ? exportForEngine(points(outline), pieces, format, how.placement, how.size, how.pictureName)
-           : how.convex ? exportPieces(points(outline), pieces, format, how.placement, how.size)
-                        : exportOutline(points(outline), format, how.placement, how.size);
+    return forEngine  ? exportForEngine(outline.vertices, pieces, format, how.placement, how.size, how.pictureName)
+           : how.convex ? exportPieces(outline.vertices, pieces, format, how.placement, how.size)
+                        : exportOutline(outline.vertices, format, how.placement, how.size);
 }
 
 // Bytes to a file through the program's safe save.
@@ -447,9 +431,7 @@ int exportCommand(const Command &command)
 // A collision file at `out`, through the program's safe save, or to standard output for "-".
 void writeCollisionFile(const NativeName &out, const std::vector<quorvane::Vertex> &outline)
 {
-    std::vector<Vertex> vertices;
-    for (const quorvane::Vertex v : outline)
-        vertices.push_back({v.x, v.y});
+    const std::vector<Vertex> vertices = modelVertices(outline);
     const auto last = int16_t(vertices.size() - 1);
     if (out == "-") {
         writeStandardOutput(collisionFileText(vertices, last));

@@ -230,6 +230,10 @@ private slots:
         QTest::newRow("edges overlapping on a line") << outline({{0, 0}, {10, 0}, {10, 5}, {3, 0}, {0, 10}}) << false;
         QTest::newRow("vertical edges touching") << outline({{0, 0}, {0, 10}, {5, 10}, {5, 5}, {0, 5}, {-5, 5}, {-5, 0}}) << false;
         QTest::newRow("all on one line") << outline({{0, 0}, {5, 0}, {10, 0}}) << false;
+        QTest::newRow("across the whole range") << outline({{-32768, -32768}, {32767, -32768}, {32767, 32767}, {-32768, 32767}}) << true;
+        QTest::newRow("bow tie across the whole range") << outline({{-32768, -32768}, {32767, 32767}, {32767, -32768}, {-32768, 32767}}) << false;
+        QTest::newRow("a sliver across the whole range")
+            << outline({{-32768, -32768}, {32767, 32767}, {32767, 32766}, {-32767, -32768}}) << true;
         QTest::newRow("comb") << polygons::comb(6) << true;
         QTest::newRow("spiral") << polygons::spiral(5, 64, 3) << true;
         QTest::newRow("star") << polygons::star(7, 100, 40) << true;

@@ -147,6 +147,14 @@ private slots:
                            "problem: edges 2 (vertex 2 to 3) and 5 (vertex 5 to 0) cross at about (12.43, 29.57)",
                            "problem: ... and more: at least 3 pairs of edges meet; the first 2 found are shown (--max-crossings shows more)",
                            "at least 3 problems found"};
+        // Corner to corner of the 16-bit range, three edges through one point between pixels.
+        QTest::newRow("crossings at the range's ends")
+            << Points{{-32768, -32768}, {32767, 32767}, {32767, -32767}, {-32768, 32766}, {-32768, 32767}, {32767, -32768}}
+            << QStringList{"--max-crossings", "2"} << 1
+            << QStringList{"problem: edges 0 (vertex 0 to 1) and 2 (vertex 2 to 3) cross at about (-0.5, -0.5)",
+                           "problem: edges 0 (vertex 0 to 1) and 4 (vertex 4 to 5) cross at about (-0.5, -0.5)",
+                           "problem: ... and more: at least 3 pairs of edges meet; the first 2 found are shown (--max-crossings shows more)",
+                           "bounding box: (-32768, -32768) to (32767, 32767), 65536 x 65536 pixels", "at least 3 problems found"};
         QTest::newRow("many unset vertices")
             << Points(14, QPoint(0, 0)) + Points{{5, 5}} << QStringList{} << 1
             << QStringList{"problem: vertex 9 is at (0, 0), where a vertex not yet placed stays", "problem: ... and 4 more vertices at (0, 0)"};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "files/OutlineFile.h"
 
+#include "files/ReaderVertices.h"
 #include "platform/RegularFile.h"
 #include "platform/ToolkitError.h"
 
@@ -25,9 +26,5 @@ std::vector<Vertex> readOutlineFile(const QString &path)
     const quorvane::CollisionResult outline = quorvane::parse_collision(bytes.constData(), size_t(held));
     if (!outline)
         throw ToolkitError(ToolkitErrorNumber::InvalidFileFormat, outline.error->what());
-    std::vector<Vertex> vertices;
-    vertices.reserve(outline.vertices.size());
-    for (const quorvane::Vertex v : outline.vertices)
-        vertices.push_back(Vertex{v.x, v.y});
-    return vertices;
+    return modelVertices(outline.vertices);
 }

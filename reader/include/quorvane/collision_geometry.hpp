@@ -23,7 +23,9 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <queue>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -77,151 +79,439 @@ inline bool within(Vertex a, Vertex b, Vertex p)
            p.y <= std::max(a.y, b.y);
 }
 
-// Whether the closed segments ab and cd share a point.
-inline bool segments_meet(Vertex a, Vertex b, Vertex c, Vertex d)
+// Edge pq followed by edge qr runs back over itself: r lies on pq's line on p's side of q. An
+// edge of no length counts as folding back, as the repeated vertex it is.
+inline bool folds_back(Vertex p, Vertex q, Vertex r)
 {
-    const int d1 = sign(cross(c, d, a)), d2 = sign(cross(c, d, b));
-    const int d3 = sign(cross(a, b, c)), d4 = sign(cross(a, b, d));
-    if (d1 * d2 < 0 && d3 * d4 < 0)
-        return true;
-    return (d1 == 0 && within(c, d, a)) || (d2 == 0 && within(c, d, b)) ||
-           (d3 == 0 && within(a, b, c)) || (d4 == 0 && within(a, b, d));
+    return p == q || q == r ||
+           (cross(p, q, r) == 0 &&
+            (std::int64_t(p.x) - q.x) * (std::int64_t(r.x) - q.x) + (std::int64_t(p.y) - q.y) * (std::int64_t(r.y) - q.y) > 0);
 }
 
-// Edges i and j of the outline (edge i runs from vertex i to vertex i + 1) meet where a simple
-// polygon's may not: anywhere for edges that are not neighbours, and for neighbours anywhere
-// but at their one shared vertex (they fold back onto each other).
+} // namespace detail
+
+// How two edges of an outline meet where a simple polygon's may not.
+enum class Contact {
+    none,
+    cross,   // each passes through the other's inside
+    touch,   // they share exactly one point, an end of at least one of them
+    overlap, // on one line, sharing a stretch of some length
+};
+
+// Any common point of the closed segments a0a1 and b0b1.
+inline Contact segment_contact(Vertex a0, Vertex a1, Vertex b0, Vertex b1)
+{
+    using detail::cross;
+    using detail::sign;
+    const int o1 = sign(cross(a0, a1, b0)), o2 = sign(cross(a0, a1, b1));
+    const int o3 = sign(cross(b0, b1, a0)), o4 = sign(cross(b0, b1, a1));
+    if (o1 * o2 < 0 && o3 * o4 < 0)
+        return Contact::cross;
+    if (o1 == 0 && o2 == 0 && o3 == 0 && o4 == 0) {
+        // On one line: compare their stretches along it, by Y only when the line is upright.
+        const bool upright = a0.x == a1.x && a1.x == b0.x && b0.x == b1.x;
+        const auto along = [upright](Vertex p) { return upright ? p.y : p.x; };
+        const std::int16_t start = std::max(std::min(along(a0), along(a1)), std::min(along(b0), along(b1)));
+        const std::int16_t end = std::min(std::max(along(a0), along(a1)), std::max(along(b0), along(b1)));
+        if (start < end)
+            return Contact::overlap;
+        return start == end ? Contact::touch : Contact::none;
+    }
+    if ((o1 == 0 && detail::within(a0, a1, b0)) || (o2 == 0 && detail::within(a0, a1, b1)) ||
+        (o3 == 0 && detail::within(b0, b1, a0)) || (o4 == 0 && detail::within(b0, b1, a1)))
+        return Contact::touch;
+    return Contact::none;
+}
+
+// Edge i runs from vertex i to vertex i + 1, the last one back to vertex 0.
+struct EdgeContact {
+    std::size_t edge_a = 0; // edge_a < edge_b
+    std::size_t edge_b = 0;
+    Contact kind = Contact::none;
+};
+
+inline bool operator==(const EdgeContact &a, const EdgeContact &b)
+{
+    return a.edge_a == b.edge_a && a.edge_b == b.edge_b && a.kind == b.kind;
+}
+inline bool operator!=(const EdgeContact &a, const EdgeContact &b) { return !(a == b); }
+
+struct ContactSearch {
+    // Sorted by (edge_a, edge_b); at most the limit asked for.
+    std::vector<EdgeContact> contacts;
+    // How many were found: all of them when complete, otherwise a lower bound above the limit.
+    std::size_t found = 0;
+    bool complete = true;
+};
+
+namespace detail {
+
+// Edges i and j of the outline meet where a simple polygon's may not: anywhere for edges that
+// are not neighbours, and for neighbours anywhere but at their one shared vertex.
 inline bool edges_clash(const std::vector<Vertex> &v, std::size_t i, std::size_t j)
 {
     const std::size_t n = v.size();
     if (i == j)
         return false;
     const Vertex a = v[i], b = v[(i + 1) % n], c = v[j], d = v[(j + 1) % n];
-    if ((i + 1) % n == j) // b == c is their shared vertex
-        return cross(a, b, d) == 0 && (within(a, b, d) || within(c, d, a));
-    if ((j + 1) % n == i) // d == a
-        return cross(c, d, b) == 0 && (within(c, d, b) || within(a, b, c));
-    return segments_meet(a, b, c, d);
+    if ((i + 1) % n == j || (j + 1) % n == i)
+        return ((i + 1) % n == j && folds_back(a, b, d)) || ((j + 1) % n == i && folds_back(c, d, b));
+    return segment_contact(a, b, c, d) != Contact::none;
 }
 
-// The outline's edges in a sweep from left to right, ordered by where they cross the sweep
-// line; an edge the line runs along counts at the sweep point's height.
-class EdgeSweep
+// The outline's edges of some length, in outline order, each with its index in the outline:
+// the edges either side of a repeated vertex are neighbours.
+struct OutlineEdges {
+    std::vector<Vertex> from, to;
+    std::vector<std::size_t> index;
+
+    explicit OutlineEdges(const std::vector<Vertex> &outline)
+    {
+        const std::size_t n = outline.size();
+        from.reserve(n);
+        to.reserve(n);
+        index.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vertex a = outline[i], b = outline[(i + 1) % n];
+            if (a == b)
+                continue;
+            from.push_back(a);
+            to.push_back(b);
+            index.push_back(i);
+        }
+    }
+    std::size_t count() const { return index.size(); }
+
+    // How edges j and k meet where they may not. Neighbours share a vertex and fold back over
+    // each other; two edges are neighbours on both sides.
+    Contact problem(std::size_t j, std::size_t k) const
+    {
+        const std::size_t m = count();
+        const bool kFollows = (j + 1) % m == k, jFollows = (k + 1) % m == j;
+        if (!kFollows && !jFollows)
+            return segment_contact(from[j], to[j], from[k], to[k]);
+        if ((kFollows && folds_back(from[j], to[j], to[k])) || (jFollows && folds_back(from[k], to[k], to[j])))
+            return Contact::overlap;
+        return Contact::none;
+    }
+};
+
+// A point of the sweep, exactly: (x + xr / d, y + yr / d) with 0 <= xr, yr < d. Vertices have
+// d = 1. Where two edges cross, d is the cross product of their directions: with coordinates
+// of 16 bits, directions are below 2^16 and d below 2^33, so every product below stays within
+// 64 bits (each one's bound is where it is formed).
+struct SweepPoint {
+    std::int64_t x = 0, y = 0, xr = 0, yr = 0, d = 1;
+};
+
+// sign(a / b - c / d) for 0 <= a < b < 2^33 and 0 <= c < d < 2^33. Below 2^32 the cross
+// products fit 64 bits; otherwise the fractions' reciprocals are compared, whole parts first,
+// as Euclid's algorithm steps, until the denominators are small enough.
+inline int compare_fractions(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d)
+{
+    constexpr std::uint64_t small = std::uint64_t(1) << 32;
+    for (;;) {
+        if (a == 0 || c == 0)
+            return int(c == 0) - int(a == 0);
+        if (b < small && d < small) {
+            const std::uint64_t left = a * d, right = c * b;
+            return int(left > right) - int(left < right);
+        }
+        // a / b - c / d has the sign of d / c - b / a, both above 1.
+        const std::uint64_t p = d / c, q = b / a;
+        if (p != q)
+            return p < q ? -1 : 1;
+        const std::uint64_t a2 = d % c, b2 = c, c2 = b % a, d2 = a;
+        a = a2, b = b2, c = c2, d = d2;
+    }
+}
+
+inline int compare_coordinate(std::int64_t whole1, std::int64_t part1, std::int64_t d1, std::int64_t whole2,
+                              std::int64_t part2, std::int64_t d2)
+{
+    if (whole1 != whole2)
+        return whole1 < whole2 ? -1 : 1;
+    if (d1 == d2)
+        return sign(part1 - part2);
+    return compare_fractions(std::uint64_t(part1), std::uint64_t(d1), std::uint64_t(part2), std::uint64_t(d2));
+}
+
+inline bool operator<(const SweepPoint &a, const SweepPoint &b)
+{
+    if (const int x = compare_coordinate(a.x, a.xr, a.d, b.x, b.xr, b.d); x != 0)
+        return x < 0;
+    return compare_coordinate(a.y, a.yr, a.d, b.y, b.yr, b.d) < 0;
+}
+
+// n = q d + r with 0 <= r < d, for d > 0.
+inline void floor_divide(std::int64_t n, std::int64_t d, std::int64_t &q, std::int64_t &r)
+{
+    q = n / d;
+    r = n % d;
+    if (r < 0)
+        r += d, --q;
+}
+
+// Bentley and Ottmann's sweep, reporting every pair of edges with a common point at the first
+// such point in (x, y) order: O((n + k) log n) for k pairs. Events go in (x, y) order, so an
+// upright edge runs from its lower end, as if the sweep line were turned a little. The status
+// holds the edges that the sweep line crosses, ordered just after the current event; at each
+// event the edges through it, those that start there among them, meet each other there, and
+// are put back in the order of their directions.
+class ContactSweep
 {
 public:
-    explicit EdgeSweep(const std::vector<Vertex> &outline) : v_(outline) {}
-
-    Vertex at{};
-
-    Vertex left(std::size_t e) const { return lexically_less(v_[e], next(e)) ? v_[e] : next(e); }
-    Vertex right(std::size_t e) const { return lexically_less(v_[e], next(e)) ? next(e) : v_[e]; }
-
-    bool operator()(std::size_t e, std::size_t f) const
+    explicit ContactSweep(const OutlineEdges &edges) : status_(Below{this})
     {
-        if (e == f)
-            return false;
-        // Heights at the sweep line as fractions num / den with den > 0, compared exactly.
-        std::int64_t en, ed, fn, fd;
-        height(e, en, ed);
-        height(f, fn, fd);
-        const std::int64_t lhs = en * fd, rhs = fn * ed;
-        if (lhs != rhs)
-            return lhs < rhs;
-        // Through the same point: the one rising less lies lower to the right of it.
-        const int turn = sign(slope_cross(e, f));
-        if (turn != 0)
-            return turn > 0;
-        return e < f;
+        const std::size_t m = edges.count();
+        left_.resize(m);
+        right_.resize(m);
+        where_.resize(m, status_.end());
+        ends_.reserve(2 * m);
+        for (std::size_t k = 0; k < m; ++k) {
+            const bool forward = lexically_less(edges.from[k], edges.to[k]);
+            left_[k] = forward ? edges.from[k] : edges.to[k];
+            right_[k] = forward ? edges.to[k] : edges.from[k];
+            ends_.push_back({key(left_[k], true), k});
+            ends_.push_back({key(right_[k], false), k});
+        }
+        // At one point the ends come first, then the starts by edge.
+        std::sort(ends_.begin(), ends_.end(), [](const End &a, const End &b) {
+            return a.key != b.key ? a.key < b.key : a.edge < b.edge;
+        });
+    }
+
+    // Calls meet(j, k) for every pair of edges with a common point, a pair that overlaps
+    // perhaps more than once, until it returns false.
+    template <typename Meet>
+    void run(Meet meet)
+    {
+        std::vector<std::size_t> through, starting;
+        std::size_t nextEnd = 0;
+        while (nextEnd < ends_.size() || !crossings_.empty()) {
+            // The next event: a vertex, a crossing, or both at once.
+            if (nextEnd < ends_.size() && (crossings_.empty() || !(crossings_.top() < ends_[nextEnd].at())))
+                point_ = ends_[nextEnd].at();
+            else
+                point_ = crossings_.top();
+            starting.clear();
+            std::size_t ending = none;
+            for (; nextEnd < ends_.size() && isAt(ends_[nextEnd].at()); ++nextEnd) {
+                if (ends_[nextEnd].starts())
+                    starting.push_back(ends_[nextEnd].edge);
+                else
+                    ending = ends_[nextEnd].edge;
+            }
+            while (!crossings_.empty() && isAt(crossings_.top()))
+                crossings_.pop();
+
+            // The edges through the point lie together in the status: around an edge that ends
+            // there, or where the point would go.
+            auto first = ending != none ? where_[ending] : status_.lower_bound(probe);
+            if (ending != none)
+                while (first != status_.begin() && side(*std::prev(first)) == 0)
+                    --first;
+            auto last = first;
+            through.clear();
+            while (last != status_.end() && side(*last) == 0)
+                through.push_back(*last++);
+            through.insert(through.end(), starting.begin(), starting.end());
+            for (std::size_t a = 0; a < through.size(); ++a)
+                for (std::size_t b = a + 1; b < through.size(); ++b)
+                    if (!meet(through[a], through[b]))
+                        return;
+
+            const std::size_t belowAll = first == status_.begin() ? none : *std::prev(first);
+            const std::size_t aboveAll = last == status_.end() ? none : *last;
+            // They go back in between the same two, so that is where the insertions look first.
+            const auto between = status_.erase(first, last);
+            std::size_t lowest = none, highest = none;
+            for (const std::size_t k : through) {
+                if (isAt(at(right_[k])))
+                    continue;
+                where_[k] = status_.insert(between, k);
+                if (lowest == none || Below{this}(k, lowest))
+                    lowest = k;
+                if (highest == none || Below{this}(highest, k))
+                    highest = k;
+            }
+            if (lowest == none) {
+                if (belowAll != none && aboveAll != none)
+                    schedule(belowAll, aboveAll);
+                continue;
+            }
+            if (belowAll != none)
+                schedule(belowAll, lowest);
+            if (aboveAll != none)
+                schedule(highest, aboveAll);
+        }
     }
 
 private:
-    Vertex next(std::size_t e) const { return v_[(e + 1) % v_.size()]; }
+    static constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    static constexpr std::size_t probe = none; // the current point in the status's order
 
-    void height(std::size_t e, std::int64_t &num, std::int64_t &den) const
+    static SweepPoint at(Vertex p) { return {p.x, p.y, 0, 0, 1}; }
+
+    bool isAt(const SweepPoint &p) const { return !(point_ < p) && !(p < point_); }
+
+    // Where the current point lies from edge k's line: 1 above (to the left of left to right),
+    // 0 on it, -1 below.
+    int side(std::size_t k) const
     {
-        const Vertex l = left(e), r = right(e);
-        if (l.x == r.x) { // along the sweep line: the sweep point's height, within the edge
-            num = std::clamp<std::int64_t>(at.y, l.y, r.y);
-            den = 1;
-            return;
+        const Vertex l = left_[k], r = right_[k];
+        const std::int64_t wx = std::int64_t(r.x) - l.x, wy = std::int64_t(r.y) - l.y;
+        // Of the whole parts, within the outline's box: below 2^33.
+        const std::int64_t whole = wx * (point_.y - l.y) - wy * (point_.x - l.x);
+        if (point_.xr == 0 && point_.yr == 0)
+            return sign(whole);
+        // Of the fractions, times d: below 2^50; whole + part / d has the sign asked for.
+        const std::int64_t part = wx * point_.yr - wy * point_.xr;
+        std::int64_t q, rest;
+        floor_divide(part, point_.d, q, rest);
+        const std::int64_t total = whole + q; // then rest / d, within [0, 1)
+        return total != 0 ? sign(total) : int(rest > 0);
+    }
+
+    // The status's order just after the current point: edges through it by direction (an
+    // upright one highest), the others by the side the point lies on. Only orders that involve
+    // an edge through the point (or the probe) are ever asked for.
+    struct Below {
+        const ContactSweep *sweep;
+        bool operator()(std::size_t a, std::size_t b) const
+        {
+            if (a == b)
+                return false;
+            if (a == probe)
+                return sweep->side(b) < 0;
+            if (b == probe)
+                return sweep->side(a) > 0;
+            const int sa = sweep->side(a), sb = sweep->side(b);
+            if (sa == 0 && sb == 0) {
+                const std::int64_t turn = slopeCross(sweep->left_[a], sweep->right_[a], sweep->left_[b], sweep->right_[b]);
+                return turn != 0 ? turn > 0 : a < b;
+            }
+            // One runs through the point, and the other passes above or below it.
+            return sa == 0 ? sb < 0 : sa > 0;
         }
-        den = std::int64_t(r.x) - l.x;
-        num = std::int64_t(l.y) * den + (std::int64_t(r.y) - l.y) * (std::int64_t(at.x) - l.x);
-    }
+    };
 
-    // Positive when f rises more steeply than e (as dy/dx, vertical the steepest).
-    std::int64_t slope_cross(std::size_t e, std::size_t f) const
+    static std::int64_t slopeCross(Vertex p0, Vertex p1, Vertex q0, Vertex q1)
     {
-        const Vertex el = left(e), er = right(e), fl = left(f), fr = right(f);
-        return (std::int64_t(er.x) - el.x) * (std::int64_t(fr.y) - fl.y) -
-               (std::int64_t(er.y) - el.y) * (std::int64_t(fr.x) - fl.x);
+        return (std::int64_t(p1.x) - p0.x) * (std::int64_t(q1.y) - q0.y) -
+               (std::int64_t(p1.y) - p0.y) * (std::int64_t(q1.x) - q0.x);
     }
 
-    const std::vector<Vertex> &v_;
+    // Where two neighbours in the status cross ahead of the sweep, an event. Edges along one
+    // line met where the later of them starts.
+    void schedule(std::size_t a, std::size_t b)
+    {
+        const Vertex p0 = left_[a], p1 = right_[a], q0 = left_[b], q1 = right_[b];
+        if (segment_contact(p0, p1, q0, q1) == Contact::none)
+            return;
+        std::int64_t d = slopeCross(p0, p1, q0, q1);
+        if (d == 0)
+            return;
+        std::int64_t t = slopeCross(p0, q0, q0, q1);
+        if (d < 0)
+            d = -d, t = -t;
+        // The point is p0 + (t / d)(p1 - p0) with 0 <= t <= d, and t times a direction is
+        // below 2^49.
+        SweepPoint q;
+        q.d = d;
+        floor_divide(t * (std::int64_t(p1.x) - p0.x), d, q.x, q.xr);
+        floor_divide(t * (std::int64_t(p1.y) - p0.y), d, q.y, q.yr);
+        q.x += p0.x;
+        q.y += p0.y;
+        if (point_ < q)
+            crossings_.push(q);
+    }
+
+    struct Later {
+        bool operator()(const SweepPoint &a, const SweepPoint &b) const { return b < a; }
+    };
+    // An edge's end as one number in event order: x, y, then whether the edge starts there.
+    static std::uint64_t key(Vertex p, bool starts)
+    {
+        return std::uint64_t(std::uint16_t(p.x ^ 0x8000)) << 17 | std::uint64_t(std::uint16_t(p.y ^ 0x8000)) << 1 |
+               std::uint64_t(starts);
+    }
+    struct End {
+        std::uint64_t key;
+        std::size_t edge;
+
+        bool starts() const { return key & 1; }
+        SweepPoint at() const
+        {
+            return {std::int64_t(key >> 17) - 0x8000, std::int64_t((key >> 1) & 0xffff) - 0x8000, 0, 0, 1};
+        }
+    };
+
+    std::vector<Vertex> left_, right_;
+    std::vector<End> ends_; // in event order
+    // Where neighbours in the status cross ahead, soonest on top; a point may come twice.
+    std::priority_queue<SweepPoint, std::vector<SweepPoint>, Later> crossings_;
+    SweepPoint point_;
+    std::set<std::size_t, Below> status_;
+    std::vector<std::set<std::size_t, Below>::iterator> where_; // each edge's place in the status
 };
 
 } // namespace detail
 
 // Whether the outline is a simple polygon: at least three vertices, none repeated, and no two
 // edges meeting but neighbours at their shared vertex. A vertex on the straight line between
-// its neighbours is allowed. O(n log n): one sweep that stops at the first clash.
+// its neighbours is allowed. O(n log n): the sweep of find_contacts, stopped at the first clash.
 inline bool is_simple(const std::vector<Vertex> &outline)
 {
     const std::size_t n = outline.size();
     if (n < 3)
         return false;
-    struct Event {
-        Vertex at;
-        bool starts;
-        std::size_t edge;
-    };
-    std::vector<Event> events;
-    events.reserve(2 * n);
-    detail::EdgeSweep order(outline);
-    for (std::size_t e = 0; e < n; ++e) {
-        events.push_back({order.left(e), true, e});
-        events.push_back({order.right(e), false, e});
-    }
-    // Edges starting at a point enter before those ending there leave, so that touching
-    // edges meet in the sweep.
-    std::sort(events.begin(), events.end(), [](const Event &a, const Event &b) {
-        if (a.at != b.at)
-            return detail::lexically_less(a.at, b.at);
-        return a.starts > b.starts;
+    // A vertex repeated further on makes edges that are no neighbours meet, which the sweep
+    // finds; one repeated at once makes an edge of no length, which it leaves out.
+    for (std::size_t i = 0; i < n; ++i)
+        if (outline[i] == outline[(i + 1) % n])
+            return false;
+    const detail::OutlineEdges edges(outline);
+    bool simple = true;
+    detail::ContactSweep(edges).run([&](std::size_t j, std::size_t k) {
+        simple = edges.problem(j, k) == Contact::none;
+        return simple;
     });
-    for (std::size_t k = 1; k < events.size(); ++k) { // a repeated vertex starts two edges twice
-        if (events[k].starts && events[k - 1].starts && events[k].at == events[k - 1].at) {
-            const std::size_t e = events[k].edge, f = events[k - 1].edge;
-            if (e != (f + 1) % n && f != (e + 1) % n)
-                return false;
-        }
-    }
+    return simple;
+}
 
-    std::set<std::size_t, detail::EdgeSweep &> active(order);
-    std::vector<std::set<std::size_t, detail::EdgeSweep &>::iterator> where(n, active.end());
-    const auto clash = [&outline](std::size_t e, std::size_t f) {
-        return detail::edges_clash(outline, e, f);
-    };
-    for (const Event &event : events) {
-        order.at = event.at;
-        if (event.starts) {
-            const auto [it, inserted] = active.insert(event.edge);
-            if (!inserted)
-                return false;
-            where[event.edge] = it;
-            if (it != active.begin() && clash(*std::prev(it), *it))
-                return false;
-            if (std::next(it) != active.end() && clash(*it, *std::next(it)))
-                return false;
-        } else {
-            const auto it = where[event.edge];
-            if (it != active.begin() && std::next(it) != active.end() &&
-                clash(*std::prev(it), *std::next(it)))
-                return false;
-            active.erase(it);
+// Every pair of edges that meet where a simple polygon's edges may not: any common point of
+// edges that are not neighbours, and neighbours that fold back over each other. Edges of no
+// length (repeated vertices) are left out, so the edges on either side of one are neighbours.
+// Exact: integer arithmetic only, the points where edges cross as fractions. One sweep finds
+// them all in O((n + k) log n) for k pairs, and stops once more than limit pairs are known:
+// those it lists are then the first limit of those, which need not be the first limit pairs.
+inline ContactSearch find_contacts(const std::vector<Vertex> &outline, std::size_t limit)
+{
+    const detail::OutlineEdges edges(outline);
+    std::vector<EdgeContact> found;
+    std::unordered_set<std::uint64_t> seen;
+    bool complete = true;
+    detail::ContactSweep(edges).run([&](std::size_t j, std::size_t k) {
+        if (!seen.insert(std::uint64_t(std::min(j, k)) << 32 | std::uint64_t(std::max(j, k))).second)
+            return true;
+        if (const Contact kind = edges.problem(j, k); kind != Contact::none) {
+            const std::size_t a = edges.index[j], b = edges.index[k];
+            found.push_back({std::min(a, b), std::max(a, b), kind});
         }
-    }
-    return true;
+        complete = found.size() <= limit;
+        return complete;
+    });
+    std::sort(found.begin(), found.end(), [](const EdgeContact &x, const EdgeContact &y) {
+        return x.edge_a != y.edge_a ? x.edge_a < y.edge_a : x.edge_b < y.edge_b;
+    });
+    ContactSearch search;
+    search.found = found.size();
+    search.complete = complete;
+    if (found.size() > limit)
+        found.resize(limit);
+    search.contacts = std::move(found);
+    return search;
 }
 
 namespace detail {
@@ -276,7 +566,7 @@ private:
             const std::size_t f = (e + 1) % n_;
             if (e == i || e == j || f == i || f == j)
                 continue;
-            if (segments_meet(v_[i], v_[j], v_[e], v_[f]))
+            if (segment_contact(v_[i], v_[j], v_[e], v_[f]) != Contact::none)
                 return false;
         }
         // A diagonal through another vertex of the ends' own edges would run along them.
