@@ -13,7 +13,12 @@
 #ifndef Q_OS_WIN
 #include "support/TinyFilesystem.h"
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 #endif
 
 #include <QBuffer>
@@ -431,6 +436,37 @@ private slots:
         const double vertices = checkFigure(check.out, "blob.txt: ([0-9]+) vertices");
         QVERIFY2(vertices <= limit && vertices >= 0.9 * limit, check.out.constData());
     }
+
+#ifndef Q_OS_WIN
+    // A trace keeps one bit a pixel of the picture, and the picture itself only while that is
+    // made: its peak of memory above a trace of a tiny sprite is the picture's size, and little
+    // more, as a load of the program's own is.
+    void traceHoldsThePictureOnce()
+    {
+        QTemporaryDir folder;
+        const auto peakKib = [&folder](int side) {
+            const QString picture = folder.filePath(QStringLiteral("sprite-%1.png").arg(side));
+            if (!sprites::lobedBlob(13, side).save(picture))
+                return -1L;
+            const QByteArray tool = QFile::encodeName(OutlineTool), in = QFile::encodeName(picture),
+                             out = QFile::encodeName(folder.filePath(QStringLiteral("traced.txt")));
+            char *arguments[] = {const_cast<char *>(tool.constData()), const_cast<char *>("trace"), const_cast<char *>(in.constData()),
+                                 const_cast<char *>(out.constData()), nullptr};
+            pid_t child = 0;
+            int status = 0;
+            rusage usage{};
+            if (posix_spawn(&child, tool.constData(), nullptr, nullptr, arguments, environ) != 0
+                || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                return -1L;
+            return long(usage.ru_maxrss);
+        };
+        const long tiny = peakKib(16), large = peakKib(4096);
+        QVERIFY(tiny > 0 && large > 0);
+        const double pictureKib = 4096.0 * 4096 * 4 / 1024;
+        QVERIFY2(double(large - tiny) <= 1.25 * pictureKib,
+                 qPrintable(QStringLiteral("%1 KiB above a tiny sprite's, for a picture of %2 KiB").arg(large - tiny).arg(pictureKib)));
+    }
+#endif
 
     // Several files: each reported on its own, in the order given, the worst status for all.
     void checkSeveralFiles()
