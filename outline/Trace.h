@@ -40,7 +40,7 @@ public:
     }
     void set(int x, int y) { word(x, y) |= std::uint64_t(1) << (x & 63); }
     void clear(int x, int y) { word(x, y) &= ~(std::uint64_t(1) << (x & 63)); }
-    // The bits of a row from x onwards, 64 pixels to a word.
+    // Row y, 64 pixels to a word, the first pixel in the lowest bit.
     const std::uint64_t *row(int y) const { return &bits_[std::size_t(y) * wordsPerRow_]; }
     std::size_t wordsPerRow() const { return wordsPerRow_; }
 

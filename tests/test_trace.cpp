@@ -74,6 +74,18 @@ QImage sprite(int side, const std::function<void(QPainter &)> &draw)
     return image;
 }
 
+QImage fivePointedStar()
+{
+    return sprite(128, [](QPainter &p) {
+        QPolygonF star;
+        for (int k = 0; k < 10; ++k) {
+            const double r = k % 2 ? 20 : 60, a = std::numbers::pi * k / 5;
+            star << QPointF(64 + r * std::cos(a), 64 + r * std::sin(a));
+        }
+        p.drawPolygon(star);
+    });
+}
+
 } // namespace
 
 class TestTrace : public QObject
@@ -134,14 +146,7 @@ private slots:
         QTest::addColumn<QImage>("picture");
         QTest::addColumn<double>("tolerance");
         QTest::newRow("disc") << sprite(64, [](QPainter &p) { p.drawEllipse(QRectF(4, 6, 50, 40)); }) << 1.0;
-        QTest::newRow("star") << sprite(128, [](QPainter &p) {
-            QPolygonF star;
-            for (int k = 0; k < 10; ++k) {
-                const double r = k % 2 ? 20 : 60, a = std::numbers::pi * k / 5;
-                star << QPointF(64 + r * std::cos(a), 64 + r * std::sin(a));
-            }
-            p.drawPolygon(star);
-        }) << 1.0;
+        QTest::newRow("star") << fivePointedStar() << 1.0;
         QTest::newRow("ring with a hole") << sprite(64, [](QPainter &p) {
             QPainterPath ring;
             ring.addEllipse(QRectF(2, 2, 60, 60));
@@ -320,14 +325,7 @@ private slots:
                 p.drawRect(QRect(10 + 8 * k, 20, 4, 150));
             p.drawRect(QRect(10, 160, 160, 20));
         }) << 30;
-        QTest::newRow("star, 7") << sprite(128, [](QPainter &p) {
-            QPolygonF star;
-            for (int k = 0; k < 10; ++k) {
-                const double r = k % 2 ? 20 : 60, a = std::numbers::pi * k / 5;
-                star << QPointF(64 + r * std::cos(a), 64 + r * std::sin(a));
-            }
-            p.drawPolygon(star);
-        }) << 7;
+        QTest::newRow("star, 7") << fivePointedStar() << 7;
     }
     void vertexLimitIsMet()
     {
