@@ -152,6 +152,13 @@ std::vector<Vertex> simplified(const std::vector<Vertex> &edge, const TraceOptio
         outline = edge;
         avoidTheOrigin(outline);
     }
+    // Unless that is beyond the limit: the corner cut after simplifying crossed a shortcut, so
+    // cut it first, and every vertex kept is one of the cut edge's.
+    if (outline.size() > limit) {
+        std::vector<Vertex> within = simplifyOutline(outline, options.tolerance, limit);
+        if (quorvane::is_simple(within))
+            outline = std::move(within);
+    }
     return outline;
 }
 

@@ -326,6 +326,15 @@ private slots:
             p.drawRect(QRect(10, 160, 160, 20));
         }) << 30;
         QTest::newRow("star, 7") << fivePointedStar() << 7;
+        // Its largest region holds (0, 0), whose corner is cut.
+        QTest::newRow("noise, 6") << [] {
+            QImage image(40, 40, QImage::Format_ARGB32);
+            std::mt19937 random(8);
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x)
+                    image.setPixel(x, y, random() % 100 < 60 ? qRgba(0, 0, 0, 255) : 0);
+            return image;
+        }() << 6;
     }
     void vertexLimitIsMet()
     {
