@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
-// Tracing a first outline from a sprite: a 4096 x 4096 sprite against the time budget, and a
+// Tracing a first outline from a sprite: a 4096 x 4096 sprite against the time budget, a
 // corpus of sprites against the plain pipeline (the same pixel-edge walk, then Douglas and
-// Peucker with no check for crossings), at the same tolerance.
+// Peucker with no check for crossings), at the same tolerance, and quorvane-outline tracing a
+// sprite at the picture limit, its time and the peak of its memory against a load's budget.
 #include "Simplify.h"
 #include "Trace.h"
+#include "files/PictureBudget.h"
 
 #include <quorvane/collision_geometry.hpp>
 
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -15,6 +20,12 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 namespace {
 
@@ -133,8 +144,53 @@ void traceCorpus(benchmark::State &state)
     state.counters["plain_crossing"] = plainCrossing;
 }
 
+// 16384 x 16384 with alpha, a picture of the largest size a load takes (1 GiB at 4 bytes a
+// pixel): written once, and kept beside the other benchmarks' files.
+QByteArray spriteAtTheLimit()
+{
+    const QString folder = QStringLiteral(QUORVANE_BENCH_DIR "/bench-files");
+    QDir().mkpath(folder);
+    const QString path = folder + "/trace-16384x16384.png";
+    if (!QFile::exists(path)) {
+        const QImage picture = sprite(16384, 3);
+        QImageWriter writer(path + ".part", "png");
+        if (!writer.write(picture) || !QFile::rename(path + ".part", path))
+            return {};
+    }
+    return QFile::encodeName(path);
+}
+
+// The tool as a user runs it, each run its own process: the wall time of the whole run, and
+// the largest peak of resident memory of any run.
+void traceAtTheLimit(benchmark::State &state)
+{
+    const QByteArray picture = spriteAtTheLimit();
+    const QByteArray out = QFile::encodeName(QStringLiteral(QUORVANE_BENCH_DIR "/bench-files/trace-16384x16384.txt"));
+    if (picture.isEmpty()) {
+        state.SkipWithError("cannot write the picture");
+        return;
+    }
+    long peakKib = 0;
+    for (auto _ : state) {
+        char *arguments[] = {const_cast<char *>(QUORVANE_OUTLINE), const_cast<char *>("trace"), const_cast<char *>(picture.constData()),
+                             const_cast<char *>(out.constData()), nullptr};
+        pid_t child = 0;
+        int status = 0;
+        rusage usage{};
+        if (posix_spawn(&child, QUORVANE_OUTLINE, nullptr, nullptr, arguments, environ) != 0
+            || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("quorvane-outline trace failed");
+            break;
+        }
+        peakKib = std::max(peakKib, usage.ru_maxrss);
+    }
+    state.counters["peak_MiB"] = double(peakKib) / 1024;
+    state.counters["budget_MiB"] = double(LoadByteLimit >> 20);
+}
+
 } // namespace
 
+BENCHMARK(traceAtTheLimit)->Name("trace/16384x16384")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(traceLarge)->Name("trace/4096x4096/disc")->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(traceLarge)->Name("trace/4096x4096/ring_with_spokes")->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(traceCorpus)->Name("trace/corpus/tolerance_1")->Arg(2)->Unit(benchmark::kMillisecond);

@@ -242,6 +242,18 @@ for outline in zigzags random; do
     measured "$label" "< 1000 ms" "\`$name\`=$figure" || continue
     rows+=("| $label | $(printf '%.4g' "$figure") ms | | | < 1000 ms | $(below "$figure" 1000) |")
 done
+# quorvane-outline tracing a sprite at the picture limit, in a process of its own: the peak of
+# its resident memory against the budget of a load, and its time.
+name="trace/16384x16384"
+figure=$(median "$name")
+peak=$(counter "$name" peak_MiB)
+budget=$(counter "$name" budget_MiB)
+label="\`$name\` (peak memory of the whole process)"
+if measured "$label" "≤ 1.00" "\`$name\`=$figure" "\`$name\` peak_MiB=$peak" "\`$name\` budget_MiB=$budget"; then
+    r=$(ratio "$peak" "$budget")
+    rows+=("| $label | $(printf '%.0f' "$peak") MiB | budget $(printf '%.0f' "$budget") MiB | $r | ≤ 1.00 | $(verdict "$r" 1.00) |")
+    rows+=("| \`$name\` (time of the whole process) | $(printf '%.4g' "$figure") ms | | | | |")
+fi
 startup_field() { jq -r --arg field "$1" '.[$field] | numbers' "$out/startup.json" 2>/dev/null || true; }
 startup=$(startup_field startup_ms)
 minimal=$(startup_field startup_limit_ms)

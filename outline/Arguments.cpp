@@ -48,12 +48,18 @@ Commands:
       within PX pixels of the original and, if simple, simple. Writes the
       result as a collision file (OUT may be - for standard output).
   trace PICTURE OUT [--alpha-threshold A] [--tolerance PX] [--max-vertices N]
+              [--background COLOUR] [--colour-tolerance T]
               [--component largest|all]
       Traces a first outline around the picture's opaque pixels (alpha at
-      least A, default 128; a picture without alpha: every colour but the
-      top-left pixel's), within PX pixels (default 1) of their edges, with at
-      most N vertices (default 32768), and writes it as a collision file. With
-      --component all, each further region goes to OUT-2.txt, OUT-3.txt, ...
+      least A, default 128), within PX pixels (default 1) of their edges, with
+      at most N vertices (default 32768; the tolerance grows until it fits, and
+      as many as fit are kept), and writes it as a collision file. In a picture
+      without alpha (a JPEG, say) every colour is opaque but the background,
+      COLOUR (#RRGGBB, #RGB or a name; default the top-left pixel's) and those
+      within T of it in each channel (0 to 255, default 48, which takes in a
+      JPEG's noise); a warning says when the picture's border is not all
+      background. With --component all, each further region goes to
+      OUT-2.txt, OUT-3.txt, ...
   export --each FILE... --to FORMAT [--force] [...]
   trace --each PICTURE... [--force] [...]
       Many files at once (export on every core; trace one picture at a time,
@@ -94,10 +100,11 @@ const QHash<QString, Grammar> &grammars()
           "[--winding cw|ccw] [--convex [--max-vertices N]] | export --each FILE... --to FORMAT [--force] [...]"}},
         {"simplify", {{"tolerance"}, {}, 2, "simplify FILE OUT [--tolerance PX]"}},
         {"trace",
-         {{"alpha-threshold", "tolerance", "max-vertices", "component"},
+         {{"alpha-threshold", "tolerance", "max-vertices", "background", "colour-tolerance", "component"},
           {"each", "force"},
           AnyFiles,
-          "trace PICTURE OUT [--alpha-threshold A] [--tolerance PX] [--max-vertices N] [--component largest|all] "
+          "trace PICTURE OUT [--alpha-threshold A] [--tolerance PX] [--max-vertices N] [--background COLOUR] "
+          "[--colour-tolerance T] [--component largest|all] "
           "| trace --each PICTURE... [--force] [...]"}},
     };
     return table;

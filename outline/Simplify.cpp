@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <queue>
 #include <utility>
 
 using quorvane::Vertex;
@@ -53,21 +54,33 @@ public:
         return best;
     }
 
-    // Douglas and Peucker's splitting of the span from i to j until every vertex of it lies
-    // within the tolerance of its chord.
-    void split(std::size_t i, std::size_t j, double tolerance)
+    // Douglas and Peucker's splitting of the spans from i to j and back, farthest vertex first:
+    // the vertices farther than the tolerance from their chord, in the order they are kept, so
+    // that the first m of them are the best m the splitting gives.
+    std::vector<std::size_t> split(std::size_t i, std::size_t j, double tolerance) const
     {
-        std::vector<std::pair<std::size_t, std::size_t>> spans{{i, j}};
-        while (!spans.empty()) {
-            const auto [from, to] = spans.back();
-            spans.pop_back();
+        struct Span {
+            double distance;
+            std::size_t farthest, from, to;
+            bool operator<(const Span &other) const { return distance < other.distance || (distance == other.distance && farthest > other.farthest); }
+        };
+        std::priority_queue<Span> spans;
+        const auto add = [&](std::size_t from, std::size_t to) {
             const auto [k, distance] = farthest(from, to);
-            if (k == v_.size() || distance <= tolerance)
-                continue;
-            keep(k);
-            spans.push_back({from, k});
-            spans.push_back({k, to});
+            if (k != v_.size() && distance > tolerance)
+                spans.push({distance, k, from, to});
+        };
+        add(i, j);
+        add(j, i);
+        std::vector<std::size_t> order;
+        while (!spans.empty()) {
+            const Span span = spans.top();
+            spans.pop();
+            order.push_back(span.farthest);
+            add(span.from, span.farthest);
+            add(span.farthest, span.to);
         }
+        return order;
     }
 
     std::vector<std::size_t> indices() const
@@ -115,11 +128,43 @@ std::vector<Vertex> dropRedundantVertices(std::vector<Vertex> outline)
     return outline;
 }
 
-std::vector<Vertex> simplifyOutline(const std::vector<Vertex> &original, double tolerance)
+namespace {
+
+// The kept vertices as an outline; where the shortcuts cross, each crossing edge gets back the
+// original vertex farthest from it. An original edge cannot cross another, so every round
+// keeps one more vertex.
+std::vector<Vertex> withoutCrossings(const std::vector<Vertex> &outline, Kept &kept, bool simple)
+{
+    for (;;) {
+        const std::vector<std::size_t> at = kept.indices();
+        std::vector<Vertex> shape;
+        for (const std::size_t i : at)
+            shape.push_back(outline[i]);
+        if (!simple || quorvane::is_simple(shape))
+            return shape;
+        const quorvane::ContactSearch contacts = quorvane::find_contacts(shape, 64);
+        bool grew = false;
+        for (const quorvane::EdgeContact &contact : contacts.contacts)
+            for (const std::size_t edge : {contact.edge_a, contact.edge_b}) {
+                const std::size_t from = at[edge], to = at[(edge + 1) % at.size()];
+                const std::size_t k = kept.farthest(from, to).first;
+                if (k != outline.size() && !kept.kept(k)) {
+                    kept.keep(k);
+                    grew = true;
+                }
+            }
+        if (!grew) // is_simple and the contact search disagree: keep the outline as it was
+            return outline;
+    }
+}
+
+} // namespace
+
+std::vector<Vertex> simplifyOutline(const std::vector<Vertex> &original, double tolerance, std::size_t maxVertices)
 {
     const std::vector<Vertex> outline = dropRedundantVertices(original);
     const std::size_t n = outline.size();
-    if (tolerance <= 0 || n <= 3)
+    if ((tolerance <= 0 && n <= maxVertices) || n <= 3)
         return outline;
     const bool simple = quorvane::is_simple(outline);
 
@@ -136,37 +181,33 @@ std::vector<Vertex> simplifyOutline(const std::vector<Vertex> &original, double 
         if (d > farthest)
             farthest = d, second = i;
     }
-    Kept kept(outline);
-    kept.keep(first);
-    kept.keep(second);
-    kept.split(first, second, tolerance);
-    kept.split(second, first, tolerance);
-    if (kept.indices().size() < 3) { // all of it within the tolerance of one line: a triangle
-        const auto a = kept.farthest(first, second), b = kept.farthest(second, first);
-        kept.keep(a.second >= b.second ? a.first : b.first);
+    const Kept all(outline);
+    const std::vector<std::size_t> order = all.split(first, second, std::max(tolerance, 0.0));
+    // The anchors and the first `count` vertices of the order, made simple again.
+    const auto keeping = [&](std::size_t count) {
+        Kept kept(outline);
+        kept.keep(first);
+        kept.keep(second);
+        for (std::size_t k = 0; k < count; ++k)
+            kept.keep(order[k]);
+        if (kept.indices().size() < 3) { // all of it within the tolerance of one line: a triangle
+            const auto a = kept.farthest(first, second), b = kept.farthest(second, first);
+            kept.keep(a.second >= b.second ? a.first : b.first);
+        }
+        return withoutCrossings(outline, kept, simple);
+    };
+    std::vector<Vertex> shape = keeping(order.size());
+    if (shape.size() <= maxVertices)
+        return shape;
+    // The most of the order that still fits once made simple: what making it simple adds
+    // grows with what is kept, so a bisection finds it.
+    std::size_t fits = 0, fitsNot = order.size();
+    while (fitsNot - fits > 1) {
+        const std::size_t middle = fits + (fitsNot - fits) / 2;
+        if (keeping(middle).size() <= maxVertices)
+            fits = middle;
+        else
+            fitsNot = middle;
     }
-
-    // Where the shortcuts cross, each crossing edge gets back the original vertex farthest
-    // from it; an original edge cannot cross another, so every round keeps one more vertex.
-    for (;;) {
-        const std::vector<std::size_t> at = kept.indices();
-        std::vector<Vertex> shape;
-        for (const std::size_t i : at)
-            shape.push_back(outline[i]);
-        if (!simple || quorvane::is_simple(shape))
-            return shape;
-        const quorvane::ContactSearch contacts = quorvane::find_contacts(shape, 64);
-        bool grew = false;
-        for (const quorvane::EdgeContact &contact : contacts.contacts)
-            for (const std::size_t edge : {contact.edge_a, contact.edge_b}) {
-                const std::size_t from = at[edge], to = at[(edge + 1) % at.size()];
-                const std::size_t k = kept.farthest(from, to).first;
-                if (k != n && !kept.kept(k)) {
-                    kept.keep(k);
-                    grew = true;
-                }
-            }
-        if (!grew) // is_simple and the contact search disagree: keep the outline as it was
-            return outline;
-    }
+    return keeping(fits);
 }

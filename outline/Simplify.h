@@ -3,6 +3,7 @@
 
 #include <quorvane/collision_reader.hpp>
 
+#include <limits>
 #include <vector>
 
 // Drops every vertex that repeats the one before it and every vertex on the straight line
@@ -13,5 +14,8 @@ std::vector<quorvane::Vertex> dropRedundantVertices(std::vector<quorvane::Vertex
 // dropRedundantVertices, then drops vertices while the outline stays within `tolerance`
 // pixels of the original (the Hausdorff distance between the two closed outlines) and, when
 // the original is a simple polygon, stays simple. Every vertex kept is one of the original's,
-// and at least three are kept of an outline with an inside.
-std::vector<quorvane::Vertex> simplifyOutline(const std::vector<quorvane::Vertex> &outline, double tolerance);
+// and at least three are kept of an outline with an inside. Where that leaves more than
+// maxVertices, the tolerance grows until it leaves the most that fit: Douglas and Peucker's
+// splitting keeps the vertex farthest from its chord first, and stops at the limit.
+std::vector<quorvane::Vertex> simplifyOutline(const std::vector<quorvane::Vertex> &outline, double tolerance,
+                                              std::size_t maxVertices = std::numeric_limits<std::size_t>::max());

@@ -26,6 +26,7 @@
 #include <quorvane/collision_reader.hpp>
 
 #include <QApplication>
+#include <QColor>
 #include <QStringList>
 
 #include <csignal>
@@ -459,6 +460,29 @@ int simplify(const Command &command)
     return Success;
 }
 
+// "#RRGGBB", "#RGB" or one of the colour names of SVG, opaque.
+std::optional<QRgb> colourNamed(const QString &text)
+{
+    const QColor colour = QColor::fromString(text);
+    if (!colour.isValid() || colour.alpha() != 255 || (text.startsWith(QLatin1Char('#')) && text.size() != 4 && text.size() != 7))
+        return std::nullopt;
+    return colour.rgb();
+}
+
+// A picture without alpha whose border is not all background: the sprite touches the border,
+// or what was taken for the background is not one colour (noise, a gradient, a frame).
+QString borderWarning(const QString &picture, const OpaqueMask &mask, const TraceOptions &options)
+{
+    return QStringLiteral("warning: %1: %2 of the %3 pixels on the picture's border are not the background's colour "
+                          "(%4, within %5 a channel), so the trace takes them for the sprite; name the background with "
+                          "--background COLOUR, or widen --colour-tolerance")
+        .arg(picture)
+        .arg(mask.borderNotBackground)
+        .arg(mask.borderPixels)
+        .arg(QColor(mask.background).name())
+        .arg(options.colourTolerance);
+}
+
 int trace(const Command &command)
 {
     TraceOptions options;
@@ -475,6 +499,19 @@ int trace(const Command &command)
             throw UsageError{QStringLiteral("--max-vertices takes a whole number from 4 to 32768"), command.name};
         options.maxVertices = size_t(*number);
     }
+    if (command.has("background")) {
+        options.background = colourNamed(command.text("background"));
+        if (!options.background)
+            throw UsageError{QStringLiteral("--background takes a colour as #RRGGBB, #RGB or a name such as magenta, not '%1'")
+                                 .arg(command.text("background")),
+                             command.name};
+    }
+    if (command.has("colour-tolerance")) {
+        const auto number = wholeNumber(command.text("colour-tolerance"), 0, 255);
+        if (!number)
+            throw UsageError{QStringLiteral("--colour-tolerance takes a whole number from 0 to 255"), command.name};
+        options.colourTolerance = int(*number);
+    }
     const QString component = command.has("component") ? command.text("component") : QStringLiteral("largest");
     if (component != QLatin1String("largest") && component != QLatin1String("all"))
         throw UsageError{QStringLiteral("--component takes largest or all, not '%1'").arg(component), command.name};
@@ -482,7 +519,11 @@ int trace(const Command &command)
     filesOfEach(command, 2);
     // `before` sees every file about to be written, before the first is.
     const auto traceTo = [&](const NativeName &picture, const NativeName &out, const auto &before) {
-        const auto outlines = traceOutlines(loadPicture(picture), options);
+        // Only the mask outlives this line, not the picture.
+        OpaqueMask mask = opaqueMask(loadPicture(picture), options);
+        if (mask.borderNotBackground > 0)
+            printError(borderWarning(displayName(picture), mask, options));
+        const auto outlines = traceOutlines(std::move(mask), options);
         if (outlines.empty())
             throw Unusable{QStringLiteral("%1: no pixel is opaque, so there is nothing to trace").arg(displayName(picture))};
         QList<NativeName> files{out};

@@ -39,6 +39,8 @@ complete() { # folder mode
     "$report" --benchmarks ${mode:+"$mode"} | jq -R . | jq -s '{benchmarks: map(
         if startswith("zoom_step/") then
             {name: (. + "/real_time_median"), real_time: 1, time_unit: "ms", peak_above_start_MiB: 0.5, picture_MiB: 183}
+        elif startswith("trace/16384x16384") then
+            {name: (. + "/real_time_median"), real_time: 4000, time_unit: "ms", peak_MiB: 1100, budget_MiB: 1280}
         else
             {name: (. + "_median"), real_time: (if test("_limit/|_qt/|_qpainter/|_by_pairs/|one_by_one/") then 2 else 1 end), time_unit: "ms"}
         end)}' > "$folder/results.json"
@@ -78,6 +80,8 @@ cases=(
     "a picture whose probe gave nothing#--quick#set_json memory.json 'del(.\"limit-gif\")'#1#1#| \`memory/limit-gif\` (peak above idle of the load) | not run | | | ≤ 1.00 |"
     "a memory figure of null#--quick#set_json memory.json '.png16.load_kib = null'#1#1#| \`memory/png16/8000x6000\` (peak above idle, loaded) | not run |"
     "no pictures listed#--quick#rm pictures.txt#1#1#not run: no pictures.txt"
+    "the trace at the picture limit#--quick#:#0#0#| \`trace/16384x16384\` (peak memory of the whole process) | 1100 MiB | budget 1280 MiB | 0.86 | ≤ 1.00 | met |"
+    "the trace's peak left out#--quick#set_json results.json '(.benchmarks[] | select(.name | startswith(\"trace/16384x16384\"))) |= del(.peak_MiB)'#1#1#not run: no \`trace/16384x16384\` peak_MiB"
     "a row without a target left out#--full#drop results.json draw_limit/outline/32767/1024x768#0#1#| \`redraw/outline/32767/1024x768\` against \`draw_limit\` (lower bound) | not run | | | - | not run: no \`draw_limit/outline/32767/1024x768\` |"
 )
 n=0

@@ -7,12 +7,18 @@
 #include "toolkit/PictureBox.h"
 #include "support/Bitmaps.h"
 #include "support/RunningProgram.h"
+#include "support/Sprites.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 #ifndef Q_OS_WIN
 #include "support/TinyFilesystem.h"
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 #endif
 
 #include <QBuffer>
@@ -66,6 +72,12 @@ QByteArray collisionFile(const Points &points)
     for (QPoint p : points)
         vertices.push_back({int16_t(p.x()), int16_t(p.y())});
     return collisionFileText(vertices, int16_t(vertices.size() - 1));
+}
+
+// A number that check prints, such as the area: "area: 600 square pixels".
+double checkFigure(const QByteArray &report, const char *pattern)
+{
+    return QRegularExpression(QString::fromLatin1(pattern)).match(QString::fromUtf8(report)).captured(1).toDouble();
 }
 
 QStringList lines(const QByteArray &text)
@@ -294,8 +306,8 @@ private slots:
                            "[--winding cw|ccw] [--convex [--max-vertices N]] | export --each FILE... --to FORMAT [--force] [...]");
         const QString simplifyUsage = QStringLiteral("simplify FILE OUT [--tolerance PX]");
         const QString traceUsage = QStringLiteral(
-            "trace PICTURE OUT [--alpha-threshold A] [--tolerance PX] [--max-vertices N] [--component largest|all] "
-            "| trace --each PICTURE... [--force] [...]");
+            "trace PICTURE OUT [--alpha-threshold A] [--tolerance PX] [--max-vertices N] [--background COLOUR] "
+            "[--colour-tolerance T] [--component largest|all] | trace --each PICTURE... [--force] [...]");
         QTest::newRow("help after --") << QStringList{"check", "--", "-h"} << "cannot open -h: No such file or directory" << QString();
         QTest::newRow("plus sign") << QStringList{"check", "outline.txt", "--max-crossings", "+5"} << "--max-crossings takes" << check;
         QTest::newRow("blank before") << QStringList{"check", "outline.txt", "--max-crossings", " 5"} << "--max-crossings takes" << check;
@@ -332,6 +344,10 @@ private slots:
         QTest::newRow("unknown component") << QStringList{"trace", "outline.txt", "out.txt", "--component", "smallest"} << "--component takes largest or all" << traceUsage;
         QTest::newRow("every region to standard output") << QStringList{"trace", "outline.txt", "-", "--component", "all"} << "--component all writes files" << traceUsage;
         QTest::newRow("force without each") << QStringList{"trace", "outline.txt", "out.txt", "--force"} << "--force goes with --each" << traceUsage;
+        QTest::newRow("background no colour") << QStringList{"trace", "outline.txt", "out.txt", "--background", "bluish"} << "--background takes a colour" << traceUsage;
+        QTest::newRow("background with alpha") << QStringList{"trace", "outline.txt", "out.txt", "--background", "#800000ff"} << "--background takes a colour" << traceUsage;
+        QTest::newRow("background of 12 digits") << QStringList{"trace", "outline.txt", "out.txt", "--background", "#00000000ffff"} << "--background takes a colour" << traceUsage;
+        QTest::newRow("colour tolerance 256") << QStringList{"trace", "outline.txt", "out.txt", "--colour-tolerance", "256"} << "--colour-tolerance takes a whole number from 0 to 255" << traceUsage;
         QTest::newRow("unknown command") << QStringList{"lint", "outline.txt"} << "unknown command 'lint'" << "COMMAND FILE [OPTIONS]";
     }
     // The commands that turn an outline into what a physics engine takes, and make one.
@@ -366,6 +382,99 @@ private slots:
         QCOMPARE(readFile(folder.filePath(QStringLiteral("traced.txt"))), collisionFile({{8, 4}, {38, 4}, {38, 24}, {8, 24}}));
         QCOMPARE(runTool({"check", "traced.txt"}).status, 0);
     }
+
+    // A sprite without alpha, a JPEG above all: every colour but the background's, within a
+    // tolerance, and a warning (the trace still made) where the border is not all background.
+    void traceWithoutAlpha_data()
+    {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("warned");
+        const QImage drawn = sprites::quadrilateralOnBlue();
+        QTest::newRow("JPEG at quality 85") << encodedPicture(drawn, "jpeg", false, 85) << QStringList{} << false;
+        QTest::newRow("JPEG, tolerance given") << encodedPicture(drawn, "jpeg", false, 85) << QStringList{"--colour-tolerance", "100"} << false;
+        // The top-left pixel is the sprite's, so the background is named.
+        QImage cornered = drawn;
+        QPainter(&cornered).fillRect(QRect(0, 0, 3, 3), QColor(255, 255, 0));
+        QTest::newRow("background as #RRGGBB") << encodedPicture(cornered, "png") << QStringList{"--background", "#0000ff"} << true;
+        QTest::newRow("background as #RGB") << encodedPicture(cornered, "png") << QStringList{"--background=#00f"} << true;
+        QTest::newRow("background by name") << encodedPicture(cornered, "png") << QStringList{"--background", "blue"} << true;
+        QImage bordering = drawn;
+        QPainter(&bordering).fillRect(QRect(150, 50, 10, 10), QColor(255, 255, 0));
+        QTest::newRow("JPEG, the sprite at the border") << encodedPicture(bordering, "jpeg", false, 85) << QStringList{} << true;
+    }
+    void traceWithoutAlpha()
+    {
+        QFETCH(QByteArray, picture);
+        QFETCH(QStringList, options);
+        QFETCH(bool, warned);
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        writeFile(folder, QStringLiteral("drawn.png"), encodedPicture(sprites::quadrilateralOnBlue(), "png"));
+        QCOMPARE(runTool({"trace", "drawn.png", "drawn.txt"}).status, 0);
+        const double drawn = checkFigure(runTool({"check", "drawn.txt"}).out, "area: ([0-9.]+) square pixels");
+        QVERIFY(drawn > 7000);
+
+        writeFile(folder, QStringLiteral("sprite"), picture);
+        const Run run = runTool(QStringList{"trace", "sprite", "traced.txt"} + options);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.err.startsWith("quorvane-outline: warning: sprite: ") == warned, run.err.constData());
+        if (warned)
+            QVERIFY2(run.err.contains("pixels on the picture's border are not the background's colour (#0000"), run.err.constData());
+        const double traced = checkFigure(runTool({"check", "traced.txt"}).out, "area: ([0-9.]+) square pixels");
+        QVERIFY2(std::abs(traced - drawn) <= 0.1 * drawn, qPrintable(QStringLiteral("%1 square pixels against %2").arg(traced).arg(drawn)));
+    }
+
+    // --max-vertices N: N vertices, or nearly, where the tolerance leaves more.
+    void traceVertexLimit_data()
+    {
+        QTest::addColumn<int>("limit");
+        for (const int limit : {10, 64})
+            QTest::addRow("%d", limit) << limit;
+    }
+    void traceVertexLimit()
+    {
+        QFETCH(int, limit);
+        QTemporaryDir folder;
+        QVERIFY(QDir::setCurrent(folder.path()));
+        QVERIFY(sprites::lobedBlob(13, 300).save(folder.filePath(QStringLiteral("blob.png"))));
+        QCOMPARE(runTool({"trace", "blob.png", "blob.txt", "--max-vertices", QString::number(limit)}).status, 0);
+        const Run check = runTool({"check", "blob.txt"});
+        QCOMPARE(check.status, 0);
+        const double vertices = checkFigure(check.out, "blob.txt: ([0-9]+) vertices");
+        QVERIFY2(vertices <= limit && vertices >= 0.9 * limit, check.out.constData());
+    }
+
+#ifndef Q_OS_WIN
+    // A trace keeps one bit a pixel of the picture, and the picture itself only while that is
+    // made: its peak of memory above a trace of a tiny sprite is the picture's size, and little
+    // more, as a load of the program's own is.
+    void traceHoldsThePictureOnce()
+    {
+        QTemporaryDir folder;
+        const auto peakKib = [&folder](int side) {
+            const QString picture = folder.filePath(QStringLiteral("sprite-%1.png").arg(side));
+            if (!sprites::lobedBlob(13, side).save(picture))
+                return -1L;
+            const QByteArray tool = QFile::encodeName(OutlineTool), in = QFile::encodeName(picture),
+                             out = QFile::encodeName(folder.filePath(QStringLiteral("traced.txt")));
+            char *arguments[] = {const_cast<char *>(tool.constData()), const_cast<char *>("trace"), const_cast<char *>(in.constData()),
+                                 const_cast<char *>(out.constData()), nullptr};
+            pid_t child = 0;
+            int status = 0;
+            rusage usage{};
+            if (posix_spawn(&child, tool.constData(), nullptr, nullptr, arguments, environ) != 0
+                || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                return -1L;
+            return long(usage.ru_maxrss);
+        };
+        const long tiny = peakKib(16), large = peakKib(4096);
+        QVERIFY(tiny > 0 && large > 0);
+        const double pictureKib = 4096.0 * 4096 * 4 / 1024;
+        QVERIFY2(double(large - tiny) <= 1.25 * pictureKib,
+                 qPrintable(QStringLiteral("%1 KiB above a tiny sprite's, for a picture of %2 KiB").arg(large - tiny).arg(pictureKib)));
+    }
+#endif
 
     // Several files: each reported on its own, in the order given, the worst status for all.
     void checkSeveralFiles()
@@ -568,7 +677,11 @@ private slots:
         // Every kind of bitmap the program loads, measured the same.
         for (BitmapKind kind : AllBitmapKinds)
             QTest::addRow("bitmap, %s", bitmapKindName(kind)) << bitmapFile(kind, {64, 48}) << 0 << "\"height\": 48";
-        QTest::newRow("beyond the program's budget") << pngClaiming(small, {20000, 20000}) << 2 << "cannot load the picture picture";
+        QTest::newRow("beyond the program's budget") << pngClaiming(small, {20000, 20000}) << 2
+                                                       << "cannot load the picture picture: too large: 20000 x 20000 pixels take 1526 MiB "
+                                                          "at 4 bytes a pixel, beyond the limit of 1024 MiB (a square of 16384 x 16384)";
+        QTest::newRow("beyond the side's limit") << pngClaiming(small, {40000, 10}) << 2
+                                                 << "cannot load the picture picture: too large: 40000 x 10 pixels, beyond the limit of 32767 on a side";
         QTest::newRow("no picture") << QByteArray(" 0 \r\n 1 \r\n 1 \r\n") << 2
                                     << "cannot load the picture picture: not a picture of a known format";
     }

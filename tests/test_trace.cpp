@@ -2,6 +2,7 @@
 // Simplifying an outline within a tolerance, and tracing a first outline from a sprite: what
 // comes out must be simple, within the tolerance, and hold every opaque pixel.
 #include "support/Polygons.h"
+#include "support/Sprites.h"
 
 #include "Simplify.h"
 #include "Trace.h"
@@ -12,6 +13,7 @@
 #include <QPainterPath>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -34,8 +36,10 @@ template <> char *toString(const Outline &o)
 
 namespace {
 
-
-
+double area(const Outline &o)
+{
+    return double(quorvane::twice_signed_area(o)) / 2;
+}
 
 // Both ways: every vertex of each within the tolerance of the other's edges (and so every
 // point of its edges, each edge being the straight line between two such vertices of the
@@ -68,6 +72,18 @@ QImage sprite(int side, const std::function<void(QPainter &)> &draw)
     painter.setBrush(Qt::black);
     draw(painter);
     return image;
+}
+
+QImage fivePointedStar()
+{
+    return sprite(128, [](QPainter &p) {
+        QPolygonF star;
+        for (int k = 0; k < 10; ++k) {
+            const double r = k % 2 ? 20 : 60, a = std::numbers::pi * k / 5;
+            star << QPointF(64 + r * std::cos(a), 64 + r * std::sin(a));
+        }
+        p.drawPolygon(star);
+    });
 }
 
 } // namespace
@@ -130,14 +146,7 @@ private slots:
         QTest::addColumn<QImage>("picture");
         QTest::addColumn<double>("tolerance");
         QTest::newRow("disc") << sprite(64, [](QPainter &p) { p.drawEllipse(QRectF(4, 6, 50, 40)); }) << 1.0;
-        QTest::newRow("star") << sprite(128, [](QPainter &p) {
-            QPolygonF star;
-            for (int k = 0; k < 10; ++k) {
-                const double r = k % 2 ? 20 : 60, a = std::numbers::pi * k / 5;
-                star << QPointF(64 + r * std::cos(a), 64 + r * std::sin(a));
-            }
-            p.drawPolygon(star);
-        }) << 1.0;
+        QTest::newRow("star") << fivePointedStar() << 1.0;
         QTest::newRow("ring with a hole") << sprite(64, [](QPainter &p) {
             QPainterPath ring;
             ring.addEllipse(QRectF(2, 2, 60, 60));
@@ -224,6 +233,125 @@ private slots:
         const auto outlines = traceOutlines(picture, TraceOptions{});
         QCOMPARE(outlines.size(), std::size_t(1));
         QCOMPARE(outlines.front(), outline({{5, 4}, {15, 4}, {15, 10}, {5, 10}}));
+    }
+
+    // A picture without alpha: every colour but the background's, within a tolerance that
+    // takes in JPEG's noise, and a border that is not all background is told of.
+    void backgroundWithinATolerance_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<QColor>("background"); // invalid: the top-left pixel's
+        QTest::addColumn<int>("colourTolerance");
+        QTest::addColumn<double>("slack");      // of the area of the quadrilateral as drawn
+        QTest::addColumn<bool>("oneRegion");
+        QTest::addColumn<bool>("borderIsBackground");
+        const QImage drawn = sprites::quadrilateralOnBlue();
+        const int standard = TraceOptions{}.colourTolerance;
+        QTest::newRow("as drawn") << drawn << QColor() << standard << 0.0 << true << true;
+        QTest::newRow("JPEG at quality 85") << sprites::throughJpeg(drawn, 85) << QColor() << standard << 0.10 << true << true;
+        QTest::newRow("JPEG at quality 95") << sprites::throughJpeg(drawn, 95) << QColor() << standard << 0.10 << true << true;
+        QTest::newRow("JPEG at quality 50, largest only") << sprites::throughJpeg(drawn, 50) << QColor() << standard << 0.10 << false << true;
+        QTest::newRow("noise of 30 a channel") << [&drawn] {
+            QImage noisy = drawn;
+            std::mt19937 random(3);
+            for (int y = 0; y < noisy.height(); ++y)
+                for (int x = 0; x < noisy.width(); ++x) {
+                    const QRgb c = noisy.pixel(x, y);
+                    const auto jitter = [&random](int v) { return std::clamp(v + int(random() % 61) - 30, 0, 255); };
+                    noisy.setPixel(x, y, qRgb(jitter(qRed(c)), jitter(qGreen(c)), jitter(qBlue(c))));
+                }
+            return noisy;
+        }() << QColor(0, 0, 255) << standard << 0.0 << true << true;
+        // The top-left pixel is the sprite's: the background has to be named.
+        const QImage cornered = [&drawn] {
+            QImage image = drawn;
+            QPainter(&image).fillRect(QRect(0, 0, 3, 3), QColor(255, 255, 0));
+            return image;
+        }();
+        QTest::newRow("background named") << cornered << QColor(0, 0, 255) << standard << 0.0 << false << false;
+        QTest::newRow("the sprite at the border") << [&drawn] {
+            QImage image = drawn;
+            QPainter(&image).fillRect(QRect(150, 50, 10, 10), QColor(255, 255, 0));
+            return image;
+        }() << QColor() << standard << 0.0 << false << false;
+        QTest::newRow("a gradient, tolerated") << [&drawn] {
+            QImage image = drawn;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) == qRgb(0, 0, 255))
+                        image.setPixel(x, y, qRgb(0, 0, 255 - y / 4));
+            return image;
+        }() << QColor() << 40 << 0.0 << true << true;
+    }
+    void backgroundWithinATolerance()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(QColor, background);
+        QFETCH(int, colourTolerance);
+        QFETCH(double, slack);
+        QFETCH(bool, oneRegion);
+        QFETCH(bool, borderIsBackground);
+        TraceOptions options;
+        options.tolerance = 0;
+        const double drawn = area(traceOutlines(sprites::quadrilateralOnBlue(), options).front());
+        if (background.isValid())
+            options.background = background.rgb();
+        options.colourTolerance = colourTolerance;
+        const OpaqueMask mask = opaqueMask(picture, options);
+        QCOMPARE(mask.borderNotBackground == 0, borderIsBackground);
+        QCOMPARE(mask.borderPixels, std::size_t(2 * (160 + 120) - 4));
+        const auto outlines = traceOutlines(picture, options);
+        QVERIFY(!outlines.empty());
+        if (oneRegion)
+            QCOMPARE(outlines.size(), std::size_t(1));
+        QVERIFY2(std::abs(area(outlines.front()) - drawn) <= slack * drawn,
+                 qPrintable(QStringLiteral("%1 square pixels against %2").arg(area(outlines.front())).arg(drawn)));
+    }
+
+    // As many vertices as the limit allows where the tolerance leaves more: it grows no further
+    // than it must.
+    void vertexLimitIsMet_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<int>("limit");
+        const QImage lobes = sprites::lobedBlob(13, 300);
+        for (const int limit : {4, 10, 13, 26, 64, 200})
+            QTest::addRow("13 lobes, %d", limit) << lobes << limit;
+        const QImage disc = sprite(256, [](QPainter &p) { p.drawEllipse(QRectF(3, 3, 250, 250)); });
+        for (const int limit : {8, 16, 100})
+            QTest::addRow("disc, %d", limit) << disc << limit;
+        QTest::newRow("comb, 30") << sprite(200, [](QPainter &p) {
+            for (int k = 0; k < 20; ++k)
+                p.drawRect(QRect(10 + 8 * k, 20, 4, 150));
+            p.drawRect(QRect(10, 160, 160, 20));
+        }) << 30;
+        QTest::newRow("star, 7") << fivePointedStar() << 7;
+        // Its largest region holds (0, 0), whose corner is cut.
+        QTest::newRow("noise, 6") << [] {
+            QImage image(40, 40, QImage::Format_ARGB32);
+            std::mt19937 random(8);
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x)
+                    image.setPixel(x, y, random() % 100 < 60 ? qRgba(0, 0, 0, 255) : 0);
+            return image;
+        }() << 6;
+    }
+    void vertexLimitIsMet()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(int, limit);
+        const auto unlimited = traceOutlines(picture, TraceOptions{});
+        TraceOptions options;
+        options.maxVertices = std::size_t(limit);
+        const auto outlines = traceOutlines(picture, options);
+        QCOMPARE(outlines.size(), unlimited.size());
+        for (std::size_t k = 0; k < outlines.size(); ++k) {
+            const Outline &o = outlines[k];
+            QVERIFY(quorvane::is_simple(o));
+            QVERIFY2(o.size() <= std::size_t(limit), qPrintable(QString::number(o.size())));
+            if (k == 0 && unlimited[k].size() > std::size_t(limit))
+                QVERIFY2(double(o.size()) >= 0.9 * limit, qPrintable(QString::number(o.size())));
+        }
     }
 
     void regionsLargestFirst()

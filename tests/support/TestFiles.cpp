@@ -29,13 +29,14 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-QByteArray encodedPicture(const QImage &picture, const char *format, bool progressive)
+QByteArray encodedPicture(const QImage &picture, const char *format, bool progressive, int quality)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     writer.setProgressiveScanWrite(progressive);
+    writer.setQuality(quality);
     if (!writer.write(picture))
         qFatal("cannot encode a picture as %s", format);
     return bytes;

@@ -10,8 +10,8 @@ class QTemporaryDir;
 // Writes the bytes to a new file in the folder; returns its path.
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
 
-// The picture as Qt's own writer encodes it.
-QByteArray encodedPicture(const QImage &picture, const char *format, bool progressive = false);
+// The picture as Qt's own writer encodes it, at the writer's own quality unless one is given.
+QByteArray encodedPicture(const QImage &picture, const char *format, bool progressive = false, int quality = -1);
 
 // A picture of noise from a seed, every pixel different from its neighbours.
 QImage noisePicture(QSize size, quint32 seed = 7);
