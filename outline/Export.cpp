@@ -136,22 +136,6 @@ std::string xmlText(const std::string &text)
     return out;
 }
 
-std::string jsonText(const std::string &text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        if (static_cast<unsigned char>(c) < 0x20) {
-            const char hex[] = "0123456789abcdef";
-            out += std::string("\\u00") + hex[(c >> 4) & 0xf] + hex[c & 0xf];
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
-}
-
 std::string box2dJson(const Pieces &pieces)
 {
     std::string out = "{\n  \"fixtures\": [";
