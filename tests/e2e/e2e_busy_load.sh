@@ -12,8 +12,13 @@ start_program
 make_bitmap "$WORK/first.bmp" 400 300
 # Long enough to decode that the progress dialog shows: a progressive JPEG of 64 million
 # pixels of noise, which also compresses poorly.
-convert -size 500x500 xc:gray50 -seed 7 +noise Gaussian -write mpr:tile +delete \
-    -size 8000x8000 tile:mpr:tile -interlace Plane -quality 95 "$WORK/large.jpg"
+noise_jpeg() { # path width height
+    convert -size 500x500 xc:gray50 -seed 7 +noise Gaussian -write mpr:tile +delete \
+        -size "$2x$3" tile:mpr:tile -interlace Plane -quality 95 "$1"
+}
+noise_jpeg "$WORK/large.jpg" 8000 8000
+# And one that decodes in a fraction of a second, with no dialog.
+noise_jpeg "$WORK/quick.jpg" 3200 2400
 
 press load
 answer_file_dialog Open "$WORK/first.bmp"
@@ -66,6 +71,18 @@ check "Cancel ends the load" sh -c "! xdotool search --onlyvisible --class quorv
 check "the canvas keeps the first picture" client_size_is "Quorvane Program" "$(device 400)" "$(device 300)"
 move_pointer $((ox + $(device 100))) $((oy + $(device 100)))
 check "the busy cursor is gone" sh -c "[ \"\$(\"$CURSOR_SHAPE\")\" != wait ]"
+
+# A quick load: the input waits in the X server's queue until the load is done. Looked at as
+# closely as the cursor can be read, and known to have come during the load from the busy
+# cursor still showing once the server has taken the click and the key.
+press load
+answer_file_dialog Open "$WORK/quick.jpg"
+for _ in $(seq 1000); do cursor_is wait && break; done
+xdotool click 1 key --clearmodifiers ctrl+z
+cursor_is wait || fail "the quick load was over before the click and the key reached the program"
+grown() { local w h; read -r w h < <(client_size "Quorvane Program"); [ "$w" -gt "$(device 400)" ]; }
+check "the quick load shows its picture" grown
+check "and is over" sh -c "[ \"\$(\"$CURSOR_SHAPE\")\" != wait ]"
 
 press save
 answer_file_dialog "Save As" "$WORK/outline.txt"
