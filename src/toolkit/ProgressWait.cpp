@@ -36,7 +36,8 @@ public:
         }
         if (overrides_.empty())
             return;
-        // Blocked by the dialog, these windows take no pointer events that would set theirs.
+        // Blocked by the dialog, these windows take no pointer events that would set theirs
+        // again.
         for (QWindow *window : QGuiApplication::topLevelWindows()) {
             if (window == dialog.windowHandle())
                 continue;
@@ -109,8 +110,8 @@ void runShowingProgress(QWidget *over, const QString &label, const std::function
         });
         dialog.show();
         {
-            // Once shown: showing it resets the cursors of the windows it blocks. Ended before
-            // it hides, so that the window then under the pointer sets its own again.
+            // Once shown, when the dialog has a window to tell from the others; ended before it
+            // hides, so that no window is without the busy cursor meanwhile.
             const BusyBesideDialog busy(dialog);
             bool finished;
             {
