@@ -2,6 +2,7 @@
 #include "files/PictureLoader.h"
 #include "model/PolygonColVar.h"
 #include "toolkit/PictureBox.h"
+#include "ui/FileOpening.h"
 #include "platform/ScreenFit.h"
 #include "support/Bitmaps.h"
 #include "support/Modal.h"
@@ -94,7 +95,7 @@ Qt::CursorShape shownCursor(const QWidget &window)
 
 // Input as the window system hands it over: queued for the windows, and delivered only once the
 // user-interface thread runs its event loop. Safe to give from another thread.
-enum class Given { CanvasClick, AddVertexClick, TypedVertex };
+enum class Given { CanvasClick, AddVertexClick, TypedVertex, UndoInTheMainWindow };
 
 void giveClick(QWidget &window, QPoint at)
 {
@@ -129,6 +130,9 @@ void give(RunningProgram &program, Given given, QPoint onCanvas)
     case Given::TypedVertex:
         giveKey(tools, Qt::Key_A, Qt::ControlModifier);
         giveKey(tools, Qt::Key_0, Qt::NoModifier, QStringLiteral("0"));
+        break;
+    case Given::UndoInTheMainWindow:
+        giveKey(mainForm, Qt::Key_Z, Qt::ControlModifier);
         break;
     }
 }
@@ -660,6 +664,7 @@ private slots:
             QTest::addRow("canvas click, %s", load) << Given::CanvasClick << withProgress;
             QTest::addRow("Add New Vertex click, %s", load) << Given::AddVertexClick << withProgress;
             QTest::addRow("vertex typed in the tool window, %s", load) << Given::TypedVertex << withProgress;
+            QTest::addRow("Ctrl+Z in the main window, %s", load) << Given::UndoInTheMainWindow << withProgress;
         }
     }
     void inputGivenDuringALoadIsDropped()
@@ -676,6 +681,11 @@ private slots:
         QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
         program.clickCanvasAt({60, 20});
         program.tools().txtVertices->setFocus();
+        // The keys go to the window that has the keyboard; a window's shortcuts take them only
+        // there.
+        QWidget &active = given == Given::UndoInTheMainWindow ? static_cast<QWidget &>(program.main()) : program.tools();
+        active.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&active));
         QCOMPARE(CurrentVertex, int16_t(1));
         QCOMPARE(program.tools().txtVertices->text(), QStringLiteral("1"));
         const std::vector<Vertex> vertices = Vertices;
@@ -690,7 +700,11 @@ private slots:
         });
         ModalAnswer answer(QProgressDialog::staticMetaObject, [](QWidget *) { readGate.open(); });
         readGate.close(QFile::encodeName(path));
-        {
+        if (given == Given::UndoInTheMainWindow) {
+            // As a picture dropped on the main window opens: the offscreen platform activates
+            // no window again once a file dialog has closed.
+            OpenPicture(program.main(), path, &program.main());
+        } else {
             // Not a click on Load Image, which would take the keyboard's focus from the box.
             ModalAnswer dialog = answerFileDialog(path);
             program.tools().cmdLoad->click();
@@ -714,6 +728,8 @@ private slots:
         }
 
         // The windows take input again.
+        active.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&active));
         give(program, given, {80, 60});
         switch (given) {
         case Given::CanvasClick:
@@ -724,6 +740,9 @@ private slots:
             break;
         case Given::TypedVertex:
             QTRY_COMPARE(CurrentVertex, int16_t(0));
+            break;
+        case Given::UndoInTheMainWindow:
+            QTRY_COMPARE(Vertices[1].X, int16_t(0));
             break;
         }
 #endif
