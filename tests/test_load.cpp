@@ -674,6 +674,11 @@ private slots:
 #else
         QFETCH(Given, given);
         QFETCH(bool, withProgress);
+        if (given == Given::UndoInTheMainWindow && !programActivatesWindows())
+            QSKIP("the main window's shortcuts take keys only while it is active, which the compositor decides");
+        // Made here first: the input given from the loading thread takes Qt's default devices.
+        QVERIFY(QInputDevice::primaryKeyboard());
+        QVERIFY(QPointingDevice::primaryPointingDevice());
         QTemporaryDir dir;
         RunningProgram program;
         QVERIFY(!load(program, writeFile(dir, QStringLiteral("old.bmp"), bitmapFile(BitmapKind::Rgb24, {200, 150}))).seen);
@@ -684,8 +689,10 @@ private slots:
         // The keys go to the window that has the keyboard; a window's shortcuts take them only
         // there.
         QWidget &active = given == Given::UndoInTheMainWindow ? static_cast<QWidget &>(program.main()) : program.tools();
-        active.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&active));
+        if (programActivatesWindows()) {
+            active.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&active));
+        }
         QCOMPARE(CurrentVertex, int16_t(1));
         QCOMPARE(program.tools().txtVertices->text(), QStringLiteral("1"));
         const std::vector<Vertex> vertices = Vertices;
@@ -728,8 +735,10 @@ private slots:
         }
 
         // The windows take input again.
-        active.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&active));
+        if (programActivatesWindows()) {
+            active.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&active));
+        }
         give(program, given, {80, 60});
         switch (given) {
         case Given::CanvasClick:
