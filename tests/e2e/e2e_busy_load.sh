@@ -31,6 +31,7 @@ check "vertex 0 is placed" canvas_shows 40 30 ff0000
 pause_program() { kill -STOP "$PROGRAM"; }
 resume_program() { kill -CONT "$PROGRAM"; }
 cursor_is() { [ "$(cursor_shape)" = "$1" ]; }
+not_busy() { ! cursor_is wait; }
 progress_dialog() { # the program's third window, the progress dialog's
     local id
     for id in $(xdotool search --onlyvisible --class quorvane 2>/dev/null); do
@@ -47,7 +48,7 @@ check "the busy cursor shows as the load starts" cursor_is wait
 pause_program
 xdotool click 1
 xdotool key --clearmodifiers ctrl+z
-check "the click and the key reached the program during the load" cursor_is wait
+check "the click and the key came while the busy cursor showed" cursor_is wait
 resume_program
 
 check "the progress dialog shows" progress_dialog
@@ -70,7 +71,7 @@ xdotool click 1
 check "Cancel ends the load" sh -c "! xdotool search --onlyvisible --class quorvane | grep -qx $dialog"
 check "the canvas keeps the first picture" client_size_is "Quorvane Program" "$(device 400)" "$(device 300)"
 move_pointer $((ox + $(device 100))) $((oy + $(device 100)))
-check "the busy cursor is gone" sh -c "[ \"\$(\"$CURSOR_SHAPE\")\" != wait ]"
+check "the busy cursor is gone" not_busy
 
 # A quick load: the input waits in the X server's queue until the load is done. Looked at as
 # closely as the cursor can be read, and known to have come during the load from the busy
@@ -82,7 +83,7 @@ xdotool click 1 key --clearmodifiers ctrl+z
 cursor_is wait || fail "the quick load was over before the click and the key reached the program"
 grown() { local w h; read -r w h < <(client_size "Quorvane Program"); [ "$w" -gt "$(device 400)" ]; }
 check "the quick load shows its picture" grown
-check "and is over" sh -c "[ \"\$(\"$CURSOR_SHAPE\")\" != wait ]"
+check "and is over" not_busy
 
 press save
 answer_file_dialog "Save As" "$WORK/outline.txt"
