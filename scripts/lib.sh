@@ -34,6 +34,8 @@ QUORVANE_TEST_PACKAGES=(
     # the end-to-end tests: an X server, two window managers that frame, stack and focus
     # differently, and tools that work them from outside
     xvfb xauth openbox fluxbox xdotool x11-utils wmctrl xclip imagemagick
+    # reading the pointer's shape from the X server (tests/e2e/tools/cursor_shape.cpp)
+    libxfixes-dev
     # changing the screens under a running program: Qt's offscreen platform configuration,
     # reached through Qt's private platform headers
     qt6-base-private-dev

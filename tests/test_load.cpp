@@ -2,6 +2,7 @@
 #include "files/PictureLoader.h"
 #include "model/PolygonColVar.h"
 #include "toolkit/PictureBox.h"
+#include "ui/FileOpening.h"
 #include "platform/ScreenFit.h"
 #include "support/Bitmaps.h"
 #include "support/Modal.h"
@@ -27,8 +28,12 @@
 #include <QElapsedTimer>
 #include <QProgressDialog>
 
+#include <qpa/qwindowsysteminterface.h>
+
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <utility>
 
 // Named pipes and standing in for read() are POSIX matters.
 #ifdef Q_OS_UNIX
@@ -81,7 +86,60 @@ Look look(RunningProgram &program)
             program.main().frameGeometry().size(), Vertices, CurrentVertex};
 }
 
+// The cursor Qt shows over a window: the application's override, or else the window's own.
+Qt::CursorShape shownCursor(const QWidget &window)
+{
+    const QCursor *override = QGuiApplication::overrideCursor();
+    return override ? override->shape() : window.windowHandle()->cursor().shape();
+}
+
+// Input as the window system hands it over: queued for the windows, and delivered only once the
+// user-interface thread runs its event loop. Safe to give from another thread.
+enum class Given { CanvasClick, AddVertexClick, TypedVertex, UndoInTheMainWindow };
+
+void giveClick(QWidget &window, QPoint at)
+{
+    QWindow *handle = window.windowHandle();
+    const QPointF global = window.mapToGlobal(QPointF(at));
+    using Queued = QWindowSystemInterface::AsynchronousDelivery;
+    QWindowSystemInterface::handleMouseEvent<Queued>(handle, at, global, Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
+    QWindowSystemInterface::handleMouseEvent<Queued>(handle, at, global, Qt::LeftButton, Qt::LeftButton,
+                                                     QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<Queued>(handle, at, global, Qt::NoButton, Qt::LeftButton,
+                                                     QEvent::MouseButtonRelease);
+}
+
+void giveKey(QWidget &window, int key, Qt::KeyboardModifiers modifiers, const QString &text = {})
+{
+    using Queued = QWindowSystemInterface::AsynchronousDelivery;
+    QWindowSystemInterface::handleKeyEvent<Queued>(window.windowHandle(), QEvent::KeyPress, key, modifiers, text);
+    QWindowSystemInterface::handleKeyEvent<Queued>(window.windowHandle(), QEvent::KeyRelease, key, modifiers, text);
+}
+
+void give(RunningProgram &program, Given given, QPoint onCanvas)
+{
+    frmMain &mainForm = program.main();
+    frmTools &tools = program.tools();
+    switch (given) {
+    case Given::CanvasClick:
+        giveClick(mainForm, mainForm.picMain->mapTo(&mainForm, onCanvas));
+        break;
+    case Given::AddVertexClick:
+        giveClick(tools, tools.cmdAddVertex->mapTo(&tools, tools.cmdAddVertex->rect().center()));
+        break;
+    case Given::TypedVertex:
+        giveKey(tools, Qt::Key_A, Qt::ControlModifier);
+        giveKey(tools, Qt::Key_0, Qt::NoModifier, QStringLiteral("0"));
+        break;
+    case Given::UndoInTheMainWindow:
+        giveKey(mainForm, Qt::Key_Z, Qt::ControlModifier);
+        break;
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Given)
 
 #ifdef Q_OS_UNIX
 // While armed with a file's path, each read() of that file notes the cursor the program shows.
@@ -110,18 +168,35 @@ struct ReadGate {
         }
         opened.notify_all();
     }
+    // Runs once, on the loading thread, at the first read that the closed gate holds.
+    void onHold(std::function<void()> hook)
+    {
+        const std::lock_guard lock(mutex);
+        holding = std::move(hook);
+    }
     void waitIfClosed(int fd)
     {
+        std::function<void()> hook;
+        {
+            const std::lock_guard lock(mutex);
+            if (path.isEmpty())
+                return;
+            char link[64];
+            char target[4096];
+            std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+            const ssize_t length = ::readlink(link, target, sizeof target - 1);
+            if (length <= 0 || QByteArray(target, length) != path)
+                return;
+            hook = std::exchange(holding, {});
+        }
+        if (hook)
+            hook();
         std::unique_lock lock(mutex);
-        if (path.isEmpty())
-            return;
-        char link[64];
-        char target[4096];
-        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-        const ssize_t length = ::readlink(link, target, sizeof target - 1);
-        if (length > 0 && QByteArray(target, length) == path)
-            opened.wait(lock, [this] { return path.isEmpty(); });
+        opened.wait(lock, [this] { return path.isEmpty(); });
     }
+
+private:
+    std::function<void()> holding;
 } readGate;
 
 extern "C" ssize_t read(int fd, void *data, size_t size)
@@ -542,6 +617,144 @@ private slots:
         QTest::qWait(100);
         QVERIFY(!answer.answered());
         QCOMPARE(program.main().picMain->size(), QSize(64, 48));
+    }
+
+    // The busy cursor stays over both windows while the progress dialog shows; the dialog
+    // itself keeps the usual pointer for its Cancel.
+    void theBusyCursorStaysOverBothWindowsUnderTheDialog()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("holds the load back from a stand-in for the C library's read(), which Windows' Qt does not call");
+#else
+        QTemporaryDir dir;
+        RunningProgram program;
+        const QString path = writeFile(dir, QStringLiteral("slow.bmp"), bitmapFile(BitmapKind::Rgb24, {300, 200}));
+        Qt::CursorShape overMain = Qt::BlankCursor;
+        Qt::CursorShape overTools = Qt::BlankCursor;
+        Qt::CursorShape overDialog = Qt::BlankCursor;
+        ModalAnswer answer(QProgressDialog::staticMetaObject, [&](QWidget *dialog) {
+            overMain = shownCursor(program.main());
+            overTools = shownCursor(program.tools());
+            overDialog = shownCursor(*dialog);
+            readGate.open();
+        });
+        readGate.close(QFile::encodeName(path));
+        const SeenMessage seen = load(program, path);
+        readGate.open();
+
+        QVERIFY(answer.answered());
+        QVERIFY(!seen.seen);
+        QCOMPARE(overMain, Qt::WaitCursor);
+        QCOMPARE(overTools, Qt::WaitCursor);
+        QCOMPARE(overDialog, Qt::ArrowCursor);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(shownCursor(program.main()), Qt::ArrowCursor);
+        QCOMPARE(program.main().picMain->size(), QSize(300, 200));
+#endif
+    }
+
+    // Input given to either window while a picture loads was meant for the old picture: it is
+    // dropped, not replayed once the new one shows; input given after the load is taken.
+    void inputGivenDuringALoadIsDropped_data()
+    {
+        QTest::addColumn<Given>("given");
+        QTest::addColumn<bool>("withProgress");
+        for (const bool withProgress : {false, true}) {
+            const char *const load = withProgress ? "a load with its progress dialog" : "a quick load";
+            QTest::addRow("canvas click, %s", load) << Given::CanvasClick << withProgress;
+            QTest::addRow("Add New Vertex click, %s", load) << Given::AddVertexClick << withProgress;
+            QTest::addRow("vertex typed in the tool window, %s", load) << Given::TypedVertex << withProgress;
+            QTest::addRow("Ctrl+Z in the main window, %s", load) << Given::UndoInTheMainWindow << withProgress;
+        }
+    }
+    void inputGivenDuringALoadIsDropped()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("holds the load back from a stand-in for the C library's read(), which Windows' Qt does not call");
+#else
+        QFETCH(Given, given);
+        QFETCH(bool, withProgress);
+        if (given == Given::UndoInTheMainWindow && !programActivatesWindows())
+            QSKIP("the main window's shortcuts take keys only while it is active, which the compositor decides");
+        // Made here first: the input given from the loading thread takes Qt's default devices.
+        QVERIFY(QInputDevice::primaryKeyboard());
+        QVERIFY(QPointingDevice::primaryPointingDevice());
+        QTemporaryDir dir;
+        RunningProgram program;
+        QVERIFY(!load(program, writeFile(dir, QStringLiteral("old.bmp"), bitmapFile(BitmapKind::Rgb24, {200, 150}))).seen);
+        program.clickCanvasAt({30, 40});
+        QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
+        program.clickCanvasAt({60, 20});
+        program.tools().txtVertices->setFocus();
+        // The keys go to the window that has the keyboard; a window's shortcuts take them only
+        // there.
+        QWidget &active = given == Given::UndoInTheMainWindow ? static_cast<QWidget &>(program.main()) : program.tools();
+        if (programActivatesWindows()) {
+            active.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&active));
+        }
+        QCOMPARE(CurrentVertex, int16_t(1));
+        QCOMPARE(program.tools().txtVertices->text(), QStringLiteral("1"));
+        const std::vector<Vertex> vertices = Vertices;
+        const QString path = writeFile(dir, QStringLiteral("new.bmp"), bitmapFile(BitmapKind::Rgb24, {300, 200}));
+
+        // Given while the load is held at its first read, from the loading thread: the windows'
+        // thread is waiting for the load and takes nothing until it is done.
+        readGate.onHold([&] {
+            give(program, given, {70, 50});
+            if (!withProgress)
+                readGate.open();
+        });
+        ModalAnswer answer(QProgressDialog::staticMetaObject, [](QWidget *) { readGate.open(); });
+        readGate.close(QFile::encodeName(path));
+        if (given == Given::UndoInTheMainWindow) {
+            // As a picture dropped on the main window opens: the offscreen platform activates
+            // no window again once a file dialog has closed.
+            OpenPicture(program.main(), path, &program.main());
+        } else {
+            // Not a click on Load Image, which would take the keyboard's focus from the box.
+            ModalAnswer dialog = answerFileDialog(path);
+            program.tools().cmdLoad->click();
+            QVERIFY(dialog.answered());
+        }
+        readGate.open();
+        QCOMPARE(program.main().picMain->size(), QSize(300, 200));
+        if (withProgress)
+            QVERIFY(answer.answered());
+        // Whatever input is still queued for the windows now reaches them.
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(LastVertex, int16_t(1));
+        QCOMPARE(CurrentVertex, int16_t(1));
+        QCOMPARE(program.tools().txtVertices->text(), QStringLiteral("1"));
+        QCOMPARE(Vertices.size(), vertices.size());
+        for (size_t i = 0; i < vertices.size(); ++i) {
+            QCOMPARE(Vertices[i].X, vertices[i].X);
+            QCOMPARE(Vertices[i].Y, vertices[i].Y);
+        }
+
+        // The windows take input again.
+        if (programActivatesWindows()) {
+            active.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&active));
+        }
+        give(program, given, {80, 60});
+        switch (given) {
+        case Given::CanvasClick:
+            QTRY_COMPARE(Vertices[1].X, int16_t(80));
+            break;
+        case Given::AddVertexClick:
+            QTRY_COMPARE(LastVertex, int16_t(2));
+            break;
+        case Given::TypedVertex:
+            QTRY_COMPARE(CurrentVertex, int16_t(0));
+            break;
+        case Given::UndoInTheMainWindow:
+            QTRY_COMPARE(Vertices[1].X, int16_t(0));
+            break;
+        }
+#endif
     }
 
     void showsTransparentPartsOverTheBackground()

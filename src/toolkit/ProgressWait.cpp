@@ -8,16 +8,58 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QWindow>
 
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr auto QuietWait = std::chrono::milliseconds(500);
+
+// While it lives, the caller's busy cursor shows over the windows the dialog blocks, and the
+// dialog's own Cancel takes the usual pointer. Qt puts an override cursor on every window
+// alike, the dialog's too: it is lifted, and set on each of the other windows instead.
+class BusyBesideDialog
+{
+public:
+    explicit BusyBesideDialog(const QWidget &dialog)
+    {
+        while (const QCursor *cursor = QGuiApplication::overrideCursor()) {
+            overrides_.push_back(*cursor);
+            QGuiApplication::restoreOverrideCursor();
+        }
+        if (overrides_.empty())
+            return;
+        // Blocked by the dialog, these windows take no pointer events that would set theirs
+        // again.
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window == dialog.windowHandle())
+                continue;
+            windows_.emplace_back(window, window->cursor());
+            window->setCursor(overrides_.front());
+        }
+    }
+    ~BusyBesideDialog()
+    {
+        for (const auto &[window, cursor] : windows_)
+            if (window)
+                window->setCursor(cursor);
+        for (auto cursor = overrides_.rbegin(); cursor != overrides_.rend(); ++cursor)
+            QGuiApplication::setOverrideCursor(*cursor);
+    }
+    BusyBesideDialog(const BusyBesideDialog &) = delete;
+    BusyBesideDialog &operator=(const BusyBesideDialog &) = delete;
+
+private:
+    std::vector<QCursor> overrides_;
+    std::vector<std::pair<QPointer<QWindow>, QCursor>> windows_;
+};
 
 } // namespace
 
@@ -66,18 +108,20 @@ void runShowingProgress(QWidget *over, const QString &label, const std::function
             worker.request_stop();
             waiting.quit();
         });
-        // The dialog's own button takes the pointer, not the busy cursor over the windows.
-        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
         dialog.show();
-        bool finished;
         {
-            const std::lock_guard lock(mutex);
-            finished = done;
+            // Once shown, when the dialog has a window to tell from the others; ended before it
+            // hides, so that no window is without the busy cursor meanwhile.
+            const BusyBesideDialog busy(dialog);
+            bool finished;
+            {
+                const std::lock_guard lock(mutex);
+                finished = done;
+            }
+            if (!finished)
+                waiting.exec();
         }
-        if (!finished)
-            waiting.exec();
         dialog.hide();
-        QGuiApplication::restoreOverrideCursor();
         loop = nullptr;
     }
     // The work polls its stop token between rows and blocks of the file: it ends soon.

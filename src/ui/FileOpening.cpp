@@ -15,16 +15,15 @@
 
 void showPictureFile(frmMain &mainForm, const QString &path)
 {
-    {
-        const BusyCursor busy; // a large picture takes seconds
-        QImage picture = loadingFile(path, [&] {
-            PictureFile file(path);
-            // Decoding that takes longer than half a second can be watched and cancelled.
-            const auto decode = [&file](const std::stop_token &stop) { return file.decode(stop); };
-            return waitShowingProgress(&mainForm, QStringLiteral("Loading the picture..."), decode);
-        });
-        mainForm.picMain->SetPicture(std::move(picture));
-    }
+    // A large picture takes seconds; a click or a key given meanwhile was meant for the old one.
+    const BusyCursor busy;
+    QImage picture = loadingFile(path, [&] {
+        PictureFile file(path);
+        // Decoding that takes longer than half a second can be watched and cancelled.
+        const auto decode = [&file](const std::stop_token &stop) { return file.decode(stop); };
+        return waitShowingProgress(&mainForm, QStringLiteral("Loading the picture..."), decode);
+    });
+    mainForm.picMain->SetPicture(std::move(picture));
     // The client area, not the outer size, is fitted: window frames are larger than the
     // 100 x 200 twips an outer size would leave them. Width first, then height.
     const QSize client = mainForm.clientSizeShowingCanvas();

@@ -269,6 +269,17 @@ windows_settled() {
     on_screen "Quorvane Program" && on_screen ToolBar && stacked_above ToolBar "Quorvane Program"
 }
 
+# The program's cursors from a theme of still images that name themselves, so that
+# cursor_shape can tell them (the desktop theme's busy cursor is animated, and its frames carry
+# no name). Before start_program.
+use_named_cursors() {
+    "${CURSOR_SHAPE:?path of the cursor_shape tool}" "$HARNESS/cursors" || fail "could not write the cursor theme"
+    export XCURSOR_PATH="$HARNESS/cursors" XCURSOR_THEME=e2e
+}
+
+# The name of the cursor the X server shows now: left_ptr for the arrow, wait for the busy one.
+cursor_shape() { "${CURSOR_SHAPE:?path of the cursor_shape tool}"; }
+
 program_running() { kill -0 "$PROGRAM" 2>/dev/null; }
 
 # Waits for the program to end and returns its exit status.
