@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -90,11 +91,17 @@ void Form::closeEvent(QCloseEvent *event)
 {
     event->accept();
     const QWidgetList windows = QApplication::topLevelWidgets();
-    const bool anotherIsOpen = std::any_of(windows.begin(), windows.end(), [this](QWidget *w) {
+    const auto other = std::find_if(windows.begin(), windows.end(), [this](QWidget *w) {
         return w != this && qobject_cast<Form *>(w) && w->isVisible();
     });
-    if (!anotherIsOpen)
+    if (other == windows.end()) {
         EndProgram();
+        return;
+    }
+    // The window left open gets the keyboard, once this one is gone: window managers pass the
+    // focus on to ordinary windows only (openbox skips a tool window), so the ToolBar would be
+    // left with no key reaching it.
+    QTimer::singleShot(0, *other, [window = *other] { window->activateWindow(); });
 }
 
 void Form::EndProgram()

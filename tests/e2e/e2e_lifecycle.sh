@@ -51,6 +51,12 @@ click_canvas 40 50
 close_window "Quorvane Program"
 check "the program goes on with the tool window" program_running
 check "the tool window is still shown" window_shown ToolBar
+# Window managers pass the focus on to ordinary windows only.
+check "the tool window gets the keyboard" focused ToolBar
+xdotool key --clearmodifiers ctrl+s
+check "keys reach it: Ctrl+S opens the save dialog" window_shown "Save As"
+answer_file_dialog "Save As" ""
+check "Esc in the dialog gives the keyboard back to the tool window" focused ToolBar
 press add
 type_vertex 0
 press save
