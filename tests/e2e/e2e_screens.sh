@@ -132,6 +132,9 @@ echo "-- back to a small picture"
 load "$WORK/400.bmp" "$(device 400)" "$(device 300)"
 
 echo "-- the tool window minimized"
+# From the main window: the ToolBar minimized while it has the focus would pass it to the main
+# window, and come back with that at once.
+focus_window "$(window_id "$MAIN")"
 xdotool windowminimize "$(window_id ToolBar)"
 check "the tool window is minimized" window_gone ToolBar
 # The user leaves for the task bar and comes back to the main window.
