@@ -2,9 +2,12 @@
 #include "platform/WindowStacking.h"
 
 #include "platform/DesktopHints.h"
+#include "platform/ScreenFit.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -94,4 +97,16 @@ private:
 void keepAbove(QWidget *toolWindow, QWidget *window)
 {
     new RaiseWithWindow(toolWindow, window);
+}
+
+void moveBesideWhenGrownUnder(QWidget *toolWindow, QWidget *window, const QRect &frameBefore)
+{
+    if (!toolWindow->isVisible() || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    const QRect tool = toolWindow->frameGeometry();
+    const QRect grown = window->frameGeometry();
+    if (!QRegion(grown).subtracted(frameBefore).intersects(tool))
+        return;
+    if (const std::optional<QRect> beside = frameBeside(tool, grown, availableArea(toolWindow)))
+        toolWindow->setGeometry(toolWindow->geometry().translated(beside->topLeft() - tool.topLeft()));
 }
