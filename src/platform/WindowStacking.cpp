@@ -92,7 +92,41 @@ private:
     bool pending_ = false;
 };
 
+class FocusableWhenExposed : public QObject
+{
+public:
+    explicit FocusableWhenExposed(QWidget *window) : QObject(window), window_(window)
+    {
+        window->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            // The widget's flags, without making a new native window, and the native window's.
+            window_->overrideWindowFlags(window_->windowFlags() & ~Qt::WindowDoesNotAcceptFocus);
+            window_->windowHandle()->setFlags(window_->windowFlags());
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *window_;
+};
+
 } // namespace
+
+void showWithoutTakingFocus(QWidget *window)
+{
+    window->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->show();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    new FocusableWhenExposed(window);
+}
 
 void keepAbove(QWidget *toolWindow, QWidget *window)
 {

@@ -18,3 +18,10 @@ void keepAbove(QWidget *toolWindow, QWidget *window);
 // that was over the window before, where the user put it, stays there, and so does one with
 // no room beside the window. (Wayland leaves the places to the compositor.)
 void moveBesideWhenGrownUnder(QWidget *toolWindow, QWidget *window, const QRect &frameBefore);
+
+// Shows a window that leaves the keyboard to the window shown after it: window managers that
+// give the focus to each new window (fluxbox) would give it to this one too, and with the
+// program busy the keys would reach it for a moment after the other window is up. It takes the
+// focus again, from a click or a key, once it is on the screen: window managers decide whether
+// to focus a new window as they map it.
+void showWithoutTakingFocus(QWidget *window);

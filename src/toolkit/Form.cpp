@@ -62,7 +62,8 @@ void Form::setVisible(bool visible)
     sizeInDevicePixels(this);
     if (toolWindow)
         detachFromOtherWindows(this);
-    activateWindow();
+    if (!testAttribute(Qt::WA_ShowWithoutActivating))
+        activateWindow();
 }
 
 void Form::setClientWidth(int pixels)
