@@ -97,17 +97,21 @@ class FocusableWhenExposed : public QObject
 public:
     explicit FocusableWhenExposed(QWidget *window) : QObject(window), window_(window)
     {
+        window->installEventFilter(this);
         window->windowHandle()->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+        // Closed before it was ever on the screen, it is shown again only to take the focus.
+        const bool hidden = watched == window_ && event->type() == QEvent::Hide;
+        if (hidden || (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed())) {
             // The widget's flags, without making a new native window, and the native window's.
             window_->overrideWindowFlags(window_->windowFlags() & ~Qt::WindowDoesNotAcceptFocus);
             window_->windowHandle()->setFlags(window_->windowFlags());
-            watched->removeEventFilter(this);
+            window_->removeEventFilter(this);
+            window_->windowHandle()->removeEventFilter(this);
             deleteLater();
         }
         return false;
@@ -122,9 +126,7 @@ private:
 void showWithoutTakingFocus(QWidget *window)
 {
     window->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-    window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->show();
-    window->setAttribute(Qt::WA_ShowWithoutActivating, false);
     new FocusableWhenExposed(window);
 }
 

@@ -62,7 +62,7 @@ void Form::setVisible(bool visible)
     sizeInDevicePixels(this);
     if (toolWindow)
         detachFromOtherWindows(this);
-    if (!testAttribute(Qt::WA_ShowWithoutActivating))
+    if (!(windowFlags() & Qt::WindowDoesNotAcceptFocus))
         activateWindow();
 }
 
@@ -99,10 +99,14 @@ void Form::closeEvent(QCloseEvent *event)
         EndProgram();
         return;
     }
-    // The window left open gets the keyboard, once this one is gone: window managers pass the
-    // focus on to ordinary windows only (openbox skips a tool window), so the ToolBar would be
-    // left with no key reaching it.
-    QTimer::singleShot(0, *other, [window = *other] { window->activateWindow(); });
+    // The window left open gets the keyboard once this one is gone, unless a window already
+    // took it meanwhile: window managers pass the focus on to ordinary windows only (openbox
+    // skips a tool window), so the ToolBar would be left with no key reaching it.
+    QTimer::singleShot(0, *other, [window = *other, closed = this] {
+        const QWidget *active = QApplication::activeWindow();
+        if (!active || active == closed || !active->isVisible())
+            window->activateWindow();
+    });
 }
 
 void Form::EndProgram()

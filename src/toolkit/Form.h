@@ -21,7 +21,7 @@ public:
     ~Form() override;
 
     // Showing the window, by show() or any other of Qt's ways, runs Form_Load first the first
-    // time, and makes it the active window (unless Qt::WA_ShowWithoutActivating is set),
+    // time, and makes it the active window (unless it takes no focus, Qt::WindowDoesNotAcceptFocus),
     // modeless and on the screen. A tool window is kept off the task bar
     // and independent of the other windows.
     void setVisible(bool visible) override;
