@@ -125,7 +125,11 @@ private:
 
 void showWithoutTakingFocus(QWidget *window)
 {
-    window->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    // Not setWindowFlag(), which takes the window's laid-out place for one that includes the
+    // frame.
+    window->overrideWindowFlags(window->windowFlags() | Qt::WindowDoesNotAcceptFocus);
+    if (QWindow *handle = window->windowHandle())
+        handle->setFlags(window->windowFlags());
     window->show();
     new FocusableWhenExposed(window);
 }
