@@ -104,7 +104,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // Closed before it was ever on the screen, it is shown again only to take the focus.
+        // One closed before it was ever on the screen takes the focus when it is shown again.
         const bool hidden = watched == window_ && event->type() == QEvent::Hide;
         if (hidden || (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed())) {
             // The widget's flags, without making a new native window, and the native window's.

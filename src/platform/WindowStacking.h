@@ -15,8 +15,8 @@ void keepAbove(QWidget *toolWindow, QWidget *window);
 // Moves the tool window beside the window's frame, where the screen has room for it, when the
 // window has grown under it from the frame it had (a load fits the window to a larger
 // picture): kept above the window, it would cover the window's title buttons. A tool window
-// that was over the window before, where the user put it, stays there, and so does one with
-// no room beside the window. (Wayland leaves the places to the compositor.)
+// that the growth does not reach (one the user put over the picture) stays where it is, and so
+// does one with no room beside the window. (Wayland leaves the places to the compositor.)
 void moveBesideWhenGrownUnder(QWidget *toolWindow, QWidget *window, const QRect &frameBefore);
 
 // Shows a window that leaves the keyboard to the window shown after it: window managers that
