@@ -34,6 +34,31 @@ class ScreenFitTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The ToolBar's frame beside the main window's, on a screen of 1024 x 768: right of it where
+    // there is room, else left of it, else nowhere; its top kept, within the screen.
+    void aFrameGoesBesideAnother_data()
+    {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("other");
+        QTest::addColumn<std::optional<QRect>>("placed");
+        const QRect toolBar(474, 0, 229, 115);
+        QTest::newRow("room on the right") << toolBar << QRect(3, 3, 602, 325) << std::optional(QRect(605, 0, 229, 115));
+        QTest::newRow("the right edge just met") << toolBar << QRect(3, 3, 792, 325) << std::optional(QRect(795, 0, 229, 115));
+        QTest::newRow("a pixel too wide for the right") << toolBar << QRect(3, 3, 793, 325) << std::optional<QRect>();
+        QTest::newRow("room on the left only") << toolBar << QRect(300, 3, 700, 325) << std::optional(QRect(71, 0, 229, 115));
+        QTest::newRow("room on neither side") << toolBar << QRect(100, 3, 800, 325) << std::optional<QRect>();
+        QTest::newRow("below the bottom, moved up") << QRect(474, 700, 229, 115) << QRect(3, 3, 602, 325)
+                                                    << std::optional(QRect(605, 653, 229, 115));
+    }
+
+    void aFrameGoesBesideAnother()
+    {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, other);
+        QFETCH(std::optional<QRect>, placed);
+        QCOMPARE(frameBeside(frame, other, QRect(0, 0, 1024, 768)), placed);
+    }
+
     // Thin, wide and square pictures, and ones just larger than the screen in one direction:
     // the client area shows the whole picture where it fits, and a bar only where it does not.
     void theClientAreaFitsThePictureExactly_data()

@@ -137,10 +137,3 @@ void sizeInDevicePixels(QWidget *window)
     }
     free(reply);
 }
-
-bool windowManagerRuns()
-{
-    xcb_connection_t *connection = x11Connection();
-    return !connection
-           || redirectedByWindowManager(connection, xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root);
-}

@@ -24,7 +24,3 @@ void raiseAbove(QWidget *window, QWidget *sibling);
 // Call after each show, move and resize that the program asks for: Qt asks for the steps again
 // with each.
 void sizeInDevicePixels(QWidget *window);
-
-// Whether a window manager runs, which then gives the focus and stacks the windows. (Always
-// so on Windows, macOS and Wayland.)
-bool windowManagerRuns();

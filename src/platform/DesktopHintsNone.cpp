@@ -19,8 +19,3 @@ void raiseAbove(QWidget *, QWidget *)
 void sizeInDevicePixels(QWidget *)
 {
 }
-
-bool windowManagerRuns()
-{
-    return true;
-}

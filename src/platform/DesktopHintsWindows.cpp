@@ -58,8 +58,3 @@ void raiseAbove(QWidget *window, QWidget *sibling)
 void sizeInDevicePixels(QWidget *)
 {
 }
-
-bool windowManagerRuns()
-{
-    return true;
-}

@@ -162,6 +162,18 @@ QRect clientPlacedWithin(QRect client, QMargins frame, QRect available)
                              within(outer.top(), outer.height(), available.top(), available.height()));
 }
 
+std::optional<QRect> frameBeside(QRect frame, QRect other, QRect available)
+{
+    const int top = std::clamp(frame.top(), available.top(),
+                               std::max(available.top(), available.bottom() + 1 - frame.height()));
+    for (const int left : {other.right() + 1, other.left() - frame.width()}) {
+        const QRect placed(QPoint(left, top), frame.size());
+        if (available.contains(placed))
+            return placed;
+    }
+    return std::nullopt;
+}
+
 void keepOnScreen(QWidget *window)
 {
     auto *fitter = static_cast<FitWhenFramed *>(

@@ -6,6 +6,7 @@
 #include <QSize>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -23,6 +24,11 @@ QSize largestClientSize(const QWidget *window);
 // Where a client area goes so that, with its frame, it lies inside the available area: made
 // smaller where it is larger, then moved no further than it takes.
 QRect clientPlacedWithin(QRect client, QMargins frame, QRect available);
+
+// Where a window's frame goes beside another one's, directly right of it or else directly
+// left of it, at its own height as far as the available area allows; none where neither side
+// leaves room for it.
+std::optional<QRect> frameBeside(QRect frame, QRect other, QRect available);
 
 // Keeps a top-level window, frame included, inside the available area of its screen: makes
 // it smaller where it is larger, then moves it no further than it takes. It does so now and,

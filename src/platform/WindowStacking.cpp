@@ -2,9 +2,12 @@
 #include "platform/WindowStacking.h"
 
 #include "platform/DesktopHints.h"
+#include "platform/ScreenFit.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -89,9 +92,61 @@ private:
     bool pending_ = false;
 };
 
+class FocusableWhenExposed : public QObject
+{
+public:
+    explicit FocusableWhenExposed(QWidget *window) : QObject(window), window_(window)
+    {
+        window->installEventFilter(this);
+        window->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // One closed before it was ever on the screen takes the focus when it is shown again.
+        const bool hidden = watched == window_ && event->type() == QEvent::Hide;
+        if (hidden || (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed())) {
+            // The widget's flags, without making a new native window, and the native window's.
+            window_->overrideWindowFlags(window_->windowFlags() & ~Qt::WindowDoesNotAcceptFocus);
+            window_->windowHandle()->setFlags(window_->windowFlags());
+            window_->removeEventFilter(this);
+            window_->windowHandle()->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *window_;
+};
+
 } // namespace
+
+void showWithoutTakingFocus(QWidget *window)
+{
+    // Not setWindowFlag(), which takes the window's laid-out place for one that includes the
+    // frame.
+    window->overrideWindowFlags(window->windowFlags() | Qt::WindowDoesNotAcceptFocus);
+    if (QWindow *handle = window->windowHandle())
+        handle->setFlags(window->windowFlags());
+    window->show();
+    new FocusableWhenExposed(window);
+}
 
 void keepAbove(QWidget *toolWindow, QWidget *window)
 {
     new RaiseWithWindow(toolWindow, window);
+}
+
+void moveBesideWhenGrownUnder(QWidget *toolWindow, QWidget *window, const QRect &frameBefore)
+{
+    if (!toolWindow->isVisible() || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    const QRect tool = toolWindow->frameGeometry();
+    const QRect grown = window->frameGeometry();
+    if (!QRegion(grown).subtracted(frameBefore).intersects(tool))
+        return;
+    if (const std::optional<QRect> beside = frameBeside(tool, grown, availableArea(toolWindow)))
+        toolWindow->setGeometry(toolWindow->geometry().translated(beside->topLeft() - tool.topLeft()));
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "toolkit/CommonDialog.h"
 
-#include "platform/DesktopHints.h"
 #include "platform/ScreenFit.h"
 #include "platform/ToolkitError.h"
 #include "toolkit/SettledHiding.h"
@@ -116,10 +115,10 @@ void CommonDialog::show(bool save)
 
     const QPointer<QWidget> active = QApplication::activeWindow();
     const int answer = dialog.exec();
-    // Without a window manager nothing gives the keyboard back when the dialog goes: it
-    // returns to the window the dialog was opened from. (A window manager gives it to the
-    // dialog's owner.)
-    if (active && active->isVisible() && !windowManagerRuns())
+    // The keyboard goes back to the window the dialog was opened from: a window manager would
+    // give it to the dialog's owner, the main window, even for a dialog opened from the
+    // ToolBar, and without one nothing gives it back at all.
+    if (active && active->isVisible())
         active->activateWindow();
     if (answer != QDialog::Accepted || dialog.chosen().isEmpty()) {
         if (CancelError)

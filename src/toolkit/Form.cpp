@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -61,7 +62,8 @@ void Form::setVisible(bool visible)
     sizeInDevicePixels(this);
     if (toolWindow)
         detachFromOtherWindows(this);
-    activateWindow();
+    if (!(windowFlags() & Qt::WindowDoesNotAcceptFocus))
+        activateWindow();
 }
 
 void Form::setClientWidth(int pixels)
@@ -90,11 +92,21 @@ void Form::closeEvent(QCloseEvent *event)
 {
     event->accept();
     const QWidgetList windows = QApplication::topLevelWidgets();
-    const bool anotherIsOpen = std::any_of(windows.begin(), windows.end(), [this](QWidget *w) {
+    const auto other = std::find_if(windows.begin(), windows.end(), [this](QWidget *w) {
         return w != this && qobject_cast<Form *>(w) && w->isVisible();
     });
-    if (!anotherIsOpen)
+    if (other == windows.end()) {
         EndProgram();
+        return;
+    }
+    // The window left open gets the keyboard once this one is gone, unless a window already
+    // took it meanwhile: window managers pass the focus on to ordinary windows only (openbox
+    // skips a tool window), so the ToolBar would be left with no key reaching it.
+    QTimer::singleShot(0, *other, [window = *other, closed = this] {
+        const QWidget *active = QApplication::activeWindow();
+        if (!active || active == closed || !active->isVisible())
+            window->activateWindow();
+    });
 }
 
 void Form::EndProgram()

@@ -21,8 +21,9 @@ public:
     ~Form() override;
 
     // Showing the window, by show() or any other of Qt's ways, runs Form_Load first the first
-    // time, and makes it the active window, modeless and on the screen. A tool window is kept off the task bar
-    // and independent of the other windows.
+    // time, and makes it the active window (unless it takes no focus for now,
+    // Qt::WindowDoesNotAcceptFocus), modeless and on the screen. A tool window is kept off the
+    // task bar and independent of the other windows.
     void setVisible(bool visible) override;
 
     // Sets the size of the client area, as far as the screen has room for it with the frame;

@@ -3,12 +3,14 @@
 
 #include "files/LoadFailure.h"
 #include "files/PictureLoader.h"
+#include "platform/WindowStacking.h"
 #include "toolkit/BusyCursor.h"
 #include "toolkit/ErrorTrap.h"
 #include "toolkit/PictureBox.h"
 #include "toolkit/ProgressWait.h"
 #include "ui/OutlineEdits.h"
 #include "ui/frmMain.h"
+#include "ui/frmTools.h"
 
 #include <optional>
 #include <utility>
@@ -26,9 +28,12 @@ void showPictureFile(frmMain &mainForm, const QString &path)
     mainForm.picMain->SetPicture(std::move(picture));
     // The client area, not the outer size, is fitted: window frames are larger than the
     // 100 x 200 twips an outer size would leave them. Width first, then height.
+    const QRect frameBefore = mainForm.frameGeometry();
     const QSize client = mainForm.clientSizeShowingCanvas();
     mainForm.setClientWidth(client.width());
     mainForm.setClientHeight(client.height());
+    if (frmTools *tools = mainForm.toolWindow())
+        moveBesideWhenGrownUnder(tools, &mainForm, frameBefore);
     // A main window the user closed comes back as it was, with the new picture.
     if (!mainForm.isVisible())
         mainForm.show();

@@ -54,7 +54,8 @@ void frmMain::Form_Load()
         wireShortcuts(*this, *toolWindow_);
         installEditShortcuts(*this, *toolWindow_);
     }
-    toolWindow_->show();
+    // The main window, shown last, takes the keyboard.
+    showWithoutTakingFocus(toolWindow_.get());
     Vertices.assign(size_t(LastVertex) + 1, Vertex{});
 }
 

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The windows' lifecycle, with the close boxes worked through the window manager: closing one
 # window leaves the other working, the program ends when both are closed, and Exit ends it at
-# once. Also what the window manager is told about each window.
+# once. Also what the window manager is told about each window, and that the main window has
+# the keyboard from the start, start after start on a busy machine.
 source "$(dirname "$0")/lib.sh"
 start_desktop
 
@@ -51,6 +52,12 @@ click_canvas 40 50
 close_window "Quorvane Program"
 check "the program goes on with the tool window" program_running
 check "the tool window is still shown" window_shown ToolBar
+# Window managers pass the focus on to ordinary windows only.
+check "the tool window gets the keyboard" focused ToolBar
+xdotool key --clearmodifiers ctrl+s
+check "keys reach it: Ctrl+S opens the save dialog" window_shown "Save As"
+answer_file_dialog "Save As" ""
+check "Esc in the dialog gives the keyboard back to the tool window" focused ToolBar
 press add
 type_vertex 0
 press save
@@ -65,6 +72,32 @@ press exit
 status=0
 program_exit_status || status=$?
 check "Exit ends the program" test "$status" -eq 0
+
+echo "-- ten starts on a busy machine: the keyboard in the main window from the first moment"
+# As busy as the cores the test may use: window managers that focus each new window (fluxbox)
+# would give the ToolBar the keys for a moment after the main window is up.
+busy=()
+for _ in $(seq "$(nproc)"); do
+    sh -c 'while :; do :; done' &
+    busy+=($!)
+    PIDS+=($!)
+done
+for start in $(seq 10); do
+    # Whose the keyboard is, from before the launch until both windows are up.
+    (while :; do title_of "$(xdotool getwindowfocus 2>/dev/null || echo 0)"; done) >"$HARNESS/focus.log" 2>/dev/null &
+    sampler=$!
+    PIDS+=("$sampler")
+    start_program
+    check "start $start: the main window has the keyboard" focused "Quorvane Program"
+    kill "$sampler"
+    wait "$sampler" 2>/dev/null || true
+    check "start $start: the ToolBar never had it" bash -c '! grep -qx ToolBar "$1"' - "$HARNESS/focus.log"
+    xdotool key --clearmodifiers ctrl+q
+    status=0
+    program_exit_status || status=$?
+    [ "$status" -eq 0 ] || fail "Ctrl+Q did not end the program: status $status"
+done
+kill "${busy[@]}"
 
 echo "-- Exit with both windows open and unsaved vertices"
 start_program

@@ -27,13 +27,6 @@ grown_to_the_screen() {
     [ -n "$ch" ] && [ "$cw" -gt $((sw / 2)) ] && [ "$ch" -gt $((sh / 2)) ] && on_screen "$MAIN"
 }
 
-# The window that has the keyboard focus is one of the program's (or a control in it).
-focused() { # title
-    local focus
-    focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
-    [ "$focus" = "$(window_id "$1")" ]
-}
-
 # A 24-bit bitmap of one colour, written directly: ImageMagick refuses pictures this wide.
 plain_bitmap() { # path width height
     perl -e '($path, $w, $h) = @ARGV;
@@ -71,18 +64,13 @@ echo "-- the keys of the ToolBar"
 xdotool key --clearmodifiers ctrl+o
 check "Ctrl+O in the ToolBar opens the open dialog" window_shown Open
 answer_file_dialog Open ""
-# A window manager gives the focus to the dialog's owner, the main window; without one the
-# program gives it back to the window the dialog came from.
-if window_manager_needed; then
-    press vertex-box
-else
-    check "the closed dialog gives the focus back to the ToolBar" focused ToolBar
-fi
+# The dialog belongs to the main window, whatever window it was opened from: a window manager
+# would give the focus to the main window.
+check "Esc in the dialog gives the focus back to the ToolBar" focused ToolBar
 xdotool key --clearmodifiers ctrl+s
 check "Ctrl+S in the ToolBar opens the save dialog" window_shown "Save As"
 answer_file_dialog "Save As" ""
-window_manager_needed && press vertex-box
-check "the ToolBar has the focus" focused ToolBar
+check "the ToolBar has the focus again" focused ToolBar
 xdotool key --clearmodifiers alt+F6
 check "Alt+F6 moves from the ToolBar to the main window" focused "$MAIN"
 

@@ -4,8 +4,9 @@
 # area fitted to pictures of several sizes, a picture larger than the screen scrolled with the
 # wheels and the scroll bars and clicked at its bottom-right pixel, positions between device
 # pixels rounded halves to even, every window and dialog on the screen after every load, the
-# tool window kept above the main window and brought back from minimized, red edges on a black
-# picture, and the outline kept across a load.
+# tool window kept above the main window, moved beside it when a load grows the main window
+# under it, and brought back from minimized, red edges on a black picture, and the outline
+# kept across a load.
 source "$(dirname "$0")/lib.sh"
 start_desktop
 start_program
@@ -41,6 +42,12 @@ load() { # path [width height]
 }
 
 windows_placed_well "at start"
+# The ToolBar's laid-out place, moved left only where its frame would leave the screen.
+read -r tx _ tw _ < <(frame_rect ToolBar)
+read -r cx _ < <(client_origin ToolBar)
+if [ $(($(device 475) - (cx - tx) + tw)) -le "$SCREEN_W" ]; then
+    check "at start the ToolBar is at its laid-out place" test "$cx" -eq "$(device 475)"
+fi
 
 echo "-- a black picture: positions between device pixels, red edges"
 convert -size 300x240 xc:black "BMP3:$WORK/black.bmp"
@@ -59,6 +66,37 @@ echo "-- a second picture: the outline stays"
 make_bitmap "$WORK/400.bmp" 400 300
 load "$WORK/400.bmp" "$(device 400)" "$(device 300)"
 check "the marks stay over the new picture" shows_colour_in $((ox + 190)) $((oy + 150)) 25 5 ff0000
+
+echo "-- pictures that grow the main window under the ToolBar"
+# Widths that end the main window's frame a little way past the ToolBar's left edge, and then
+# too far right for the ToolBar to fit beside it: it moves beside the frame where it fits, and
+# stays where it is where it does not.
+for right in $((tx + 120)) $((SCREEN_W - tw / 2)); do
+    read -r tx ty tw th < <(frame_rect ToolBar)
+    read -r mx my mw _ < <(frame_rect "$MAIN")
+    read -r cw _ < <(client_size "$MAIN")
+    width=$(awk -v d=$((right - mx - (mw - cw))) -v s="$E2E_SCALE" 'BEGIN { printf "%d", d / s }')
+    make_bitmap "$WORK/under.bmp" "$width" 200
+    load "$WORK/under.bmp"
+    read -r mx my mw _ < <(frame_rect "$MAIN")
+    if [ $((mx + mw + tw)) -le "$SCREEN_W" ]; then
+        # Up to two pixels right of the frame's edge: fluxbox draws a border of one pixel
+        # outside each frame.
+        beside() {
+            local x y
+            read -r x y _ < <(frame_rect ToolBar)
+            [ "$y" = "$ty" ] && [ "$x" -ge $((mx + mw)) ] && [ "$x" -le $((mx + mw + 2)) ]
+        }
+        check "a picture $width wide: the ToolBar moves beside the main window's frame" beside
+        # The close box, at the frame's top right corner, closes the main window.
+        xdotool mousemove --sync $((mx + mw - 10)) $((my + 10)) click 1
+        check "the main window's close box is within reach" window_gone "$MAIN"
+        load "$WORK/400.bmp" "$(device 400)" "$(device 300)"
+    else
+        check "a picture $width wide: with no room beside the main window the ToolBar stays" \
+            test "$(frame_rect ToolBar)" = "$tx $ty $tw $th"
+    fi
+done
 
 echo "-- a picture larger than the screen"
 make_bitmap "$WORK/big.bmp" 1501 1101
@@ -132,6 +170,9 @@ echo "-- back to a small picture"
 load "$WORK/400.bmp" "$(device 400)" "$(device 300)"
 
 echo "-- the tool window minimized"
+# From the main window: the ToolBar minimized while it has the focus would pass it to the main
+# window, and come back with that at once.
+focus_window "$(window_id "$MAIN")"
 xdotool windowminimize "$(window_id ToolBar)"
 check "the tool window is minimized" window_gone ToolBar
 # The user leaves for the task bar and comes back to the main window.

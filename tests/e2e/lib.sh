@@ -302,6 +302,12 @@ focus_on() { # id
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ]
 }
 
+# Whether the keyboard's focus is on a window given by its title.
+focused() { # title
+    local id
+    id=$(window_id "$1") && focus_on "$id"
+}
+
 # Gives a window the focus through the window manager and waits until keys go to it.
 focus_window() { # id
     focus_on "$1" && return 0
