@@ -77,7 +77,12 @@ for right in $((tx + 120)) $((SCREEN_W - tw / 2)); do
     read -r cw _ < <(client_size "$MAIN")
     width=$(awk -v d=$((right - mx - (mw - cw))) -v s="$E2E_SCALE" 'BEGIN { printf "%d", d / s }')
     make_bitmap "$WORK/under.bmp" "$width" 200
-    load "$WORK/under.bmp"
+    # The frame is read once the window manager has fitted it to the new client area: read
+    # before, it is the last picture's, and says there is room where there is none.
+    decoration=$((mw - cw))
+    load "$WORK/under.bmp" "$(device "$width")" "$(device 200)"
+    frame_fits_client() { [ $(($(frame_rect "$MAIN" | cut -d' ' -f3) - decoration)) -eq "$(device "$width")" ]; }
+    check "the main window's frame holds the client area fitted to $width" frame_fits_client
     read -r mx my mw _ < <(frame_rect "$MAIN")
     if [ $((mx + mw + tw)) -le "$SCREEN_W" ]; then
         # Up to two pixels right of the frame's edge: fluxbox draws a border of one pixel
