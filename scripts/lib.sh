@@ -324,5 +324,6 @@ build_preset() { # configure-preset [build-preset]
 test_preset() { # preset [ctest options...]
     local preset=$1
     shift
-    (cd "$QUORVANE_ROOT" && ctest --preset "$preset" "$@")
+    # A build configured without its tests would otherwise pass having run none.
+    (cd "$QUORVANE_ROOT" && ctest --preset "$preset" --no-tests=error "$@")
 }

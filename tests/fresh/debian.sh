@@ -3,19 +3,40 @@
 # Sourced, not run; needs root. The base system is made once by mmdebstrap and kept as a
 # tarball in the caller's folder; each use unpacks a new copy of it.
 
+# The archive's suites that the host's apt reads, as "deb SITE SUITE main" lines, leaving out the
+# security suite unless the host's compiler or headers come from it: a root whose C library
+# headers differ from the host's shares none of the host's compilations (build-ccache/).
+fresh_debian_sources() {
+    local package version from_security=
+    for package in libc6-dev libstdc++-12-dev g++-12 qt6-base-dev; do
+        version=$(dpkg-query -W -f='${Version}' "$package" 2>/dev/null) || continue
+        apt-cache madison "$package" | awk -F' [|] ' -v v="$version" '$2 == v && $3 ~ /-security/ { found = 1 } END { exit !found }' &&
+            from_security=1
+    done
+    apt-get indextargets --format '$(SITE) $(RELEASE)' 'Identifier: Packages' 'Component: main' |
+        sort -u | while read -r site suite; do
+            [[ $suite == *-security && -z $from_security ]] || echo "deb $site $suite main"
+        done
+}
+
 # Prints the tarball of a minimal Debian 12 in the folder, making it when there is none or it is
-# a week old (apt's lists in it are refreshed by whatever installs, but a week is enough).
+# a week old (apt's lists in it are refreshed by whatever installs, but a week is enough), or
+# when the suites it was made from are no longer the ones fresh_debian_sources gives.
 fresh_debian_tarball() { # folder
-    local folder=$1 tarball=$1/debian-12-minbase.tar
+    local folder=$1 tarball=$1/debian-12-minbase.tar sources
     mkdir -p "$folder"
-    if [ -z "$(find "$tarball" -mtime -7 2>/dev/null)" ]; then
+    sources=$(fresh_debian_sources)
+    [ -n "$sources" ] || { echo "apt names no Debian suite to make a Debian 12 from" >&2; return 1; }
+    if [ -z "$(find "$tarball" -mtime -7 2>/dev/null)" ] || [ "$(cat "$tarball.sources" 2>/dev/null)" != "$sources" ]; then
         echo "Making a minimal Debian 12 with mmdebstrap (kept in $folder for a week)" >&2
         # Its name ends in .tar: mmdebstrap tells a tarball from a folder by that.
         local part=${tarball%.tar}.part.tar
         rm -rf "$part"
-        mmdebstrap --variant=minbase --mode=root bookworm "$part" >"$folder/mmdebstrap.log" 2>&1 ||
+        mapfile -t mirrors <<<"$sources"
+        mmdebstrap --variant=minbase --mode=root bookworm "$part" "${mirrors[@]}" >"$folder/mmdebstrap.log" 2>&1 ||
             { cat "$folder/mmdebstrap.log" >&2; echo "mmdebstrap could not make a Debian 12" >&2; return 1; }
         mv "$part" "$tarball"
+        echo "$sources" >"$tarball.sources"
     fi
     echo "$tarball"
 }
@@ -29,6 +50,11 @@ fresh_debian_unpack() { # tarball folder
     mkdir -p "$root"
     tar -xf "$tarball" -C "$root"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
+    # The certificates the host's node trusts beyond the system's (a proxy's own), as the host's
+    # name service: npm reaches the registry from the root as it does from the host.
+    if [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -r "$NODE_EXTRA_CA_CERTS" ]; then
+        cp "$NODE_EXTRA_CA_CERTS" "$root/etc/host-node-ca.crt"
+    fi
     echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/unsafe-io"
 }
 
@@ -56,6 +82,6 @@ in_fresh_debian() { # root command...
             mount --bind "${bind%%:*}" "$root${bind#*:}"
         done
         exec chroot "$root" env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-            HOME=/root LANG=C.UTF-8 ${CI:+CI=$CI} "$@"
+            HOME=/root LANG=C.UTF-8 ${CI:+CI=$CI} $(test -e "$root/etc/host-node-ca.crt" && echo NODE_EXTRA_CA_CERTS=/etc/host-node-ca.crt) "$@"
     ' in_fresh_debian "$root" "$@"
 }

@@ -15,7 +15,7 @@
 set -euo pipefail
 source=$(cd "$(dirname "$0")/../.." && pwd)
 if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=CI,CCACHE_DIR "$0" "$@"
+    exec sudo --preserve-env=CI,CCACHE_DIR,NODE_EXTRA_CA_CERTS "$0" "$@"
 fi
 source "$source/scripts/lib.sh"
 source "$source/tests/fresh/debian.sh"
@@ -96,4 +96,7 @@ done <"$QUORVANE_ROOT/tests/installed_files.txt"
 step_passed "cmake-install (all that README lists)"
 
 step scripts-test-unit 0 sh -c "cd '$QUORVANE_ROOT' && scripts/test unit"
+# The build that scripts/run configured without its tests must have them now, and run them.
+grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$folder/scripts-test-unit.step.log" ||
+    step_failed scripts-test-unit "ran no tests"
 step_passed scripts-test-unit
