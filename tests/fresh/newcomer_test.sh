@@ -9,9 +9,9 @@
 # Usage: tests/fresh/newcomer_test.sh; needs root (or sudo). The base system is kept in
 # build-fresh/ for a week, the packages apt downloads there too, and the copy of the source
 # tree lies at the source tree's own path inside the root, so that the compilations the host's
-# builds made (build-ccache/) serve it where the host's compiler and headers are the archive's
-# newest; a host installed from an older point release compiles with other C library headers. The root is removed when every step passes, and kept
-# in build-fresh/root, with each step's log beside it, when one fails.
+# builds made (build-ccache/) serve it: the root is made from the suites the host's compiler and
+# headers come from (tests/fresh/debian.sh). The root is removed when every step passes, and
+# kept in build-fresh/root, with each step's log beside it, when one fails.
 set -euo pipefail
 source=$(cd "$(dirname "$0")/../.." && pwd)
 if [ "$(id -u)" -ne 0 ]; then
