@@ -10,7 +10,6 @@
 #include "model/PolygonColVar.h"
 #include "raster/DrawingLayer.h"
 #include "toolkit/PictureBox.h"
-#include "ui/OutlineEdits.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>
@@ -55,9 +54,7 @@ void click(benchmark::State &state, VertexOrder order, QSize canvasSize)
         return;
     }
     const std::vector<Vertex> outline = makeOutline(order, LastVertex + 1, canvasSize);
-    Vertices = outline;
-    PolygonColVar::LastVertex = int16_t(LastVertex);
-    CurrentVertex = int16_t(MovedVertex);
+    Outline.reset(outline, int16_t(MovedVertex));
     PaintSeen watch;
     main.picMain->installEventFilter(&watch);
     sendClick(main.picMain, place(outline, 1));
@@ -85,9 +82,7 @@ void undoStep(benchmark::State &state, VertexOrder order, QSize canvasSize)
         return;
     }
     const std::vector<Vertex> outline = makeOutline(order, LastVertex + 1, canvasSize);
-    Vertices = outline;
-    PolygonColVar::LastVertex = int16_t(LastVertex);
-    CurrentVertex = int16_t(MovedVertex);
+    Outline.reset(outline, int16_t(MovedVertex));
     PaintSeen watch;
     main.picMain->installEventFilter(&watch);
     sendClick(main.picMain, place(outline, 1));
@@ -96,9 +91,9 @@ void undoStep(benchmark::State &state, VertexOrder order, QSize canvasSize)
     int64_t iteration = 0;
     for (auto _ : state) {
         if (iteration++ % 2 == 0)
-            UndoEdit(main);
+            Outline.undo();
         else
-            RedoEdit(main);
+            Outline.redo();
         if (!untilPainted(watch, state))
             break;
     }
