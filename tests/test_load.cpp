@@ -710,7 +710,7 @@ private slots:
         if (given == Given::UndoInTheMainWindow) {
             // As a picture dropped on the main window opens: the offscreen platform activates
             // no window again once a file dialog has closed.
-            OpenPicture(program.main(), path, &program.main());
+            openPicture(program.main(), path, &program.main());
         } else {
             // Not a click on Load Image, which would take the keyboard's focus from the box.
             ModalAnswer dialog = answerFileDialog(path);

@@ -211,6 +211,22 @@ private slots:
         QCOMPARE(document.Vertices()[0].X, int16_t(Opens - 1));
     }
 
+    // What the history counts is what its commands keep: an opened list while it can be
+    // undone or redone, nothing of it once a new edit has ended its redo.
+    void theBudgetCountsWhatTheStepsKeep()
+    {
+        OutlineDocument document;
+        const EditHistory &history = document.history();
+        const std::size_t list = 32768 * sizeof(Vertex);
+        document.open(std::vector<Vertex>(32768, Vertex{3, 4}));
+        QVERIFY(history.sizeBytes() < 1024); // the one-vertex list it replaced
+        document.undo();
+        QVERIFY(history.sizeBytes() >= list); // now the opened one, for its redo
+        document.place(0, Vertex{5, 6});
+        QCOMPARE(history.steps(), std::size_t(1));
+        QVERIFY(history.sizeBytes() < 1024);
+    }
+
     // An open undone and then replaced by a click, again and again: each open's list goes with
     // the redo it ended, and the budget holds for what is kept, so every click can be undone.
     void editsAfterUndoingAnOpenKeepTheirSteps()

@@ -10,7 +10,7 @@ struct OutlineChange {
     bool wholeList = false;
     // CurrentVertex may differ.
     bool selection = false;
-    // The overlay is to show vertices 0..OverlayLast anew (the reach may be the same).
+    // The overlay is to show vertices 0..overlayLast() anew (the reach may be the same).
     bool overlay = false;
 
     bool moved() const { return first <= last; }

@@ -24,8 +24,8 @@ public:
     int16_t LastVertex() const { return int16_t(state_.vertices.size() - 1); }
     // The vertex that the next click on the canvas places.
     int16_t CurrentVertex() const { return state_.view.currentVertex; }
-    // The overlay on the canvas shows vertices 0..OverlayLast(); -1 before the first drawing.
-    int OverlayLast() const { return state_.view.overlayLast; }
+    // The overlay on the canvas shows vertices 0..overlayLast(); -1 before the first drawing.
+    int overlayLast() const { return state_.view.overlayLast; }
 
     // A click on the canvas: vertex index moved to at (an edit only where it moves), and the
     // overlay drawn anew over the whole list.

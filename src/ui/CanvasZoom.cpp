@@ -147,7 +147,7 @@ void CanvasZoom::zoomTo(ZoomLevel level, QPointF inView)
         view_.scrollToShow(picture * level.in / level.out, inView);
         anchor_->keep(canvas_, picture, inView);
         // The canvas cannot scale the ink it drew at 1:1: the overlay again from the document.
-        if (before.isOneToOne() && PolygonColVar::Outline.OverlayLast() >= 0)
+        if (before.isOneToOne() && PolygonColVar::Outline.overlayLast() >= 0)
             overlay_.redraw();
     }
     indicator_->showLevel(level);

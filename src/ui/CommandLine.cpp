@@ -85,5 +85,5 @@ void openCommandLineFiles(PictureWindow &pictures, const std::vector<std::string
     QList<NativeName> names;
     for (const std::string &file : files)
         names += nativeName(file);
-    OpenDroppedFiles(pictures, names, pictures.pictureWindow());
+    openDroppedFiles(pictures, names, pictures.pictureWindow());
 }

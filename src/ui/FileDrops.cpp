@@ -81,7 +81,7 @@ protected:
             drop->acceptProposedAction();
             // Once the drop is answered: a message box must not keep the dragging program waiting.
             QMetaObject::invokeMethod(
-                window_, [this, paths] { OpenDroppedFiles(pictures_, paths, window_); }, Qt::QueuedConnection);
+                window_, [this, paths] { openDroppedFiles(pictures_, paths, window_); }, Qt::QueuedConnection);
             return true;
         }
         default:

@@ -26,12 +26,12 @@ void showPictureFile(PictureWindow &pictures, const QString &path)
     pictures.showPicture(std::move(picture));
 }
 
-void OpenPicture(PictureWindow &pictures, const QString &path, QWidget *parent)
+void openPicture(PictureWindow &pictures, const QString &path, QWidget *parent)
 {
     trapErrors(parent, QStringLiteral("Error opening File"), [&] { showPictureFile(pictures, path); });
 }
 
-void OpenOutline(const QString &path, QWidget *parent)
+void openOutline(const QString &path, QWidget *parent)
 {
     trapErrors(parent, QStringLiteral("Error opening File"), [&] {
         std::vector<Vertex> outline = loadingFile(path, [&path] { return readOutlineFile(path); });
@@ -39,19 +39,19 @@ void OpenOutline(const QString &path, QWidget *parent)
     });
 }
 
-void OpenDroppedFiles(PictureWindow &pictures, const QList<NativeName> &names, QWidget *parent)
+void openDroppedFiles(PictureWindow &pictures, const QList<NativeName> &names, QWidget *parent)
 {
     for (const NativeName &name : names) {
         const QtFileName qtName(name); // lasts while the file is read
         const QString &path = qtName.path();
         std::optional<bool> picture;
         trapErrors(parent, QStringLiteral("Error opening File"),
-                   [&] { picture = loadingFile(path, [&path] { return IsPictureFile(path); }); });
+                   [&] { picture = loadingFile(path, [&path] { return isPictureFile(path); }); });
         if (!picture)
             continue;
         if (*picture)
-            OpenPicture(pictures, path, parent);
+            openPicture(pictures, path, parent);
         else
-            OpenOutline(path, parent);
+            openOutline(path, parent);
     }
 }

@@ -15,12 +15,12 @@ void showPictureFile(PictureWindow &pictures, const QString &path);
 
 // Load Image without its dialog: any failure shows "Error opening File" over parent and leaves
 // the picture and the windows as they were.
-void OpenPicture(PictureWindow &pictures, const QString &path, QWidget *parent);
+void openPicture(PictureWindow &pictures, const QString &path, QWidget *parent);
 
 // Replaces the outline by a collision file's, selects its last vertex and draws it at once.
 // Any failure shows "Error opening File" over parent and changes nothing.
-void OpenOutline(const QString &path, QWidget *parent);
+void openOutline(const QString &path, QWidget *parent);
 
 // Files dropped on a window or named on the command line, each in turn: one that the picture
 // loader takes for a picture is loaded as Load Image does, any other is opened as an outline.
-void OpenDroppedFiles(PictureWindow &pictures, const QList<NativeName> &names, QWidget *parent);
+void openDroppedFiles(PictureWindow &pictures, const QList<NativeName> &names, QWidget *parent);

@@ -20,8 +20,8 @@ void OverlayView::follow(const OutlineChange &change)
 void OverlayView::redraw()
 {
     canvas_.Cls();
-    if (document_.OverlayLast() < 0)
+    if (document_.overlayLast() < 0)
         return;
     const PictureBox::DrawingBatch batch(canvas_);
-    drawOutlineOverlay(canvas_, document_.Vertices(), int16_t(document_.OverlayLast()));
+    drawOutlineOverlay(canvas_, document_.Vertices(), int16_t(document_.overlayLast()));
 }

@@ -8,7 +8,7 @@ class PictureBox;
 struct OutlineChange;
 
 // The outline overlay on the main window's canvas, drawn from the document: vertices
-// 0..OverlayLast, anew after each change that asks for it, 1:1 or zoomed.
+// 0..overlayLast(), anew after each change that asks for it, 1:1 or zoomed.
 class OverlayView : public QObject
 {
 public:
