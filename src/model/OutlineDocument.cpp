@@ -36,23 +36,21 @@ void OutlineDocument::perform(std::unique_ptr<OutlineCommand> command)
     emit changed(change);
 }
 
-// A step back or forth shows the overlay and the selection anew, whatever it changed: a
-// picture loaded since may have covered the overlay, and the text box may spell the selection
-// its own way ("007").
 bool OutlineDocument::undo()
 {
-    std::optional<OutlineChange> change = history_.undo(state_);
-    if (!change)
-        return false;
-    change->overlay = true;
-    change->selection = true;
-    emit changed(*change);
-    return true;
+    return shownAfterStep(history_.undo(state_));
 }
 
 bool OutlineDocument::redo()
 {
-    std::optional<OutlineChange> change = history_.redo(state_);
+    return shownAfterStep(history_.redo(state_));
+}
+
+// A step back or forth shows the overlay and the selection anew, whatever it changed: a
+// picture loaded since may have covered the overlay, and the text box may spell the selection
+// its own way ("007").
+bool OutlineDocument::shownAfterStep(std::optional<OutlineChange> change)
+{
     if (!change)
         return false;
     change->overlay = true;

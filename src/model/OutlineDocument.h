@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The outline being drawn: the vertex list, the selected vertex, how far the canvas's overlay
@@ -52,6 +53,7 @@ signals:
 
 private:
     void perform(std::unique_ptr<OutlineCommand> command);
+    bool shownAfterStep(std::optional<OutlineChange> change);
 
     OutlineState state_;
     EditHistory history_;
