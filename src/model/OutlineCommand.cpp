@@ -5,7 +5,7 @@
 
 OutlineChange OutlineCommand::apply(OutlineState &state)
 {
-    OutlineChange change = applyToList(state.vertices);
+    OutlineChange change = applyList(state.vertices);
     change.selection = state.view.currentVertex != after_.currentVertex || change.wholeList;
     state.view = after_;
     return change;
@@ -20,13 +20,13 @@ OutlineChange OutlineCommand::revert(OutlineState &state)
 }
 
 // Applying and reverting are the same exchange: what the list holds for what the edit keeps.
-OutlineChange PlaceVertex::applyToList(std::vector<Vertex> &vertices)
+OutlineChange PlaceVertex::applyList(std::vector<Vertex> &vertices)
 {
     std::swap(vertices[size_t(index_)], other_);
     return {.first = index_, .last = index_, .overlay = true};
 }
 
-OutlineChange AppendVertex::applyToList(std::vector<Vertex> &vertices)
+OutlineChange AppendVertex::applyList(std::vector<Vertex> &vertices)
 {
     vertices.emplace_back();
     return {.wholeList = true};
@@ -38,7 +38,7 @@ OutlineChange AppendVertex::revertList(std::vector<Vertex> &vertices)
     return {.wholeList = true};
 }
 
-OutlineChange ReplaceOutline::applyToList(std::vector<Vertex> &vertices)
+OutlineChange ReplaceOutline::applyList(std::vector<Vertex> &vertices)
 {
     std::swap(vertices, other_);
     return {.first = 0, .last = int(vertices.size()) - 1, .wholeList = true, .overlay = true};

@@ -21,7 +21,7 @@ public:
     virtual std::size_t sizeBytes() const = 0;
 
 protected:
-    virtual OutlineChange applyToList(std::vector<Vertex> &vertices) = 0;
+    virtual OutlineChange applyList(std::vector<Vertex> &vertices) = 0;
     virtual OutlineChange revertList(std::vector<Vertex> &vertices) = 0;
 
 private:
@@ -38,8 +38,8 @@ public:
     std::size_t sizeBytes() const override { return sizeof(*this); }
 
 private:
-    OutlineChange applyToList(std::vector<Vertex> &vertices) override;
-    OutlineChange revertList(std::vector<Vertex> &vertices) override { return applyToList(vertices); }
+    OutlineChange applyList(std::vector<Vertex> &vertices) override;
+    OutlineChange revertList(std::vector<Vertex> &vertices) override { return applyList(vertices); }
 
     int16_t index_;
     Vertex other_; // the vertex on the other side of the edit
@@ -53,7 +53,7 @@ public:
     std::size_t sizeBytes() const override { return sizeof(*this); }
 
 private:
-    OutlineChange applyToList(std::vector<Vertex> &vertices) override;
+    OutlineChange applyList(std::vector<Vertex> &vertices) override;
     OutlineChange revertList(std::vector<Vertex> &vertices) override;
 };
 
@@ -66,8 +66,8 @@ public:
     std::size_t sizeBytes() const override { return sizeof(*this) + other_.capacity() * sizeof(Vertex); }
 
 private:
-    OutlineChange applyToList(std::vector<Vertex> &vertices) override;
-    OutlineChange revertList(std::vector<Vertex> &vertices) override { return applyToList(vertices); }
+    OutlineChange applyList(std::vector<Vertex> &vertices) override;
+    OutlineChange revertList(std::vector<Vertex> &vertices) override { return applyList(vertices); }
 
     std::vector<Vertex> other_;
 };
