@@ -26,6 +26,11 @@ if grep -rn --include='*.hpp' '#include "' reader/include; then
     echo "the reader includes something of its own tree: it must stand alone"
     status=1
 fi
+# The document tells its change as a QObject; nothing else of Qt, and nothing of its widgets.
+if grep -rn --include='*.h' --include='*.cpp' '#include <Q' src/model | grep -v '#include <QObject>$'; then
+    echo "model/ includes more of Qt than QObject: it holds no widgets"
+    status=1
+fi
 # Within ui/ the files include each other without a cycle: a class's files (frmTools.h,
 # frmTools.cpp, frmTools_File.cpp) count as one, so that a window reaching back into the one
 # that made it shows as a loop.

@@ -5,6 +5,7 @@
 #include "model/OutlineState.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 // One edit of the outline, undoable: it applies itself and reverts itself, leaving the view
