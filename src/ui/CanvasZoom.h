@@ -25,7 +25,7 @@ class ZoomIndicator;
 class CanvasZoom : public QObject
 {
 public:
-    // The keys are window's.
+    // The zoom keys are those of window, the main window.
     CanvasZoom(PictureBox &canvas, ScrollView &view, OverlayView &overlay, QWidget *window);
 
     // Zooms the canvas to level, keeping the canvas point under inView (a point of the
