@@ -3,14 +3,16 @@
 // frmMain to the window's backing store flushed with the new overlay; and one step of undo or
 // redo of such a click, to the same flush, which has the click's budget. Against it, a bare
 // canvas with the same drawing layer that is told by the benchmark which bands changed (the
-// old and the new edges of the moved vertex, and its markers) and repaints only those.
+// old and the new edges of the moved vertex, and its markers) and repaints only those. And an
+// outline of 32768 vertices opened, from its file to the flush that shows it.
 #include "CanvasEvents.h"
 #include "Outlines.h"
 
+#include "files/CollisionFile.h"
 #include "model/PolygonColVar.h"
 #include "raster/DrawingLayer.h"
 #include "toolkit/PictureBox.h"
-#include "ui/OutlineEdits.h"
+#include "ui/FileOpening.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -55,9 +58,7 @@ void click(benchmark::State &state, VertexOrder order, QSize canvasSize)
         return;
     }
     const std::vector<Vertex> outline = makeOutline(order, LastVertex + 1, canvasSize);
-    Vertices = outline;
-    PolygonColVar::LastVertex = int16_t(LastVertex);
-    CurrentVertex = int16_t(MovedVertex);
+    Outline.reset(outline, int16_t(MovedVertex));
     PaintSeen watch;
     main.picMain->installEventFilter(&watch);
     sendClick(main.picMain, place(outline, 1));
@@ -85,9 +86,7 @@ void undoStep(benchmark::State &state, VertexOrder order, QSize canvasSize)
         return;
     }
     const std::vector<Vertex> outline = makeOutline(order, LastVertex + 1, canvasSize);
-    Vertices = outline;
-    PolygonColVar::LastVertex = int16_t(LastVertex);
-    CurrentVertex = int16_t(MovedVertex);
+    Outline.reset(outline, int16_t(MovedVertex));
     PaintSeen watch;
     main.picMain->installEventFilter(&watch);
     sendClick(main.picMain, place(outline, 1));
@@ -96,9 +95,9 @@ void undoStep(benchmark::State &state, VertexOrder order, QSize canvasSize)
     int64_t iteration = 0;
     for (auto _ : state) {
         if (iteration++ % 2 == 0)
-            UndoEdit(main);
+            Outline.undo();
         else
-            RedoEdit(main);
+            Outline.redo();
         if (!untilPainted(watch, state))
             break;
     }
@@ -207,6 +206,38 @@ void clickLimit(benchmark::State &state, VertexOrder order, QSize canvasSize)
     }
 }
 
+// Two outlines of the largest size in turn, each replacing the other as a drop of its file
+// does: read, checked, made the document's list, and drawn.
+void openOutlineFile(benchmark::State &state, VertexOrder order, QSize canvasSize)
+{
+    frmMain main;
+    main.picMain->SetPicture(picture(canvasSize));
+    main.resize(canvasSize);
+    main.show();
+    QTemporaryDir folder;
+    if (!QTest::qWaitForWindowExposed(&main) || !folder.isValid()) {
+        state.SkipWithError("the window was not exposed");
+        return;
+    }
+    QString paths[2];
+    for (int i = 0; i < 2; ++i) {
+        std::vector<Vertex> outline = makeOutline(order, LastVertex + 1, canvasSize);
+        for (Vertex &v : outline)
+            v.X = int16_t(std::max(1, v.X - 5 * i));
+        paths[i] = folder.filePath(QStringLiteral("outline-%1.txt").arg(i));
+        saveCollisionFile(paths[i], outline, int16_t(LastVertex));
+    }
+    PaintSeen watch;
+    main.picMain->installEventFilter(&watch);
+    int64_t iteration = 0;
+    for (auto _ : state) {
+        openOutline(paths[iteration++ % 2], &main);
+        if (!untilPainted(watch, state))
+            break;
+    }
+    main.picMain->removeEventFilter(&watch);
+}
+
 const bool registered = [] {
     for (VertexOrder order : {VertexOrder::Outline, VertexOrder::Random})
         for (QSize canvas : CanvasCases) {
@@ -220,6 +251,10 @@ const bool registered = [] {
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
+    benchmark::RegisterBenchmark(rowName("open", VertexOrder::Outline, CanvasCases[0]).c_str(), openOutlineFile,
+                                 VertexOrder::Outline, CanvasCases[0])
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     return true;
 }();
 

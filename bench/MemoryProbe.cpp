@@ -67,9 +67,10 @@ int main(int argc, char *argv[])
     main.repaint();
     using namespace PolygonColVar;
     const QSize size = main.picMain->size();
+    std::vector<Vertex> outline = Outline.Vertices();
     for (int i = 0; i < 1000; ++i)
-        Vertices.push_back({int16_t(i * 7 % size.width()), int16_t(i * 13 % size.height())});
-    LastVertex = int16_t(Vertices.size() - 1);
+        outline.push_back({int16_t(i * 7 % size.width()), int16_t(i * 13 % size.height())});
+    Outline.reset(std::move(outline));
     emit main.picMain->Click();
     QTest::qWait(100);
     main.repaint();

@@ -37,14 +37,12 @@ void redraw(benchmark::State &state, VertexOrder order, int lastVertex, QSize ca
     using namespace PolygonColVar;
     frmMain main;
     main.picMain->SetPicture(QImage(canvasSize, QImage::Format_RGB32));
-    Vertices = makeOutline(order, lastVertex + 1, canvasSize);
-    LastVertex = int16_t(lastVertex);
-    CurrentVertex = 0;
-    main.MouseX = Vertices[0].X;
-    main.MouseY = Vertices[0].Y;
+    Outline.reset(makeOutline(order, lastVertex + 1, canvasSize));
+    main.MouseX = Outline.Vertices()[0].X;
+    main.MouseY = Outline.Vertices()[0].Y;
     for (auto _ : state)
         emit main.picMain->Click();
-    benchmark::DoNotOptimize(main.picMain->layer().pixel(Vertices[0].X + 3, Vertices[0].Y));
+    benchmark::DoNotOptimize(main.picMain->layer().pixel(Outline.Vertices()[0].X + 3, Outline.Vertices()[0].Y));
 }
 
 // Today's way before the batch: the same requests drawn one at a time on this thread.

@@ -65,9 +65,7 @@ struct ZoomedMain {
             return;
         }
         outline = makeOutline(order, LastVertex + 1, canvasSize);
-        Vertices = outline;
-        PolygonColVar::LastVertex = int16_t(LastVertex);
-        CurrentVertex = int16_t(MovedVertex);
+        Outline.reset(outline, int16_t(MovedVertex));
         main.picMain->installEventFilter(&watch);
     }
     ~ZoomedMain() { main.picMain->removeEventFilter(&watch); }
@@ -80,7 +78,7 @@ void clickZoomed(benchmark::State &state, VertexOrder order, QSize canvasSize)
 {
     ZoomedMain z(state, order, canvasSize, canvasSize);
     const ZoomLevel level{8, 1};
-    ZoomCanvas(z.main, level, {0, 0});
+    z.main.zoom().zoomTo(level, {0, 0});
     const Vertex v = z.outline[MovedVertex];
     z.main.canvasView()->scrollToShow(QPointF(level.centreOnScreen(v.X), level.centreOnScreen(v.Y)), z.viewMiddle());
     const auto at = [&](int64_t iteration) {
@@ -96,7 +94,7 @@ void clickZoomed(benchmark::State &state, VertexOrder order, QSize canvasSize)
         if (!untilPainted(z.watch, state))
             break;
     }
-    if (PolygonColVar::Vertices[MovedVertex].X != v.X + (iteration % 2 ? 0 : 7))
+    if (PolygonColVar::Outline.Vertices()[MovedVertex].X != v.X + (iteration % 2 ? 0 : 7))
         state.SkipWithError("the click did not store the pixel under it");
 }
 
@@ -107,7 +105,7 @@ void zoomStep(benchmark::State &state, VertexOrder order, QSize canvasSize)
     const ZoomLevel levels[] = {{1, 6}, {1, 8}};
     ZoomedMain z(state, order, canvasSize,
                  QSize(int(levels[0].onScreen(canvasSize.width())), int(levels[0].onScreen(canvasSize.height()))));
-    ZoomCanvas(z.main, levels[0], z.viewMiddle());
+    z.main.zoom().zoomTo(levels[0], z.viewMiddle());
     // The overlay drawn once, as a click draws it.
     sendClick(z.main.picMain, {10, 10});
     if (!untilPainted(z.watch, state))
@@ -119,7 +117,7 @@ void zoomStep(benchmark::State &state, VertexOrder order, QSize canvasSize)
     const qint64 start = residentKib("VmRSS:");
     int64_t iteration = 0;
     for (auto _ : state) {
-        ZoomCanvas(z.main, levels[++iteration % 2], z.viewMiddle());
+        z.main.zoom().zoomTo(levels[++iteration % 2], z.viewMiddle());
         if (!untilPainted(z.watch, state))
             break;
     }

@@ -83,7 +83,7 @@ struct Look {
 Look look(RunningProgram &program)
 {
     return {program.main().picMain->Picture().cacheKey(), program.main().picMain->size(),
-            program.main().frameGeometry().size(), Vertices, CurrentVertex};
+            program.main().frameGeometry().size(), Outline.Vertices(), Outline.CurrentVertex()};
 }
 
 // The cursor Qt shows over a window: the application's override, or else the window's own.
@@ -317,13 +317,13 @@ private slots:
         program.clickCanvasAt({20, 20});
         QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
         program.clickCanvasAt({40, 30});
-        const std::vector<Vertex> before = Vertices;
+        const std::vector<Vertex> before = Outline.Vertices();
         const QSize size(200, 150);
         QVERIFY(!load(program, writeFile(dir, QStringLiteral("a.bmp"), bitmapFile(BitmapKind::Rgb24, size))).seen);
 
-        QCOMPARE(Vertices.size(), before.size());
-        QCOMPARE(CurrentVertex, int16_t(1));
-        QCOMPARE(LastVertex, int16_t(1));
+        QCOMPARE(Outline.Vertices().size(), before.size());
+        QCOMPARE(Outline.CurrentVertex(), int16_t(1));
+        QCOMPARE(Outline.LastVertex(), int16_t(1));
         QCOMPARE(program.tools().txtVertices->text(), QStringLiteral("1"));
         QImage shown = program.main().picMain->grab().toImage();
         QCOMPARE(shown.pixel(23, 20), qRgb(255, 0, 0)); // the marks, over the new picture
@@ -693,9 +693,9 @@ private slots:
             active.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&active));
         }
-        QCOMPARE(CurrentVertex, int16_t(1));
+        QCOMPARE(Outline.CurrentVertex(), int16_t(1));
         QCOMPARE(program.tools().txtVertices->text(), QStringLiteral("1"));
-        const std::vector<Vertex> vertices = Vertices;
+        const std::vector<Vertex> vertices = Outline.Vertices();
         const QString path = writeFile(dir, QStringLiteral("new.bmp"), bitmapFile(BitmapKind::Rgb24, {300, 200}));
 
         // Given while the load is held at its first read, from the loading thread: the windows'
@@ -710,7 +710,7 @@ private slots:
         if (given == Given::UndoInTheMainWindow) {
             // As a picture dropped on the main window opens: the offscreen platform activates
             // no window again once a file dialog has closed.
-            OpenPicture(program.main(), path, &program.main());
+            openPicture(program.main(), path, &program.main());
         } else {
             // Not a click on Load Image, which would take the keyboard's focus from the box.
             ModalAnswer dialog = answerFileDialog(path);
@@ -725,13 +725,13 @@ private slots:
         QWindowSystemInterface::flushWindowSystemEvents();
         QCoreApplication::processEvents();
 
-        QCOMPARE(LastVertex, int16_t(1));
-        QCOMPARE(CurrentVertex, int16_t(1));
+        QCOMPARE(Outline.LastVertex(), int16_t(1));
+        QCOMPARE(Outline.CurrentVertex(), int16_t(1));
         QCOMPARE(program.tools().txtVertices->text(), QStringLiteral("1"));
-        QCOMPARE(Vertices.size(), vertices.size());
+        QCOMPARE(Outline.Vertices().size(), vertices.size());
         for (size_t i = 0; i < vertices.size(); ++i) {
-            QCOMPARE(Vertices[i].X, vertices[i].X);
-            QCOMPARE(Vertices[i].Y, vertices[i].Y);
+            QCOMPARE(Outline.Vertices()[i].X, vertices[i].X);
+            QCOMPARE(Outline.Vertices()[i].Y, vertices[i].Y);
         }
 
         // The windows take input again.
@@ -742,16 +742,16 @@ private slots:
         give(program, given, {80, 60});
         switch (given) {
         case Given::CanvasClick:
-            QTRY_COMPARE(Vertices[1].X, int16_t(80));
+            QTRY_COMPARE(Outline.Vertices()[1].X, int16_t(80));
             break;
         case Given::AddVertexClick:
-            QTRY_COMPARE(LastVertex, int16_t(2));
+            QTRY_COMPARE(Outline.LastVertex(), int16_t(2));
             break;
         case Given::TypedVertex:
-            QTRY_COMPARE(CurrentVertex, int16_t(0));
+            QTRY_COMPARE(Outline.CurrentVertex(), int16_t(0));
             break;
         case Given::UndoInTheMainWindow:
-            QTRY_COMPARE(Vertices[1].X, int16_t(0));
+            QTRY_COMPARE(Outline.Vertices()[1].X, int16_t(0));
             break;
         }
 #endif
@@ -811,8 +811,8 @@ private slots:
         QVERIFY(program.main().isVisible());
         QVERIFY(!program.ended());
         QCOMPARE(&program.tools(), toolsBefore); // Form_Load did not run again
-        QCOMPARE(Vertices[0].X, int16_t(30)); // nor reset the vertices
-        QCOMPARE(Vertices[0].Y, int16_t(40));
+        QCOMPARE(Outline.Vertices()[0].X, int16_t(30)); // nor reset the vertices
+        QCOMPARE(Outline.Vertices()[0].Y, int16_t(40));
         QCOMPARE(program.main().picMain->size(), QSize(100, 80));
     }
 

@@ -31,7 +31,6 @@
 #include <unistd.h>
 #endif
 
-using namespace PolygonColVar;
 
 namespace {
 
@@ -167,7 +166,7 @@ private slots:
             QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
             seen = openFromTheCommandLine(program, path);
             QVERIFY2(!seen.box.seen, qPrintable(seen.logged.join(u'\n')));
-            QVERIFY(name.endsWith(u".txt") ? int(LastVertex) > 0 : program.main().picMain->Picture().cacheKey() != picture);
+            QVERIFY(name.endsWith(u".txt") ? int(PolygonColVar::Outline.LastVertex()) > 0 : program.main().picMain->Picture().cacheKey() != picture);
         }
     }
 

@@ -552,21 +552,21 @@ private:
             return text;
         };
         // The invariants, whatever the model says.
-        if (Vertices.size() != size_t(LastVertex) + 1 || LastVertex < 0
-            || CurrentVertex < 0 || CurrentVertex > LastVertex)
+        if (Outline.Vertices().size() != size_t(Outline.LastVertex()) + 1 || Outline.LastVertex() < 0
+            || Outline.CurrentVertex() < 0 || Outline.CurrentVertex() > Outline.LastVertex())
             return QStringLiteral("the invariants are broken: %1 vertices, LastVertex %2, CurrentVertex %3")
-                .arg(Vertices.size()).arg(LastVertex).arg(CurrentVertex);
-        if (auto v = compare("Max", tools.sclVerticeNum->Max(), int(LastVertex))) return v;
-        if (auto v = compare("Value", tools.sclVerticeNum->Value(), int(CurrentVertex))) return v;
-        if (auto v = compare("LastVertex", int(LastVertex), model_.last)) return v;
-        if (auto v = compare("CurrentVertex", int(CurrentVertex), model_.current)) return v;
+                .arg(Outline.Vertices().size()).arg(Outline.LastVertex()).arg(Outline.CurrentVertex());
+        if (auto v = compare("Max", tools.sclVerticeNum->Max(), int(Outline.LastVertex()))) return v;
+        if (auto v = compare("Value", tools.sclVerticeNum->Value(), int(Outline.CurrentVertex()))) return v;
+        if (auto v = compare("LastVertex", int(Outline.LastVertex()), model_.last)) return v;
+        if (auto v = compare("CurrentVertex", int(Outline.CurrentVertex()), model_.current)) return v;
         if (auto v = compare("the text", tools.txtVertices->text(), model_.text)) return v;
         if (auto v = compare("MouseX", int(program_->main().MouseX), model_.mouseX)) return v;
         if (auto v = compare("MouseY", int(program_->main().MouseY), model_.mouseY)) return v;
-        for (int i = 0; i <= LastVertex; ++i)
-            if (std::pair<int, int>(Vertices[i].X, Vertices[i].Y) != model_.vertices[i])
-                return QStringLiteral("vertex %1 is (%2, %3) but should be (%4, %5)").arg(i).arg(Vertices[i].X)
-                    .arg(Vertices[i].Y).arg(model_.vertices[i].first).arg(model_.vertices[i].second);
+        for (int i = 0; i <= Outline.LastVertex(); ++i)
+            if (std::pair<int, int>(Outline.Vertices()[i].X, Outline.Vertices()[i].Y) != model_.vertices[i])
+                return QStringLiteral("vertex %1 is (%2, %3) but should be (%4, %5)").arg(i).arg(Outline.Vertices()[i].X)
+                    .arg(Outline.Vertices()[i].Y).arg(model_.vertices[i].first).arg(model_.vertices[i].second);
         if (QApplication::activeModalWidget())
             return QStringLiteral("a modal window was left open");
         return std::nullopt;

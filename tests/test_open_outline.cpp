@@ -114,14 +114,14 @@ private slots:
         SeenMessage seen;
         ModalAnswer anyBox = closeNextMessage(seen);
         QVERIFY(dropFiles(to.window, to.at, {path}));
-        QTRY_COMPARE(int(LastVertex), 2);
+        QTRY_COMPARE(int(Outline.LastVertex()), 2);
         QVERIFY(!seen.seen);
 
         for (int i = 0; i <= 2; ++i) {
-            QCOMPARE(Vertices[i].X, Triangle[i].X);
-            QCOMPARE(Vertices[i].Y, Triangle[i].Y);
+            QCOMPARE(Outline.Vertices()[i].X, Triangle[i].X);
+            QCOMPARE(Outline.Vertices()[i].Y, Triangle[i].Y);
         }
-        QCOMPARE(int(CurrentVertex), 2);
+        QCOMPARE(int(Outline.CurrentVertex()), 2);
         const EditingState state = editingState(program);
         QCOMPARE(state.text, QStringLiteral("2"));
         QCOMPARE(state.max, 2);
@@ -132,8 +132,8 @@ private slots:
         QCOMPARE(state.overlay.pixel(60, 70), QRgb(0));
         // The next click places the selected vertex, the last one.
         program.clickCanvasAt({90, 100});
-        QCOMPARE(Vertices[2].X, int16_t(90));
-        QCOMPARE(Vertices[0].X, int16_t(10));
+        QCOMPARE(Outline.Vertices()[2].X, int16_t(90));
+        QCOMPARE(Outline.Vertices()[0].X, int16_t(10));
     }
 
     void aFileThatIsNoOutlineChangesNothing_data()
@@ -185,7 +185,7 @@ private slots:
         }
         // Nothing was recorded either: undo takes back the last click.
         undo(&program.main());
-        QCOMPARE(Vertices[1].X, int16_t(0));
+        QCOMPARE(Outline.Vertices()[1].X, int16_t(0));
     }
 
     void theLargestOutlineOpens()
@@ -196,11 +196,11 @@ private slots:
             outline[i] = Vertex{int16_t(i % 300 - 5), int16_t(i / 300)};
         const QString path = writeFile(folder_, "largest.txt", outlineBytes(outline));
         QVERIFY(dropFiles(&program.main(), {5, 5}, {path}));
-        QTRY_COMPARE(int(LastVertex), 32767);
-        QCOMPARE(int(CurrentVertex), 32767);
+        QTRY_COMPARE(int(Outline.LastVertex()), 32767);
+        QCOMPARE(int(Outline.CurrentVertex()), 32767);
         QCOMPARE(program.tools().txtVertices->text(), QStringLiteral("32767"));
-        QCOMPARE(Vertices[32767].X, outline[32767].X);
-        QCOMPARE(Vertices.size(), size_t(32768));
+        QCOMPARE(Outline.Vertices()[32767].X, outline[32767].X);
+        QCOMPARE(Outline.Vertices().size(), size_t(32768));
     }
 
     // A picture dropped is loaded as Load Image loads it, and is no edit of the outline.
@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(program.main().picMain->Picture().pixel(7, 9), noisePicture({240, 180}).pixel(7, 9));
         QCOMPARE(editingState(program).vertices, before.vertices);
         undo(&program.main());
-        QCOMPARE(Vertices[1].X, int16_t(0)); // the last click, not the picture
+        QCOMPARE(Outline.Vertices()[1].X, int16_t(0)); // the last click, not the picture
         QCOMPARE(program.main().picMain->size(), QSize(240, 180));
     }
 
@@ -226,7 +226,7 @@ private slots:
         const QString picture = writeFile(folder_, "both.bmp", bitmapFile(BitmapKind::Rgb24, {180, 120}));
         const QString outline = writeFile(folder_, "both.txt", outlineBytes(Triangle));
         QVERIFY(dropFiles(&program.main(), {5, 5}, {picture, outline}));
-        QTRY_COMPARE(int(LastVertex), 2);
+        QTRY_COMPARE(int(Outline.LastVertex()), 2);
         QCOMPARE(program.main().picMain->size(), QSize(180, 120));
     }
 
@@ -235,7 +235,7 @@ private slots:
     {
         RunningProgram program;
         QVERIFY(!dropText(&program.main(), {5, 5}, QStringLiteral(" 0 \r\n 5 \r\n 5 \r\n")));
-        QCOMPARE(Vertices.size(), size_t(1));
+        QCOMPARE(Outline.Vertices().size(), size_t(1));
     }
 
     // The command line's files open as a drop of them does, each told by its contents: an
@@ -276,9 +276,9 @@ private slots:
         openCommandLineFiles(program.main(), read.files);
         QDir::setCurrent(before);
         QVERIFY2(!seen.seen, qPrintable(seen.text));
-        QCOMPARE(int(LastVertex), lastVertex);
+        QCOMPARE(int(Outline.LastVertex()), lastVertex);
         if (lastVertex == 2)
-            QCOMPARE(Vertices[1].X, Triangle[1].X);
+            QCOMPARE(Outline.Vertices()[1].X, Triangle[1].X);
         QCOMPARE(program.main().picMain->Picture().size(), picture.isValid() ? picture : untouched);
     }
 
@@ -317,10 +317,10 @@ private slots:
         } else {
             openCommandLineFiles(program.main(), readCommandLine({"quorvane", name.toStdString()}).files);
         }
-        QTRY_VERIFY(seen.seen || LastVertex != 0);
+        QTRY_VERIFY(seen.seen || Outline.LastVertex() != 0);
         QVERIFY2(!seen.seen, qPrintable(seen.text));
-        QCOMPARE(int(LastVertex), 2);
-        QCOMPARE(Vertices[1].X, Triangle[1].X);
+        QCOMPARE(int(Outline.LastVertex()), 2);
+        QCOMPARE(Outline.Vertices()[1].X, Triangle[1].X);
     }
 #endif
 

@@ -988,7 +988,7 @@ private slots:
         }
         const QImage shown = program.main().picMain->grab().toImage();
         const QString outline = folder.filePath(QStringLiteral("outline.txt"));
-        saveCollisionFile(outline, PolygonColVar::Vertices, PolygonColVar::LastVertex);
+        saveCollisionFile(outline, PolygonColVar::Outline.Vertices(), PolygonColVar::Outline.LastVertex());
 
         const QString out = folder.filePath(QStringLiteral("review.png"));
         const Run run = runTool({"render", outline, picturePath, out});

@@ -222,7 +222,7 @@ private slots:
         sendMove(program.main().picMain, position);
         QCOMPARE(QPoint(program.main().MouseX, program.main().MouseY), tracked);
         // Only the click uses it.
-        QCOMPARE(Vertices[0].X, int16_t(0));
+        QCOMPARE(Outline.Vertices()[0].X, int16_t(0));
         QVERIFY(drawnPixels(program.main().picMain->layer()).empty());
     }
 
@@ -234,16 +234,16 @@ private slots:
         QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, {10, 10});
         sendMove(canvas, {40, 50}, Qt::LeftButton);
         QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, {40, 50});
-        QCOMPARE(Vertices[0].X, int16_t(40));
-        QCOMPARE(Vertices[0].Y, int16_t(50));
+        QCOMPARE(Outline.Vertices()[0].X, int16_t(40));
+        QCOMPARE(Outline.Vertices()[0].Y, int16_t(50));
     }
 
     void clickBeforeAnyMovementPlacesAtTheOrigin()
     {
         RunningProgram program;
         QTest::mouseClick(program.main().picMain, Qt::LeftButton, Qt::NoModifier, {50, 60});
-        QCOMPARE(Vertices[0].X, int16_t(0));
-        QCOMPARE(Vertices[0].Y, int16_t(0));
+        QCOMPARE(Outline.Vertices()[0].X, int16_t(0));
+        QCOMPARE(Outline.Vertices()[0].Y, int16_t(0));
         QCOMPARE(shown(program).pixel(3, 0), Red); // drawn like any vertex, at the corner
     }
 
@@ -253,9 +253,9 @@ private slots:
         program.main().picMain->SetPicture(paper(100, 100));
         program.clickCanvasAt({20, 20});
         program.clickCanvasAt({70, 60});
-        QCOMPARE(Vertices.size(), size_t(1));
-        QCOMPARE(Vertices[0].X, int16_t(70));
-        QCOMPARE(Vertices[0].Y, int16_t(60));
+        QCOMPARE(Outline.Vertices().size(), size_t(1));
+        QCOMPARE(Outline.Vertices()[0].X, int16_t(70));
+        QCOMPARE(Outline.Vertices()[0].Y, int16_t(60));
         const QImage image = shown(program);
         QCOMPARE(image.pixel(73, 60), Red);
         QCOMPARE(image.pixel(23, 20), Paper);
@@ -281,7 +281,7 @@ private slots:
         QTest::mouseMove(canvas, {30, 30});
         QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, {30, 30});
         QTest::mouseClick(canvas, Qt::MiddleButton, Qt::NoModifier, {30, 30});
-        QCOMPARE(Vertices[0].X, int16_t(0));
+        QCOMPARE(Outline.Vertices()[0].X, int16_t(0));
     }
 
     // A press that becomes a drag off the canvas is no click; one that comes back is.
@@ -308,7 +308,7 @@ private slots:
         sendMove(canvas, release, Qt::LeftButton);
         QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, release);
         QCOMPARE(clicks.count(), places ? 1 : 0);
-        QCOMPARE(Vertices[0].X, int16_t(places ? release.x() : 0));
+        QCOMPARE(Outline.Vertices()[0].X, int16_t(places ? release.x() : 0));
         QCOMPARE(drawnPixels(canvas->layer()).empty(), !places);
     }
 
@@ -422,10 +422,10 @@ private slots:
     {
         RunningProgram program;
         program.clickCanvasAt({10, 10});
-        CurrentVertex = 5; // unreachable through the selector
+        Outline.select(5); // unreachable through the selector
         program.clickCanvasAt({20, 20});
-        QCOMPARE(Vertices.size(), size_t(1));
-        QCOMPARE(Vertices[0].X, int16_t(10));
+        QCOMPARE(Outline.Vertices().size(), size_t(1));
+        QCOMPARE(Outline.Vertices()[0].X, int16_t(10));
         QCOMPARE(program.main().picMain->layer().pixel(13, 10), Red);
     }
 

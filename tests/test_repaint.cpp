@@ -220,20 +220,19 @@ private slots:
         program.main().resize(size);
         QVERIFY(QTest::qWaitForWindowExposed(&program.main()));
         // A closed wavy outline of 4000 vertices.
-        LastVertex = 3999;
-        Vertices.resize(4000);
+        std::vector<Vertex> wavy(4000);
         for (int i = 0; i < 4000; ++i) {
             const double angle = 2 * std::numbers::pi * i / 4000;
-            Vertices[i] = {int16_t(1000 + 800 * std::cos(angle) + 20 * std::sin(9 * angle)),
-                           int16_t(750 + 600 * std::sin(angle))};
+            wavy[i] = {int16_t(1000 + 800 * std::cos(angle) + 20 * std::sin(9 * angle)),
+                       int16_t(750 + 600 * std::sin(angle))};
         }
-        CurrentVertex = 1000;
-        program.clickCanvasAt({Vertices[1000].X, Vertices[1000].Y});
+        Outline.reset(std::move(wavy), 1000);
+        program.clickCanvasAt({Outline.Vertices()[1000].X, Outline.Vertices()[1000].Y});
         QTRY_COMPARE(screenAgainstFullRepaint(program.main()), QString());
 
         PaintWatch watch(canvas);
         const QRegion &painted = watch.painted;
-        const QPoint from(Vertices[1000].X, Vertices[1000].Y), to = from + QPoint(30, 20);
+        const QPoint from(Outline.Vertices()[1000].X, Outline.Vertices()[1000].Y), to = from + QPoint(30, 20);
         program.clickCanvasAt(to);
         QTRY_VERIFY(!painted.isEmpty());
         QCoreApplication::processEvents();

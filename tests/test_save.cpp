@@ -52,8 +52,7 @@ std::vector<int> readCollisionFile(const QByteArray &bytes)
 
 void setOutline(const std::vector<Vertex> &vertices)
 {
-    Vertices = vertices;
-    LastVertex = int16_t(vertices.size() - 1);
+    Outline.reset(vertices);
 }
 
 SeenMessage saveAs(RunningProgram &program, const QString &path, bool *dialogShown = nullptr)
@@ -171,8 +170,10 @@ private slots:
         program.clickCanvasAt({120, 45});
         QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
         program.clickCanvasAt({7, 150});
-        Vertices[1].Y = 300; // beyond this small canvas
-        const std::vector<Vertex> before = Vertices;
+        std::vector<Vertex> beyond = Outline.Vertices();
+        beyond[1].Y = 300; // beyond this small canvas
+        Outline.reset(beyond, Outline.CurrentVertex());
+        const std::vector<Vertex> before = Outline.Vertices();
 
         QFileDialog *seenDialog = nullptr;
         QStringList filters;
@@ -199,8 +200,8 @@ private slots:
         QCOMPARE(bytes.size(), 30);
         QCOMPARE(bytes, QByteArray(" 1 \r\n 120 \r\n 45 \r\n 7 \r\n 300 \r\n"));
         QCOMPARE(program.main().CommonDialog1.FileName, dir.filePath(QStringLiteral("outline.txt")));
-        QCOMPARE(Vertices.size(), before.size());
-        QCOMPARE(CurrentVertex, int16_t(1));
+        QCOMPARE(Outline.Vertices().size(), before.size());
+        QCOMPARE(Outline.CurrentVertex(), int16_t(1));
     }
 
     void savesAll32768Vertices()
@@ -322,7 +323,7 @@ private slots:
 
         RunningProgram program;
         setOutline(std::vector<Vertex>(size_t(vertexCount), Vertex{-123, 456}));
-        const std::vector<Vertex> before = Vertices;
+        const std::vector<Vertex> before = Outline.Vertices();
         SeenMessage question;
         ModalAnswer yes = pressOnNextMessage(QMessageBox::Yes, question);
         const SeenMessage seen = saveAs(program, path);
@@ -330,8 +331,8 @@ private slots:
         QCOMPARE(seen, failureBox(QStringLiteral("Error Saving File")));
         QCOMPARE(readFile(path), old);
         QCOMPARE(disk.entries(), QStringList{"outline.txt"});
-        QCOMPARE(Vertices.size(), before.size());
-        QCOMPARE(Vertices.back().X, int16_t(-123));
+        QCOMPARE(Outline.Vertices().size(), before.size());
+        QCOMPARE(Outline.Vertices().back().X, int16_t(-123));
     }
 
 #endif
@@ -460,7 +461,7 @@ private slots:
         if (throughALink)
             QCOMPARE(linkText(link), QByteArray("node.txt"));
         QCOMPARE(entries(dir.path()), names);
-        QCOMPARE(Vertices[0].X, int16_t(5));
+        QCOMPARE(Outline.Vertices()[0].X, int16_t(5));
     }
 
     void savesTheFileALinkPointsAt_data()

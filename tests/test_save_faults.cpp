@@ -129,9 +129,8 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("outline.txt"));
         writeFile(path, OldBytes);
         RunningProgram program;
-        Vertices = outline(vertexCount);
-        LastVertex = int16_t(vertexCount - 1);
-        const QByteArray newBytes = collisionFileText(Vertices, LastVertex);
+        Outline.reset(outline(vertexCount));
+        const QByteArray newBytes = collisionFileText(Outline.Vertices(), Outline.LastVertex());
         if (allowed < 0)
             allowed = newBytes.size() - 1;
 
@@ -146,8 +145,8 @@ private slots:
         QCOMPARE(seen, failureBox(QStringLiteral("Error Saving File")));
         QCOMPARE(readFile(path), OldBytes);
         QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
-        QCOMPARE(Vertices.size(), size_t(vertexCount));
-        QCOMPARE(Vertices.back().X, outline(vertexCount).back().X);
+        QCOMPARE(Outline.Vertices().size(), size_t(vertexCount));
+        QCOMPARE(Outline.Vertices().back().X, outline(vertexCount).back().X);
 
         // With the fault gone, the same save succeeds.
         QVERIFY(!saveThroughTheProgram(program, path).seen);
@@ -201,8 +200,7 @@ private slots:
         const quint64 before = fileIdentity(path);
         QVERIFY(before != 0);
         RunningProgram program;
-        Vertices = {{12, 34}, {-5, 6}};
-        LastVertex = 1;
+        Outline.reset({{12, 34}, {-5, 6}});
         SeenMessage seen;
         {
             ScopedSaveFault fault({SaveStep::TakeName, 0, SaveError::CannotReplace}, dir.path());

@@ -156,7 +156,7 @@ private slots:
         QCOMPARE(seen, failureBox(QStringLiteral("Error Saving File")));
         QCOMPARE(readFile(path), OldBytes);
         QCOMPARE(entries(dir.path()), QStringList{"outline.txt"});
-        QCOMPARE(Vertices[0].X, int16_t(7));
+        QCOMPARE(Outline.Vertices()[0].X, int16_t(7));
     }
 
     // A file bind-mounted over the target (as containers mount single files) cannot be
@@ -486,8 +486,7 @@ static int saveAsChild(int argc, char *argv[], const QString &path)
     setUpApplication();
     QStandardPaths::setTestModeEnabled(true);
     RunningProgram program;
-    Vertices = {{12, 34}, {-5, 6}};
-    LastVertex = 1;
+    Outline.reset({{12, 34}, {-5, 6}});
     armFaultFromEnvironment();
     const SeenMessage seen = saveThroughTheProgram(program, path);
     disarmFault();

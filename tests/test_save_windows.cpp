@@ -102,8 +102,7 @@ private slots:
         const quint64 before = fileIdentity(path);
         QVERIFY(before != 0);
         RunningProgram program;
-        Vertices = {{12, 34}, {-5, 6}};
-        LastVertex = 1;
+        Outline.reset({{12, 34}, {-5, 6}});
 
         SeenMessage seen;
         {

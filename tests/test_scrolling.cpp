@@ -140,7 +140,7 @@ private slots:
 
         PaintWatch watch(canvas);
         QRegion &painted = watch.painted;
-        CurrentVertex = 0;
+        Outline.select(0);
         program.clickCanvasAt({1700, 1100}); // moves vertex 0 into view: every edge changes
         QTRY_VERIFY(!painted.isEmpty());
         watch.stop();

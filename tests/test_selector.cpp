@@ -36,7 +36,7 @@ void paste(QLineEdit *box, const QString &text)
 void select(RunningProgram &program, int index)
 {
     paste(program.tools().txtVertices, QString::number(index));
-    QCOMPARE(CurrentVertex, int16_t(index));
+    QCOMPARE(Outline.CurrentVertex(), int16_t(index));
 }
 
 struct Selection {
@@ -54,7 +54,7 @@ QDebug operator<<(QDebug debug, const Selection &s)
 
 Selection selection(RunningProgram &program)
 {
-    return {CurrentVertex, program.tools().sclVerticeNum->Value(),
+    return {Outline.CurrentVertex(), program.tools().sclVerticeNum->Value(),
             program.tools().sclVerticeNum->Max(), program.tools().txtVertices->text()};
 }
 
@@ -111,12 +111,12 @@ private slots:
         QCOMPARE(selection(program), (Selection{selected, selected, 4, textAfter}));
 
         // The next click places the selected vertex and nothing else.
-        const std::vector<Vertex> before = Vertices;
+        const std::vector<Vertex> before = Outline.Vertices();
         program.clickCanvasAt({90, 70});
-        for (int i = 0; i <= LastVertex; ++i) {
+        for (int i = 0; i <= Outline.LastVertex(); ++i) {
             const Vertex expected = i == selected ? Vertex{90, 70} : before[i];
-            QCOMPARE(Vertices[i].X, expected.X);
-            QCOMPARE(Vertices[i].Y, expected.Y);
+            QCOMPARE(Outline.Vertices()[i].X, expected.X);
+            QCOMPARE(Outline.Vertices()[i].Y, expected.Y);
         }
     }
 
@@ -158,8 +158,8 @@ private slots:
         QVERIFY(!program.ended());
         QVERIFY(!program.main().isVisible());
         // The vertices are as they were, ready for the window's return.
-        QCOMPARE(Vertices.size(), size_t(3));
-        QCOMPARE(Vertices[1].X, int16_t(20));
+        QCOMPARE(Outline.Vertices().size(), size_t(3));
+        QCOMPARE(Outline.Vertices()[1].X, int16_t(20));
     }
 
     void clearedTextStillLetsAddNewVertexMoveTheSelection()
@@ -224,13 +224,13 @@ private slots:
             program.clickCanvasAt({44, 44});
         }
         const Selection before = selection(program);
-        const int16_t lastBefore = LastVertex;
+        const int16_t lastBefore = Outline.LastVertex();
 
         const SeenMessage seen = clickAddExpectingRefusal(program);
         QCOMPARE(seen, refusalBox(QStringLiteral("Please set current vertex by clicking on the "
                                               "image before adding a new one.")));
-        QCOMPARE(LastVertex, lastBefore);
-        QCOMPARE(Vertices.size(), size_t(lastBefore) + 1);
+        QCOMPARE(Outline.LastVertex(), lastBefore);
+        QCOMPARE(Outline.Vertices().size(), size_t(lastBefore) + 1);
         QCOMPARE(selection(program), before);
     }
 
@@ -247,17 +247,17 @@ private slots:
         RunningProgram program;
         drawOutline(program, 3);
         program.clickCanvasAt(lastAt);
-        QCOMPARE(LastVertex, int16_t(2));
+        QCOMPARE(Outline.LastVertex(), int16_t(2));
         select(program, 1);
-        const std::vector<Vertex> before = Vertices;
+        const std::vector<Vertex> before = Outline.Vertices();
 
         QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
-        QCOMPARE(LastVertex, int16_t(3));
+        QCOMPARE(Outline.LastVertex(), int16_t(3));
         QCOMPARE(selection(program), (Selection{3, 3, 3, QStringLiteral("3")}));
-        QCOMPARE(Vertices.size(), size_t(4));
+        QCOMPARE(Outline.Vertices().size(), size_t(4));
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(std::pair(Vertices[i].X, Vertices[i].Y), std::pair(before[i].X, before[i].Y));
-        QVERIFY(isUnset(Vertices[3]));
+            QCOMPARE(std::pair(Outline.Vertices()[i].X, Outline.Vertices()[i].Y), std::pair(before[i].X, before[i].Y));
+        QVERIFY(isUnset(Outline.Vertices()[3]));
 
         program.clickCanvasAt({50, 60});
         QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
@@ -269,8 +269,7 @@ private slots:
         RunningProgram program;
         drawOutline(program, 2);
         // Reaching the limit by hand would take 32766 more appends.
-        Vertices.assign(32768, Vertex{7, 8});
-        LastVertex = 32767;
+        Outline.reset(std::vector<Vertex>(32768, Vertex{7, 8}), Outline.CurrentVertex());
         program.tools().sclVerticeNum->SetMax(32767);
         paste(program.tools().txtVertices, QStringLiteral("32767"));
         const Selection before = selection(program);
@@ -279,14 +278,14 @@ private slots:
         const SeenMessage seen = clickAddExpectingRefusal(program);
         QCOMPARE(seen, refusalBox(QStringLiteral("The outline already has the largest number of "
                                               "vertices, 32768.")));
-        QCOMPARE(LastVertex, int16_t(32767));
-        QCOMPARE(Vertices.size(), size_t(32768));
+        QCOMPARE(Outline.LastVertex(), int16_t(32767));
+        QCOMPARE(Outline.Vertices().size(), size_t(32768));
         QCOMPARE(selection(program), before);
 
         // The last vertex can still be selected and placed, and the whole outline redrawn.
         program.clickCanvasAt({3, 4});
-        QCOMPARE(Vertices[32767].X, int16_t(3));
-        QCOMPARE(Vertices[32767].Y, int16_t(4));
+        QCOMPARE(Outline.Vertices()[32767].X, int16_t(3));
+        QCOMPARE(Outline.Vertices()[32767].Y, int16_t(4));
     }
 };
 

@@ -62,11 +62,11 @@ private slots:
         QCOMPARE(program.tools().sclVerticeNum->Min(), 0);
         QCOMPARE(program.tools().sclVerticeNum->Max(), 0);
         QCOMPARE(program.tools().sclVerticeNum->Value(), 0);
-        QCOMPARE(Vertices.size(), size_t(1));
-        QCOMPARE(Vertices[0].X, int16_t(0));
-        QCOMPARE(Vertices[0].Y, int16_t(0));
-        QCOMPARE(LastVertex, int16_t(0));
-        QCOMPARE(CurrentVertex, int16_t(0));
+        QCOMPARE(Outline.Vertices().size(), size_t(1));
+        QCOMPARE(Outline.Vertices()[0].X, int16_t(0));
+        QCOMPARE(Outline.Vertices()[0].Y, int16_t(0));
+        QCOMPARE(Outline.LastVertex(), int16_t(0));
+        QCOMPARE(Outline.CurrentVertex(), int16_t(0));
         QCOMPARE(program.main().MouseX, int16_t(0));
         QCOMPARE(program.main().MouseY, int16_t(0));
         QVERIFY(program.tools().isVisible());
@@ -244,8 +244,8 @@ private slots:
         QVERIFY(!program.ended());
         QVERIFY(program.main().isVisible());
         program.clickCanvasAt({20, 30});
-        QCOMPARE(Vertices[0].X, int16_t(20));
-        QCOMPARE(Vertices[0].Y, int16_t(30));
+        QCOMPARE(Outline.Vertices()[0].X, int16_t(20));
+        QCOMPARE(Outline.Vertices()[0].Y, int16_t(30));
 
         closeWindow(program.main());
         QVERIFY(program.ended());
@@ -260,7 +260,7 @@ private slots:
         QVERIFY(program.tools().isVisible());
 
         QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
-        QCOMPARE(LastVertex, int16_t(1));
+        QCOMPARE(Outline.LastVertex(), int16_t(1));
         QCOMPARE(program.tools().txtVertices->text(), QStringLiteral("1"));
         QTest::mouseClick(program.tools().cmdExit, Qt::LeftButton);
         QVERIFY(program.ended());
@@ -300,8 +300,8 @@ private slots:
         QVERIFY(program.tools().txtVertices->text().isEmpty());
         closeWindow(program.main());
         program.main().show();
-        QCOMPARE(Vertices.size(), size_t(1));
-        QCOMPARE(Vertices[0].X, int16_t(20));
+        QCOMPARE(Outline.Vertices().size(), size_t(1));
+        QCOMPARE(Outline.Vertices()[0].X, int16_t(20));
         QVERIFY(!program.ended());
     }
 };

@@ -4,6 +4,7 @@
 // the edit, each redo as they were after it.
 #include "files/CollisionFile.h"
 #include "model/EditHistory.h"
+#include "model/OutlineDocument.h"
 #include "model/PolygonColVar.h"
 #include "toolkit/PictureBox.h"
 #include "toolkit/VScrollBar.h"
@@ -151,19 +152,19 @@ private slots:
         target->setFocus();
         QTRY_VERIFY(target->hasFocus());
         undo(target);
-        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), QPoint(20, 30));
+        QCOMPARE(QPoint(Outline.Vertices()[0].X, Outline.Vertices()[0].Y), QPoint(20, 30));
         redo(target);
-        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), QPoint(40, 50));
+        QCOMPARE(QPoint(Outline.Vertices()[0].X, Outline.Vertices()[0].Y), QPoint(40, 50));
         // The desktop's other keys for them (Ctrl+Y where the desktop binds it) do the same.
         for (const QKeySequence &keys : QKeySequence::keyBindings(QKeySequence::Undo)) {
             QTest::keySequence(target, keys);
-            QCOMPARE(Vertices[0].X, int16_t(20));
+            QCOMPARE(Outline.Vertices()[0].X, int16_t(20));
             redo(target);
         }
         for (const QKeySequence &keys : QKeySequence::keyBindings(QKeySequence::Redo)) {
             undo(target);
             QTest::keySequence(target, keys);
-            QCOMPARE(Vertices[0].X, int16_t(40));
+            QCOMPARE(Outline.Vertices()[0].X, int16_t(40));
         }
         QCOMPARE(program.tools().txtVertices->text(), QStringLiteral("0"));
     }
@@ -178,41 +179,52 @@ private slots:
         for (int i = 0; i < int(EditHistory::MaxSteps); ++i)
             undo(&program.main());
         const QPoint oldest = at(Clicks - int(EditHistory::MaxSteps) - 1);
-        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), oldest);
+        QCOMPARE(QPoint(Outline.Vertices()[0].X, Outline.Vertices()[0].Y), oldest);
         undo(&program.main());
-        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), oldest);
+        QCOMPARE(QPoint(Outline.Vertices()[0].X, Outline.Vertices()[0].Y), oldest);
         for (int i = 0; i < int(EditHistory::MaxSteps); ++i)
             redo(&program.main());
-        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), at(Clicks - 1));
+        QCOMPARE(QPoint(Outline.Vertices()[0].X, Outline.Vertices()[0].Y), at(Clicks - 1));
     }
 
     // Opened outlines keep the other list each; the history keeps no more of them than its
     // budget, dropping the oldest, and what it keeps still undoes and redoes.
     void openedOutlinesStayWithinTheBudget()
     {
-        resetVertexState();
-        Vertices.assign(1, Vertex{});
-        EditHistory history;
+        OutlineDocument document;
+        const EditHistory &history = document.history();
         constexpr int Opens = 300;
         const size_t kept = EditHistory::ListBudgetBytes / (32768 * sizeof(Vertex));
-        for (int i = 0; i < Opens; ++i) {
-            std::vector<Vertex> before(32768, Vertex{int16_t(i), 1});
-            std::swap(before, Vertices);
-            LastVertex = 32767;
-            history.replaced(std::move(before), {0, -1}, {32767, 32767});
-        }
+        for (int i = 0; i < Opens; ++i)
+            document.open(std::vector<Vertex>(32768, Vertex{int16_t(i), 1}));
         QVERIFY(history.steps() <= kept);
         QVERIFY(history.steps() >= kept - 1);
+        QVERIFY(history.sizeBytes() <= EditHistory::ListBudgetBytes);
         size_t undone = 0;
-        while (history.Undo())
+        while (document.undo())
             ++undone;
         QCOMPARE(undone, history.steps());
-        QCOMPARE(Vertices[0].X, int16_t(Opens - 1 - int(undone)));
-        while (history.Redo())
+        QCOMPARE(document.Vertices()[0].X, int16_t(Opens - 1 - int(undone)));
+        while (document.redo())
             --undone;
         QCOMPARE(undone, size_t(0));
-        QCOMPARE(Vertices[0].X, int16_t(Opens - 1));
-        resetVertexState();
+        QCOMPARE(document.Vertices()[0].X, int16_t(Opens - 1));
+    }
+
+    // What the history counts is what its commands keep: an opened list while it can be
+    // undone or redone, nothing of it once a new edit has ended its redo.
+    void theBudgetCountsWhatTheStepsKeep()
+    {
+        OutlineDocument document;
+        const EditHistory &history = document.history();
+        const std::size_t list = 32768 * sizeof(Vertex);
+        document.open(std::vector<Vertex>(32768, Vertex{3, 4}));
+        QVERIFY(history.sizeBytes() < 1024); // the one-vertex list it replaced
+        document.undo();
+        QVERIFY(history.sizeBytes() >= list); // now the opened one, for its redo
+        document.place(0, Vertex{5, 6});
+        QCOMPARE(history.steps(), std::size_t(1));
+        QVERIFY(history.sizeBytes() < 1024);
     }
 
     // An open undone and then replaced by a click, again and again: each open's list goes with
@@ -227,17 +239,17 @@ private slots:
         const auto at = [](int i) { return QPoint(1 + i % 290, 1 + i / 290); };
         for (int i = 0; i < Rounds; ++i) {
             QVERIFY(dropFiles(&program.main(), {5, 5}, {outline}));
-            QTRY_COMPARE(int(LastVertex), 32767);
+            QTRY_COMPARE(int(Outline.LastVertex()), 32767);
             undo(&program.main());
-            QCOMPARE(int(LastVertex), 0);
+            QCOMPARE(int(Outline.LastVertex()), 0);
             program.clickCanvasAt(at(i));
         }
         for (int i = Rounds - 1; i > 0; --i) {
             undo(&program.main());
-            QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), at(i - 1));
+            QCOMPARE(QPoint(Outline.Vertices()[0].X, Outline.Vertices()[0].Y), at(i - 1));
         }
         undo(&program.main());
-        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), QPoint(0, 0));
+        QCOMPARE(QPoint(Outline.Vertices()[0].X, Outline.Vertices()[0].Y), QPoint(0, 0));
     }
 
     void aNewEditEndsWhatCouldBeRedone()
@@ -248,9 +260,9 @@ private slots:
         undo(&program.main());
         program.clickCanvasAt({60, 70});
         redo(&program.main());
-        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), QPoint(60, 70));
+        QCOMPARE(QPoint(Outline.Vertices()[0].X, Outline.Vertices()[0].Y), QPoint(60, 70));
         undo(&program.main());
-        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), QPoint(20, 30));
+        QCOMPARE(QPoint(Outline.Vertices()[0].X, Outline.Vertices()[0].Y), QPoint(20, 30));
     }
 
     // Undoing Add New Vertex shortens the list and the selector with it; the selector's chain
@@ -263,15 +275,15 @@ private slots:
         program.clickCanvasAt({40, 50});
         QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
         undo(&program.tools());
-        QCOMPARE(int(LastVertex), 1);
+        QCOMPARE(int(Outline.LastVertex()), 1);
         QCOMPARE(program.tools().sclVerticeNum->Max(), 1);
         QCOMPARE(program.tools().txtVertices->text(), QStringLiteral("1"));
         program.tools().txtVertices->setText(QStringLiteral("9"));
-        QCOMPARE(int(CurrentVertex), 1);
+        QCOMPARE(int(Outline.CurrentVertex()), 1);
         QCOMPARE(program.tools().txtVertices->text(), QStringLiteral("1"));
         // Adding again works as ever: vertex 1 is placed.
         QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
-        QCOMPARE(int(LastVertex), 2);
+        QCOMPARE(int(Outline.LastVertex()), 2);
         QCOMPARE(program.tools().sclVerticeNum->Value(), 2);
     }
 

@@ -154,7 +154,7 @@ private slots:
         ZoomedProgram zoomed({4000, 3000});
         zoomed.main().resize(200, 150);
         QTRY_COMPARE(zoomed.main().size(), QSize(200, 150));
-        ZoomCanvas(zoomed.main(), start, {0, 0});
+        zoomed.main().zoom().zoomTo(start, {0, 0});
         zoomed.view()->horizontalScrollBar()->setValue(scroll.x());
         zoomed.view()->verticalScrollBar()->setValue(scroll.y());
         QCOMPARE(zoomed.scrolled(), scroll);
@@ -194,7 +194,7 @@ private slots:
         QFETCH(QPointF, movedTo);
         ZoomedProgram zoomed;
         const QPointF pointer(20, 15);
-        ZoomCanvas(zoomed.main(), ZoomLevel{1, 3}, {0, 0});
+        zoomed.main().zoom().zoomTo(ZoomLevel{1, 3}, {0, 0});
         zoomed.view()->horizontalScrollBar()->setValue(313);
         zoomed.view()->verticalScrollBar()->setValue(219);
         zoomed.wheelAt(pointer, 1);
@@ -234,10 +234,10 @@ private slots:
         QFETCH(QPoint, onCanvas);
         QFETCH(QPoint, stored);
         ZoomedProgram zoomed;
-        ZoomCanvas(zoomed.main(), level, {0, 0});
+        zoomed.main().zoom().zoomTo(level, {0, 0});
         QCOMPARE(zoomed.canvas()->Zoom(), level);
         zoomed.program.clickCanvasAt(onCanvas);
-        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), stored);
+        QCOMPARE(QPoint(Outline.Vertices()[0].X, Outline.Vertices()[0].Y), stored);
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("outline.txt"));
@@ -272,13 +272,13 @@ private slots:
         QFETCH(QPoint, onCanvas);
         QFETCH(QPoint, stored);
         ZoomedProgram zoomed(picture);
-        ZoomCanvas(zoomed.main(), level, {0, 0});
+        zoomed.main().zoom().zoomTo(level, {0, 0});
         QCOMPARE(zoomed.canvas()->Zoom(), level);
         const QSize canvas = zoomed.canvas()->size();
         QVERIFY(onCanvas.x() < canvas.width() && onCanvas.y() < canvas.height());
         QVERIFY(onCanvas.x() == canvas.width() - 1 || onCanvas.y() == canvas.height() - 1);
         zoomed.program.clickCanvasAt(onCanvas);
-        QCOMPARE(QPoint(Vertices[0].X, Vertices[0].Y), stored);
+        QCOMPARE(QPoint(Outline.Vertices()[0].X, Outline.Vertices()[0].Y), stored);
         QVERIFY(QRect(QPoint(), picture).contains(stored));
     }
 
@@ -303,7 +303,7 @@ private slots:
         z.program.clickCanvasAt(vertex);
         QTest::mouseClick(z.program.tools().cmdAddVertex, Qt::LeftButton);
         z.program.clickCanvasAt(other);
-        ZoomCanvas(z.main(), level, {0, 0});
+        z.main().zoom().zoomTo(level, {0, 0});
         const QPoint centre(int(level.centreOnScreen(vertex.x())), int(level.centreOnScreen(vertex.y())));
         const QRgb red = qRgb(255, 0, 0);
         for (const QPoint ring : {QPoint(3, 0), QPoint(-3, 0), QPoint(0, -3), QPoint(2, 2), QPoint(-2, -2)})
@@ -345,7 +345,7 @@ private slots:
             zoomed.program.clickCanvasAt(outline[i]);
         }
         const QPoint middle(int(level.centreOnScreen(404)), int(level.centreOnScreen(301)));
-        ZoomCanvas(main, level, QPointF(zoomed.view()->viewport()->rect().center()));
+        main.zoom().zoomTo(level, QPointF(zoomed.view()->viewport()->rect().center()));
         zoomed.view()->scrollToShow(middle, QRectF(zoomed.view()->viewport()->rect()).center());
         // The level's box is a window of its own above the canvas.
         zoomed.indicator()->hide();
@@ -353,12 +353,12 @@ private slots:
         const auto onScreen = [&](QPoint pixel) {
             return QPoint(int(level.centreOnScreen(pixel.x())), int(level.centreOnScreen(pixel.y())));
         };
-        CurrentVertex = 1;
+        Outline.select(1);
         for (const QPoint to : {QPoint(407, 303), QPoint(402, 299), QPoint(100, 50)}) {
             zoomed.program.clickCanvasAt(onScreen(to));
             // Zoomed out, the pixel under the centre of the screen pixel that shows this one.
             const QPoint stored(int(level.pictureAt(onScreen(to).x())), int(level.pictureAt(onScreen(to).y())));
-            QCOMPARE(QPoint(Vertices[1].X, Vertices[1].Y), level.out > 1 ? stored : to);
+            QCOMPARE(QPoint(Outline.Vertices()[1].X, Outline.Vertices()[1].Y), level.out > 1 ? stored : to);
             QTRY_COMPARE(screenAgainstFullRepaint(main), QString());
         }
         zoomed.press(QKeyCombination(Qt::ControlModifier, Qt::Key_Z));
@@ -380,13 +380,13 @@ private slots:
         const QImage untouched = zoomed.canvas()->grab().toImage();
         const QSize size = zoomed.canvas()->size();
         for (const ZoomLevel level : {ZoomLevel{8, 1}, ZoomLevel{1, 2}, ZoomLevel{32, 1}, ZoomLevel{1, 1}})
-            ZoomCanvas(zoomed.main(), level, {100, 100});
+            zoomed.main().zoom().zoomTo(level, {100, 100});
         QCOMPARE(zoomed.canvas()->size(), size);
         QCOMPARE(zoomed.canvas()->grab().toImage(), untouched);
         // And a click there is the click of a canvas that never zoomed.
-        CurrentVertex = 1;
+        Outline.select(1);
         zoomed.program.clickCanvasAt({333, 222});
-        QCOMPARE(QPoint(Vertices[1].X, Vertices[1].Y), QPoint(333, 222));
+        QCOMPARE(QPoint(Outline.Vertices()[1].X, Outline.Vertices()[1].Y), QPoint(333, 222));
     }
 
     // What is drawn while zoomed is the canvas's drawing at 1:1 too, whichever levels it went
@@ -408,15 +408,15 @@ private slots:
                     QTest::mouseClick(zoomed.program.tools().cmdAddVertex, Qt::LeftButton);
                 zoomed.program.clickCanvasAt(corners[i]);
             }
-            CurrentVertex = 1;
+            Outline.select(1);
         };
         QImage zoomedThenBack;
         {
             ZoomedProgram zoomed({600, 400});
             outline(zoomed);
-            ZoomCanvas(zoomed.main(), Eight, {50, 50});
+            zoomed.main().zoom().zoomTo(Eight, {50, 50});
             zoomed.program.clickCanvasAt(QPoint(int(Eight.centreOnScreen(moved.x())), int(Eight.centreOnScreen(moved.y()))));
-            ZoomCanvas(zoomed.main(), ZoomLevel{4, 1}, {50, 50});
+            zoomed.main().zoom().zoomTo(ZoomLevel{4, 1}, {50, 50});
             if (loadAfter)
                 zoomed.canvas()->SetPicture(zoomed.picture);
             else
@@ -479,7 +479,7 @@ private slots:
     void aNewPictureShowsOneToOne()
     {
         ZoomedProgram zoomed;
-        ZoomCanvas(zoomed.main(), Eight, {0, 0});
+        zoomed.main().zoom().zoomTo(Eight, {0, 0});
         zoomed.canvas()->SetPicture(noisePicture({300, 200}));
         QCOMPARE(zoomed.canvas()->Zoom(), (ZoomLevel{1, 1}));
         QCOMPARE(zoomed.canvas()->size(), QSize(300, 200));

@@ -35,7 +35,7 @@ QByteArray formatOf(QFile &file)
 
 } // namespace
 
-bool IsPictureFile(const QString &path)
+bool isPictureFile(const QString &path)
 {
     QFile file;
     openRegularFile(file, path);

@@ -36,7 +36,7 @@ QImage LoadPicture(const QString &path);
 
 // Whether LoadPicture takes the file for a picture of a format it reads, from its first bytes
 // alone. Throws ToolkitError as LoadPicture does when the file cannot be opened.
-bool IsPictureFile(const QString &path);
+bool isPictureFile(const QString &path);
 
 // Windows bitmaps of every kind, and the formats most common for game art.
 inline constexpr const char *PictureFormats[] = {"bmp", "png", "jpeg", "gif"};

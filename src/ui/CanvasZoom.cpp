@@ -4,19 +4,21 @@
 #include "model/PolygonColVar.h"
 #include "toolkit/PictureBox.h"
 #include "toolkit/ScrollView.h"
-#include "ui/OutlineOverlay.h"
-#include "ui/frmMain.h"
+#include "ui/OverlayView.h"
 
 #include <QLabel>
-#include <QShortcut>
+#include <QAction>
 #include <QTimer>
 
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
 // How long the level stays on the canvas after a change, as image viewers show it.
 constexpr int IndicatorMs = 1000;
+
+} // namespace
 
 // The level in a small translucent box over the canvas's top-left corner, that lets the
 // pointer through to the canvas.
@@ -83,86 +85,14 @@ private:
     QPoint canvasAt_;
 };
 
-ZoomIndicator *indicatorOf(frmMain &mainForm)
-{
-    return mainForm.canvasView()->viewport()->findChild<ZoomIndicator *>(QString(), Qt::FindDirectChildrenOnly);
-}
 
-// The middle of what the view shows of the canvas.
-QPointF shownMiddle(frmMain &mainForm)
+CanvasZoom::CanvasZoom(PictureBox &canvas, ScrollView &view, OverlayView &overlay, QWidget *window)
+    : QObject(window), zoomIn(new QAction(QStringLiteral("Zoom In"), window)),
+      zoomOut(new QAction(QStringLiteral("Zoom Out"), window)),
+      zoomOneToOne(new QAction(QStringLiteral("Actual Size"), window)),
+      zoomToFit(new QAction(QStringLiteral("Fit to Window"), window)), canvas_(canvas), view_(view),
+      overlay_(overlay), indicator_(new ZoomIndicator(view.viewport())), anchor_(new ZoomAnchor(&view))
 {
-    ScrollView *view = mainForm.canvasView();
-    const QRect shown = view->viewport()->rect() & mainForm.picMain->geometry();
-    return QRectF(shown).center();
-}
-
-void addKeys(frmMain &mainForm, const QList<QKeySequence> &keys, void (*zoom)(frmMain &))
-{
-    for (const QKeySequence &sequence : keys) {
-        auto *shortcut = new QShortcut(sequence, &mainForm);
-        shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, &mainForm, [zoom, &mainForm] { zoom(mainForm); });
-    }
-}
-
-void zoomIn(frmMain &mainForm)
-{
-    ZoomCanvas(mainForm, ZoomLevels::larger(mainForm.picMain->Zoom()), shownMiddle(mainForm));
-}
-
-void zoomOut(frmMain &mainForm)
-{
-    ZoomCanvas(mainForm, ZoomLevels::smaller(mainForm.picMain->Zoom(), LowestZoom(mainForm)), shownMiddle(mainForm));
-}
-
-void zoomOneToOne(frmMain &mainForm)
-{
-    ZoomCanvas(mainForm, ZoomLevels::OneToOne, shownMiddle(mainForm));
-}
-
-void zoomToFit(frmMain &mainForm)
-{
-    ZoomCanvas(mainForm, LowestZoom(mainForm), shownMiddle(mainForm));
-}
-
-} // namespace
-
-ZoomLevel LowestZoom(const frmMain &mainForm)
-{
-    const QSize canvas = mainForm.picMain->CanvasSize();
-    const QSize room = mainForm.canvasView()->size();
-    return ZoomLevels::fitting(canvas.width(), canvas.height(), room.width(), room.height());
-}
-
-void ZoomCanvas(frmMain &mainForm, ZoomLevel level, QPointF inView)
-{
-    PictureBox &canvas = *mainForm.picMain;
-    ScrollView &view = *mainForm.canvasView();
-    const ZoomLevel before = canvas.Zoom();
-    if (level != before) {
-        auto *anchor = view.findChild<ZoomAnchor *>(QStringLiteral("zoomAnchor"), Qt::FindDirectChildrenOnly);
-        const QPointF picture = anchor ? anchor->pictureUnder(canvas, inView)
-                                       : (inView - QPointF(canvas.pos())) * before.out / before.in;
-        canvas.SetZoom(level);
-        view.scrollToShow(picture * level.in / level.out, inView);
-        if (anchor)
-            anchor->keep(canvas, picture, inView);
-        // The canvas cannot scale the ink it drew at 1:1: the overlay again from the list, as
-        // the last drawing left it.
-        if (before.isOneToOne() && mainForm.OverlayLast >= 0) {
-            canvas.Cls();
-            const PictureBox::DrawingBatch batch(canvas);
-            drawOutlineOverlay(canvas, PolygonColVar::Vertices, int16_t(mainForm.OverlayLast));
-        }
-    }
-    if (ZoomIndicator *indicator = indicatorOf(mainForm))
-        indicator->showLevel(level);
-}
-
-void installCanvasZoom(frmMain &mainForm)
-{
-    new ZoomIndicator(mainForm.canvasView()->viewport());
-    new ZoomAnchor(mainForm.canvasView());
     QList<QKeySequence> in = QKeySequence::keyBindings(QKeySequence::ZoomIn);
     in << QKeySequence(Qt::CTRL | Qt::Key_Plus) << QKeySequence(Qt::CTRL | Qt::Key_Equal);
     QList<QKeySequence> out = QKeySequence::keyBindings(QKeySequence::ZoomOut);
@@ -174,14 +104,51 @@ void installCanvasZoom(frmMain &mainForm)
                 once << key;
         return once;
     };
-    addKeys(mainForm, distinct(in), zoomIn);
-    addKeys(mainForm, distinct(out), zoomOut);
-    addKeys(mainForm, {QKeySequence(Qt::CTRL | Qt::Key_0)}, zoomOneToOne);
-    addKeys(mainForm, {QKeySequence(Qt::CTRL | Qt::Key_9)}, zoomToFit);
-    QObject::connect(mainForm.canvasView(), &ScrollView::zoomWheel, &mainForm, [&mainForm](int steps, QPointF at) {
-        ZoomLevel level = mainForm.picMain->Zoom();
+    zoomIn->setShortcuts(distinct(in));
+    zoomOut->setShortcuts(distinct(out));
+    zoomOneToOne->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    zoomToFit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_9));
+    connect(zoomIn, &QAction::triggered, this, [this] { zoomTo(ZoomLevels::larger(canvas_.Zoom()), shownMiddle()); });
+    connect(zoomOut, &QAction::triggered, this,
+            [this] { zoomTo(ZoomLevels::smaller(canvas_.Zoom(), lowest()), shownMiddle()); });
+    connect(zoomOneToOne, &QAction::triggered, this, [this] { zoomTo(ZoomLevels::OneToOne, shownMiddle()); });
+    connect(zoomToFit, &QAction::triggered, this, [this] { zoomTo(lowest(), shownMiddle()); });
+    for (QAction *action : {zoomIn, zoomOut, zoomOneToOne, zoomToFit}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(action);
+    }
+    connect(&view, &ScrollView::zoomWheel, this, [this](int steps, QPointF at) {
+        ZoomLevel level = canvas_.Zoom();
         for (int i = 0; i < std::abs(steps); ++i)
-            level = steps > 0 ? ZoomLevels::larger(level) : ZoomLevels::smaller(level, LowestZoom(mainForm));
-        ZoomCanvas(mainForm, level, at);
+            level = steps > 0 ? ZoomLevels::larger(level) : ZoomLevels::smaller(level, lowest());
+        zoomTo(level, at);
     });
+}
+
+QPointF CanvasZoom::shownMiddle() const
+{
+    const QRect shown = view_.viewport()->rect() & canvas_.geometry();
+    return QRectF(shown).center();
+}
+
+ZoomLevel CanvasZoom::lowest() const
+{
+    const QSize canvas = canvas_.CanvasSize();
+    const QSize room = view_.size();
+    return ZoomLevels::fitting(canvas.width(), canvas.height(), room.width(), room.height());
+}
+
+void CanvasZoom::zoomTo(ZoomLevel level, QPointF inView)
+{
+    const ZoomLevel before = canvas_.Zoom();
+    if (level != before) {
+        const QPointF picture = anchor_->pictureUnder(canvas_, inView);
+        canvas_.SetZoom(level);
+        view_.scrollToShow(picture * level.in / level.out, inView);
+        anchor_->keep(canvas_, picture, inView);
+        // The canvas cannot scale the ink it drew at 1:1: the overlay again from the document.
+        if (before.isOneToOne() && PolygonColVar::Outline.overlayLast() >= 0)
+            overlay_.redraw();
+    }
+    indicator_->showLevel(level);
 }

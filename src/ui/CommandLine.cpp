@@ -2,7 +2,7 @@
 #include "ui/CommandLine.h"
 
 #include "ui/FileOpening.h"
-#include "ui/frmMain.h"
+#include "ui/PictureWindow.h"
 
 #include <algorithm>
 #include <string_view>
@@ -80,10 +80,10 @@ CommandLine readCommandLine(const std::vector<std::string> &arguments)
     return line;
 }
 
-void openCommandLineFiles(frmMain &mainForm, const std::vector<std::string> &files)
+void openCommandLineFiles(PictureWindow &pictures, const std::vector<std::string> &files)
 {
     QList<NativeName> names;
     for (const std::string &file : files)
         names += nativeName(file);
-    OpenDroppedFiles(mainForm, names, &mainForm);
+    openDroppedFiles(pictures, names, pictures.pictureWindow());
 }

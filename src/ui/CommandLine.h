@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-class frmMain;
+class PictureWindow;
 
 // The program's arguments sorted: Qt's options (with their values) for QApplication, at most
 // two files (a drop takes more, but the command line names a picture and an outline), or what
@@ -20,4 +20,4 @@ struct CommandLine
 CommandLine readCommandLine(const std::vector<std::string> &arguments);
 
 // The files named on the command line opened as a drop of them in that order opens them.
-void openCommandLineFiles(frmMain &mainForm, const std::vector<std::string> &files);
+void openCommandLineFiles(PictureWindow &pictures, const std::vector<std::string> &files);

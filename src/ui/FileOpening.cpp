@@ -2,20 +2,18 @@
 #include "ui/FileOpening.h"
 
 #include "files/LoadFailure.h"
+#include "files/OutlineFile.h"
 #include "files/PictureLoader.h"
-#include "platform/WindowStacking.h"
+#include "model/PolygonColVar.h"
 #include "toolkit/BusyCursor.h"
 #include "toolkit/ErrorTrap.h"
-#include "toolkit/PictureBox.h"
 #include "toolkit/ProgressWait.h"
-#include "ui/OutlineEdits.h"
-#include "ui/frmMain.h"
-#include "ui/frmTools.h"
+#include "ui/PictureWindow.h"
 
 #include <optional>
 #include <utility>
 
-void showPictureFile(frmMain &mainForm, const QString &path)
+void showPictureFile(PictureWindow &pictures, const QString &path)
 {
     // A large picture takes seconds; a click or a key given meanwhile was meant for the old one.
     const BusyCursor busy;
@@ -23,40 +21,37 @@ void showPictureFile(frmMain &mainForm, const QString &path)
         PictureFile file(path);
         // Decoding that takes longer than half a second can be watched and cancelled.
         const auto decode = [&file](const std::stop_token &stop) { return file.decode(stop); };
-        return waitShowingProgress(&mainForm, QStringLiteral("Loading the picture..."), decode);
+        return waitShowingProgress(pictures.pictureWindow(), QStringLiteral("Loading the picture..."), decode);
     });
-    mainForm.picMain->SetPicture(std::move(picture));
-    // The client area, not the outer size, is fitted: window frames are larger than the
-    // 100 x 200 twips an outer size would leave them. Width first, then height.
-    const QRect frameBefore = mainForm.frameGeometry();
-    const QSize client = mainForm.clientSizeShowingCanvas();
-    mainForm.setClientWidth(client.width());
-    mainForm.setClientHeight(client.height());
-    if (frmTools *tools = mainForm.toolWindow())
-        moveBesideWhenGrownUnder(tools, &mainForm, frameBefore);
-    // A main window the user closed comes back as it was, with the new picture.
-    if (!mainForm.isVisible())
-        mainForm.show();
+    pictures.showPicture(std::move(picture));
 }
 
-void OpenPicture(frmMain &mainForm, const QString &path, QWidget *parent)
+void openPicture(PictureWindow &pictures, const QString &path, QWidget *parent)
 {
-    trapErrors(parent, QStringLiteral("Error opening File"), [&] { showPictureFile(mainForm, path); });
+    trapErrors(parent, QStringLiteral("Error opening File"), [&] { showPictureFile(pictures, path); });
 }
 
-void OpenDroppedFiles(frmMain &mainForm, const QList<NativeName> &names, QWidget *parent)
+void openOutline(const QString &path, QWidget *parent)
+{
+    trapErrors(parent, QStringLiteral("Error opening File"), [&] {
+        std::vector<Vertex> outline = loadingFile(path, [&path] { return readOutlineFile(path); });
+        PolygonColVar::Outline.open(std::move(outline));
+    });
+}
+
+void openDroppedFiles(PictureWindow &pictures, const QList<NativeName> &names, QWidget *parent)
 {
     for (const NativeName &name : names) {
         const QtFileName qtName(name); // lasts while the file is read
         const QString &path = qtName.path();
         std::optional<bool> picture;
         trapErrors(parent, QStringLiteral("Error opening File"),
-                   [&] { picture = loadingFile(path, [&path] { return IsPictureFile(path); }); });
+                   [&] { picture = loadingFile(path, [&path] { return isPictureFile(path); }); });
         if (!picture)
             continue;
         if (*picture)
-            OpenPicture(mainForm, path, parent);
+            openPicture(pictures, path, parent);
         else
-            OpenOutline(mainForm, path, parent);
+            openOutline(path, parent);
     }
 }

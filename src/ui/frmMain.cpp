@@ -2,24 +2,28 @@
 #include "ui/frmMain.h"
 
 #include "model/PolygonColVar.h"
+#include "platform/ScreenFit.h"
+#include "platform/WindowStacking.h"
 #include "toolkit/NumberConversion.h"
 #include "toolkit/PictureBox.h"
-#include "platform/ScreenFit.h"
 #include "toolkit/ScrollView.h"
-#include "platform/WindowStacking.h"
+#include "ui/Actions.h"
 #include "ui/CanvasZoom.h"
-#include "ui/KeyboardReach.h"
-#include "ui/EditShortcuts.h"
-#include "ui/OutlineOverlay.h"
+#include "ui/FileDrops.h"
+#include "ui/OverlayView.h"
 #include "ui/frmTools.h"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using namespace PolygonColVar;
 
 frmMain::frmMain()
     : Form(Qt::Window), picMain(new PictureBox), CommonDialog1(this),
-      canvasView_(new ScrollView(picMain, this))
+      canvasView_(new ScrollView(picMain, this)), overlay_(new OverlayView(Outline, *picMain, this)),
+      zoom_(new CanvasZoom(*picMain, *canvasView_, *overlay_, this))
 {
     setWindowTitle(QStringLiteral("Quorvane Program"));
     // The canvas keeps its place and size in the client area; a picture larger than the
@@ -35,7 +39,6 @@ frmMain::frmMain()
 
     connect(picMain, &PictureBox::MouseMove, this, &frmMain::picMain_MouseMove);
     connect(picMain, &PictureBox::Click, this, &frmMain::picMain_Click);
-    installCanvasZoom(*this);
 }
 
 frmMain::~frmMain()
@@ -49,14 +52,13 @@ frmMain::~frmMain()
 void frmMain::Form_Load()
 {
     if (!toolWindow_) {
-        toolWindow_ = std::make_unique<frmTools>(*this);
+        toolWindow_ = std::make_unique<frmTools>(CommonDialog1, *this);
         keepAbove(toolWindow_.get(), this);
-        wireShortcuts(*this, *toolWindow_);
-        installEditShortcuts(*this, *toolWindow_);
+        actions_ = new Actions(Outline, *this, *toolWindow_);
+        acceptFileDrops(*this, {this, toolWindow_.get()}, toolWindow_->txtVertices);
     }
     // The main window, shown last, takes the keyboard.
     showWithoutTakingFocus(toolWindow_.get());
-    Vertices.assign(size_t(LastVertex) + 1, Vertex{});
 }
 
 void frmMain::fitToScreen()
@@ -86,17 +88,21 @@ void frmMain::picMain_MouseMove(float x, float y)
 
 void frmMain::picMain_Click()
 {
-    picMain->Cls();
-    // Guards the store only: the selector keeps CurrentVertex within the list.
-    if (CurrentVertex >= 0 && CurrentVertex <= LastVertex) {
-        const Vertex before = Vertices[CurrentVertex];
-        Vertices[CurrentVertex].X = MouseX;
-        Vertices[CurrentVertex].Y = MouseY;
-        // A click that leaves the vertex where it was is no edit to undo.
-        if (Vertices[CurrentVertex].X != before.X || Vertices[CurrentVertex].Y != before.Y)
-            History.placed(CurrentVertex, before, {CurrentVertex, OverlayLast}, {CurrentVertex, LastVertex});
-    }
-    OverlayLast = LastVertex;
-    const PictureBox::DrawingBatch batch(*picMain);
-    drawOutlineOverlay(*picMain, Vertices, LastVertex);
+    Outline.place(Outline.CurrentVertex(), {MouseX, MouseY});
+}
+
+void frmMain::showPicture(QImage picture)
+{
+    picMain->SetPicture(std::move(picture));
+    // The client area, not the outer size, is fitted: window frames are larger than the
+    // 100 x 200 twips an outer size would leave them. Width first, then height.
+    const QRect frameBefore = frameGeometry();
+    const QSize client = clientSizeShowingCanvas();
+    setClientWidth(client.width());
+    setClientHeight(client.height());
+    if (toolWindow_)
+        moveBesideWhenGrownUnder(toolWindow_.get(), this, frameBefore);
+    // A main window the user closed comes back as it was, with the new picture.
+    if (!isVisible())
+        show();
 }

@@ -1,20 +1,23 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "model/EditHistory.h"
 #include "toolkit/CommonDialog.h"
 #include "toolkit/Form.h"
+#include "ui/PictureWindow.h"
 
 #include <cstdint>
 #include <memory>
 
+class Actions;
+class CanvasZoom;
+class OverlayView;
 class PictureBox;
 class ScrollView;
 class frmTools;
 
 // The main window: the image canvas with the outline overlay, and the file dialog that the
-// tool window's file commands use.
-class frmMain : public Form
+// tool window's file commands use. It makes the tool window and the commands both share.
+class frmMain : public Form, public PictureWindow
 {
     Q_OBJECT
 
@@ -29,20 +32,22 @@ public:
     int16_t MouseX = 0;
     int16_t MouseY = 0;
 
-    // The edits of the vertex list, for undo and redo (ui/OutlineEdits.h).
-    EditHistory History;
-    // The overlay on the canvas was drawn from vertices 0..OverlayLast; -1 before the first
-    // drawing.
-    int OverlayLast = -1;
-
-    // Null until Form_Load has created it.
+    // Null until Form_Load has created them.
     frmTools *toolWindow() const { return toolWindow_.get(); }
+    Actions *actions() const { return actions_; }
+
+    CanvasZoom &zoom() const { return *zoom_; }
 
     // The client area that shows the whole canvas, or as much of it as the screen has room
     // for, with scroll bars for the rest.
     QSize clientSizeShowingCanvas() const;
     // The client area's view that scrolls the canvas.
     ScrollView *canvasView() const { return canvasView_; }
+
+    // The picture on the canvas, the client area fitted to it, and a main window the user
+    // closed shown again.
+    void showPicture(QImage picture) override;
+    QWidget *pictureWindow() override { return this; }
 
 protected:
     void Form_Load() override;
@@ -53,5 +58,8 @@ private:
     void picMain_Click();
 
     ScrollView *const canvasView_;
+    OverlayView *const overlay_;
+    CanvasZoom *const zoom_;
     std::unique_ptr<frmTools> toolWindow_;
+    Actions *actions_ = nullptr;
 };

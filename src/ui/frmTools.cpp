@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/frmTools.h"
 
+#include "model/PolygonColVar.h"
 #include "toolkit/VScrollBar.h"
 #include "ui/CaptionFit.h"
 
@@ -27,7 +28,7 @@ QLabel *label(const char *caption, QWidget *parent)
 
 } // namespace
 
-frmTools::frmTools(frmMain &mainForm)
+frmTools::frmTools(CommonDialog &dialog, PictureWindow &pictures)
     : Form(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       Label1(label("Left-Click on the Image to set current vertex", this)),
       cmdAddVertex(commandButton("Add New Vertex", this)),
@@ -37,7 +38,7 @@ frmTools::frmTools(frmMain &mainForm)
       cmdLoad(commandButton("Load Image", this)),
       cmdExit(commandButton("Exit", this)),
       cmdSave(commandButton("Save Collision Info", this)),
-      mainForm(mainForm)
+      dialog_(dialog), pictures_(pictures)
 {
     setWindowTitle(QStringLiteral("ToolBar"));
     // Label1 is wider than the window by design: the window edge cuts off its end.
@@ -69,6 +70,7 @@ frmTools::frmTools(frmMain &mainForm)
     connect(cmdSave, &QPushButton::clicked, this, &frmTools::cmdSave_Click);
     connect(sclVerticeNum, &VScrollBar::Change, this, &frmTools::sclVerticeNum_Change);
     connect(txtVertices, &QLineEdit::textChanged, this, &frmTools::txtVertices_Change);
+    connect(&PolygonColVar::Outline, &OutlineDocument::changed, this, &frmTools::showSelection);
 }
 
 void frmTools::cmdExit_Click()

@@ -3,19 +3,22 @@
 
 #include "toolkit/Form.h"
 
+class CommonDialog;
+class PictureWindow;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class VScrollBar;
-class frmMain;
+struct OutlineChange;
 
-// The tool window: the commands and the vertex selector.
+// The tool window: the commands and the vertex selector, which follows the outline document.
+// Its file commands use the main window's file dialog and show pictures on it.
 class frmTools : public Form
 {
     Q_OBJECT
 
 public:
-    explicit frmTools(frmMain &mainForm);
+    frmTools(CommonDialog &dialog, PictureWindow &pictures);
 
     QLabel *const Label1;
     QPushButton *const cmdAddVertex;
@@ -35,6 +38,8 @@ private:
     void cmdSave_Click();
     void sclVerticeNum_Change();
     void txtVertices_Change();
+    void showSelection(const OutlineChange &change);
 
-    frmMain &mainForm;
+    CommonDialog &dialog_;
+    PictureWindow &pictures_;
 };

@@ -6,38 +6,38 @@
 
 #include "files/CollisionFile.h"
 #include "model/PolygonColVar.h"
+#include "toolkit/CommonDialog.h"
 #include "toolkit/ErrorTrap.h"
 #include "ui/FileOpening.h"
-#include "ui/frmMain.h"
 
 using namespace PolygonColVar;
 
 void frmTools::cmdLoad_Click()
 {
     trapErrors(this, QStringLiteral("Error opening File"), [this] {
-        CommonDialog &dialog = mainForm.CommonDialog1;
+        CommonDialog &dialog = dialog_;
         dialog.CancelError = true;
         dialog.Flags = CommonDialog::FileMustExist;
         dialog.DefaultExt = QStringLiteral("bmp");
         dialog.Filter = QStringLiteral("Image Files|*.bmp|All Files|*.*|");
         dialog.ShowOpen();
-        showPictureFile(mainForm, dialog.FileName);
+        showPictureFile(pictures_, dialog.FileName);
     });
 }
 
 void frmTools::cmdSave_Click()
 {
     trapErrors(this, QStringLiteral("Error Saving File"), [this] {
-        if (isUnset(Vertices[0])) {
+        if (isUnset(Outline.Vertices()[0])) {
             MsgBox(this, QStringLiteral("No vertices have been set. Can't save."));
             return;
         }
-        CommonDialog &dialog = mainForm.CommonDialog1;
+        CommonDialog &dialog = dialog_;
         dialog.CancelError = true;
         dialog.Flags = CommonDialog::OverwritePrompt;
         dialog.DefaultExt = QStringLiteral("txt");
         dialog.Filter = QStringLiteral("Text Files|*.txt|All Files|*.*|");
         dialog.ShowSave();
-        saveCollisionFile(dialog.FileName, Vertices, LastVertex);
+        saveCollisionFile(dialog.FileName, Outline.Vertices(), Outline.LastVertex());
     });
 }

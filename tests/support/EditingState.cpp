@@ -14,10 +14,10 @@ using namespace PolygonColVar;
 EditingState editingState(RunningProgram &program)
 {
     EditingState state;
-    for (const Vertex &v : Vertices)
+    for (const Vertex &v : Outline.Vertices())
         state.vertices.emplace_back(v.X, v.Y);
-    state.lastVertex = LastVertex;
-    state.currentVertex = CurrentVertex;
+    state.lastVertex = Outline.LastVertex();
+    state.currentVertex = Outline.CurrentVertex();
     state.text = program.tools().txtVertices->text();
     state.max = program.tools().sclVerticeNum->Max();
     state.value = program.tools().sclVerticeNum->Value();

@@ -13,9 +13,7 @@
 
 void resetVertexState()
 {
-    PolygonColVar::Vertices.clear();
-    PolygonColVar::LastVertex = 0;
-    PolygonColVar::CurrentVertex = 0;
+    PolygonColVar::Outline.reset();
 }
 
 RunningProgram::RunningProgram()

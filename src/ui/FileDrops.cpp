@@ -1,16 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "ui/EditShortcuts.h"
+#include "ui/FileDrops.h"
 
 #include "ui/FileOpening.h"
-#include "ui/OutlineEdits.h"
-#include "ui/frmMain.h"
-#include "ui/frmTools.h"
 
 #include <QDropEvent>
-#include <QKeyEvent>
-#include <QLineEdit>
+#include <QWidget>
 #include <QMimeData>
-#include <QShortcut>
 #include <QUrl>
 
 namespace {
@@ -64,7 +59,7 @@ QList<NativeName> localFiles(const QMimeData *data)
 class FileDrops : public QObject
 {
 public:
-    FileDrops(frmMain &mainForm, QWidget *window) : QObject(window), mainForm_(mainForm), window_(window) {}
+    FileDrops(PictureWindow &pictures, QWidget *window) : QObject(window), pictures_(pictures), window_(window) {}
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -86,7 +81,7 @@ protected:
             drop->acceptProposedAction();
             // Once the drop is answered: a message box must not keep the dragging program waiting.
             QMetaObject::invokeMethod(
-                window_, [this, paths] { OpenDroppedFiles(mainForm_, paths, window_); }, Qt::QueuedConnection);
+                window_, [this, paths] { openDroppedFiles(pictures_, paths, window_); }, Qt::QueuedConnection);
             return true;
         }
         default:
@@ -95,52 +90,17 @@ protected:
     }
 
 private:
-    frmMain &mainForm_;
+    PictureWindow &pictures_;
     QWidget *const window_;
 };
 
-bool isUndoOrRedo(QKeyEvent *key)
-{
-    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
-}
-
-// The text box would undo its own typing on these keys; in this program they undo the outline.
-class OutlineKeysFirst : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::ShortcutOverride && isUndoOrRedo(static_cast<QKeyEvent *>(event))) {
-            event->ignore();
-            return true;
-        }
-        return false;
-    }
-};
-
-// Every key the desktop binds to the command: Ctrl+Y among them on Windows.
-void addKeys(QWidget *window, QKeySequence::StandardKey keys, void (*edit)(frmMain &), frmMain &mainForm)
-{
-    for (const QKeySequence &sequence : QKeySequence::keyBindings(keys)) {
-        auto *shortcut = new QShortcut(sequence, window);
-        shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, window, [edit, &mainForm] { edit(mainForm); });
-    }
-}
-
 } // namespace
 
-void installEditShortcuts(frmMain &mainForm, frmTools &toolWindow)
+void acceptFileDrops(PictureWindow &pictures, std::initializer_list<QWidget *> windows, QWidget *textBox)
 {
-    for (QWidget *window : {static_cast<QWidget *>(&mainForm), static_cast<QWidget *>(&toolWindow)}) {
-        addKeys(window, QKeySequence::Undo, UndoEdit, mainForm);
-        addKeys(window, QKeySequence::Redo, RedoEdit, mainForm);
+    for (QWidget *window : windows) {
         window->setAcceptDrops(true);
-        window->installEventFilter(new FileDrops(mainForm, window));
+        window->installEventFilter(new FileDrops(pictures, window));
     }
-    toolWindow.txtVertices->installEventFilter(new OutlineKeysFirst(toolWindow.txtVertices));
-    toolWindow.txtVertices->installEventFilter(new FileDrops(mainForm, &toolWindow));
+    textBox->installEventFilter(new FileDrops(pictures, textBox->window()));
 }

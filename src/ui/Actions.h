@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QObject>
+
+class OutlineDocument;
+class QAction;
+class QWidget;
+class frmTools;
+
+// The commands the user can give from the keyboard, each one action: its name, its keys and
+// whether it can be given now. Each is added to both windows, so that its keys work in
+// either, with or without a window manager:
+//  - Load Image (Ctrl+O), Save Collision Info (Ctrl+S) and Exit (Ctrl+Q) press their button,
+//    so that they run the button's own handler, as a click does; the first two bring a closed
+//    ToolBar back first;
+//  - Undo and Redo (the desktop's own keys: Ctrl+Z, and Ctrl+Shift+Z, with Ctrl+Y too on
+//    Windows) step through the document's history, and can be given while it has a step;
+//  - Alt+F6 moves to the other window, as on Windows; F6 in the main window brings the ToolBar
+//    back, closed or not, and gives it the focus.
+class Actions : public QObject
+{
+public:
+    Actions(OutlineDocument &document, QWidget &mainWindow, frmTools &tools);
+
+    QAction *const loadImage;
+    QAction *const save;
+    QAction *const exit;
+    QAction *const undo;
+    QAction *const redo;
+    QAction *const toToolBar;
+    QAction *const toMainWindow;
+
+private:
+    void followHistory();
+
+    OutlineDocument &document_;
+};

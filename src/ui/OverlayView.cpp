@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+#include "ui/OverlayView.h"
+
+#include "model/OutlineDocument.h"
+#include "toolkit/PictureBox.h"
+#include "ui/OutlineOverlay.h"
+
+OverlayView::OverlayView(const OutlineDocument &document, PictureBox &canvas, QObject *parent)
+    : QObject(parent), document_(document), canvas_(canvas)
+{
+    connect(&document, &OutlineDocument::changed, this, &OverlayView::follow);
+}
+
+void OverlayView::follow(const OutlineChange &change)
+{
+    if (change.overlay)
+        redraw();
+}
+
+void OverlayView::redraw()
+{
+    canvas_.Cls();
+    if (document_.overlayLast() < 0)
+        return;
+    const PictureBox::DrawingBatch batch(canvas_);
+    drawOutlineOverlay(canvas_, document_.Vertices(), int16_t(document_.overlayLast()));
+}
