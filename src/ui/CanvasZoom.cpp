@@ -4,7 +4,7 @@
 #include "model/PolygonColVar.h"
 #include "toolkit/PictureBox.h"
 #include "toolkit/ScrollView.h"
-#include "ui/OutlineOverlay.h"
+#include "raster/OutlineOverlay.h"
 #include "ui/frmMain.h"
 
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "toolkit/ErrorTrap.h"
 #include "toolkit/PictureBox.h"
 #include "toolkit/VScrollBar.h"
-#include "ui/OutlineOverlay.h"
+#include "raster/OutlineOverlay.h"
 #include "ui/frmMain.h"
 #include "ui/frmTools.h"
 

@@ -10,7 +10,7 @@
 #include "ui/CanvasZoom.h"
 #include "ui/KeyboardReach.h"
 #include "ui/EditShortcuts.h"
-#include "ui/OutlineOverlay.h"
+#include "raster/OutlineOverlay.h"
 #include "ui/frmTools.h"
 
 #include <QVBoxLayout>
