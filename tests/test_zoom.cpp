@@ -69,6 +69,15 @@ struct ZoomedProgram {
         QTest::keyClick(&main(), key.key(), key.keyboardModifiers());
     }
     QLabel *indicator() { return view()->viewport()->findChild<QLabel *>(QStringLiteral("zoomIndicator")); }
+    // Clicks each corner at 1:1, adding a vertex before each but the first.
+    void placeOutline(const QList<QPoint> &corners)
+    {
+        for (qsizetype i = 0; i < corners.size(); ++i) {
+            if (i > 0)
+                QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
+            program.clickCanvasAt(corners[i]);
+        }
+    }
     QRgb shown(QPoint onCanvas) { return canvas()->grab(QRect(onCanvas, QSize(1, 1))).toImage().pixel(0, 0); }
 };
 
@@ -338,12 +347,7 @@ private slots:
         frmMain &main = zoomed.main();
         if (main.devicePixelRatioF() != 1)
             QSKIP("the offscreen screen's grab of a window is compared at scale 1 only");
-        const QList<QPoint> outline = {{400, 300}, {410, 305}, {890, 590}, {405, 296}};
-        for (qsizetype i = 0; i < outline.size(); ++i) {
-            if (i > 0)
-                QTest::mouseClick(zoomed.program.tools().cmdAddVertex, Qt::LeftButton);
-            zoomed.program.clickCanvasAt(outline[i]);
-        }
+        zoomed.placeOutline({{400, 300}, {410, 305}, {890, 590}, {405, 296}});
         const QPoint middle(int(level.centreOnScreen(404)), int(level.centreOnScreen(301)));
         ZoomCanvas(main, level, QPointF(zoomed.view()->viewport()->rect().center()));
         zoomed.view()->scrollToShow(middle, QRectF(zoomed.view()->viewport()->rect()).center());
@@ -391,12 +395,7 @@ private slots:
         frmMain &main = zoomed.main();
         if (main.devicePixelRatioF() != 1)
             QSKIP("the offscreen screen's grab of a window is compared at scale 1 only");
-        const QList<QPoint> outline = {{400, 300}, {430, 305}, {420, 340}, {380, 320}};
-        for (qsizetype i = 0; i < outline.size(); ++i) {
-            if (i > 0)
-                QTest::mouseClick(zoomed.program.tools().cmdAddVertex, Qt::LeftButton);
-            zoomed.program.clickCanvasAt(outline[i]);
-        }
+        zoomed.placeOutline({{400, 300}, {430, 305}, {420, 340}, {380, 320}});
         CurrentVertex = 1;
         const QPoint middle(404, 311);
         const QList<QPoint> places = {{407, 303}, {395, 330}, {440, 290}, {410, 315}};

@@ -19,7 +19,6 @@ class DrawingLayer;
 // their pixel's square, lines one screen pixel wide), so that no copy of the whole picture is
 // made at any level. The layer's ink is at the canvas's own size, where a marker scaled would
 // grow: this keeps the drawing requests instead, and hands them to the layer at 1:1 again.
-// It takes the drawing layer's requests and gives the same pixels the layer would at 1:1.
 class ZoomedDrawing
 {
 public:
