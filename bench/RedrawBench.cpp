@@ -8,7 +8,7 @@
 
 #include "model/PolygonColVar.h"
 #include "toolkit/PictureBox.h"
-#include "ui/OutlineOverlay.h"
+#include "raster/OutlineOverlay.h"
 #include "ui/frmMain.h"
 
 #include <QImage>
@@ -57,8 +57,8 @@ void redrawOneByOne(benchmark::State &state, VertexOrder order, int lastVertex, 
         canvas.Cls();
         for (size_t i = 0; i < vertices.size(); ++i) {
             const Vertex a = vertices[i], b = vertices[i + 1 < vertices.size() ? i + 1 : 0];
-            canvas.Circle(a.X, a.Y);
-            canvas.Line(a.X, a.Y, b.X, b.Y);
+            canvas.drawMarker(a.X, a.Y);
+            canvas.drawLine(a.X, a.Y, b.X, b.Y);
         }
     }
     benchmark::DoNotOptimize(canvas.layer().pixel(vertices[0].X + 3, vertices[0].Y));

@@ -2,15 +2,14 @@
 # The Windows package: quorvane.exe and quorvane-outline.exe with everything they need beside
 # them, as a zip and as an installer made by NSIS (`cpack -G ZIP` and `cpack -G NSIS`, which
 # scripts/package runs). The Qt for Windows here has no windeployqt, so what the programs load
-# is named: Qt's DLLs, the windows platform plugin for the program and the offscreen one for
-# quorvane-outline's pictures, the native style, the JPEG and GIF readers (bitmaps and PNG are
+# is named: Qt's DLLs, the windows platform plugin for the program (quorvane-outline needs
+# none: it opens no window), the native style, the JPEG and GIF readers (bitmaps and PNG are
 # Qt Gui's own) and the ICO reader, which Qt loads too when it looks for a picture's reader, and
 # the mingw runtime. tests/windows_package_test.sh fails on any DLL or plugin
 # the programs load that the package lacks.
 install(TARGETS quorvane RUNTIME DESTINATION .)
 install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets> DESTINATION .)
-install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> $<TARGET_FILE:Qt6::QOffscreenIntegrationPlugin>
-        DESTINATION platforms)
+install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
 install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
 install(FILES $<TARGET_FILE:Qt6::QJpegPlugin> $<TARGET_FILE:Qt6::QGifPlugin> $<TARGET_FILE:Qt6::QICOPlugin>
         DESTINATION imageformats)

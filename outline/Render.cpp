@@ -3,25 +3,39 @@
 
 #include "platform/SafeSave.h"
 #include "platform/ToolkitError.h"
-#include "toolkit/PictureBox.h"
-#include "ui/OutlineOverlay.h"
+#include "raster/Composite.h"
+#include "raster/DrawingLayer.h"
+#include "raster/OutlineOverlay.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 
+namespace {
+
+// The program's canvas shows a translucent picture over its background, the window colour of
+// the one style it runs with (Fusion's).
+constexpr QRgb CanvasBackground = 0xffefefef;
+// The main window's design draws markers and edges in one red.
+constexpr QRgb OutlineRed = 0xffff0000;
+// The resolution a grab of the canvas carries, 96 dots an inch, which a PNG keeps.
+constexpr int DotsPerMetre = 3780;
+
+} // namespace
+
 QImage renderOutline(const QImage &picture, const std::vector<Vertex> &vertices)
 {
-    // The canvas alone, as the main window's design sets it up: the picture's size, markers
-    // and edges in one red.
-    PictureBox canvas;
-    canvas.AutoSize = true;
-    canvas.SetColors(qRgb(255, 0, 0), qRgb(255, 0, 0));
-    canvas.SetPicture(picture);
-    {
-        const PictureBox::DrawingBatch batch(canvas);
-        drawOutlineOverlay(canvas, vertices, int16_t(vertices.size() - 1));
-    }
-    return canvas.grab().toImage();
+    const QImage shown = opaquePicture(picture, CanvasBackground);
+    DrawingLayer layer;
+    layer.setColors(OutlineRed, OutlineRed);
+    layer.resize(shown.size());
+    layer.beginBatch();
+    drawOutlineOverlay(layer, vertices, int16_t(vertices.size() - 1));
+    layer.endBatch();
+    QImage image(shown.size(), QImage::Format_RGB32);
+    image.setDotsPerMeterX(DotsPerMetre);
+    image.setDotsPerMeterY(DotsPerMetre);
+    layer.composite(shown, CanvasBackground, image.rect(), image.bits(), image.bytesPerLine());
+    return image;
 }
 
 QByteArray pngFile(const QImage &image)

@@ -10,9 +10,8 @@
 #include <vector>
 
 // The picture (as LoadPicture gives it) with the outline drawn over it, as the program shows
-// them: a canvas set up as the main window's, drawn on by the program's overlay code, and
-// grabbed.
-// Needs a QApplication.
+// them at 1:1: the program's drawing layer, set up as the main window's canvas, drawn on by
+// the program's overlay code and composed over the picture. No window is made.
 QImage renderOutline(const QImage &picture, const std::vector<Vertex> &vertices);
 
 // The picture as a PNG file's bytes. Throws ToolkitError when it cannot be encoded.

@@ -9,7 +9,6 @@
 #include "Inputs.h"
 #include "platform/NativeName.h"
 #include "OutlineCheck.h"
-#include "OwnDisplay.h"
 #include "Render.h"
 #include "platform/SafeSave.h"
 #include "Simplify.h"
@@ -19,14 +18,14 @@
 #include "files/CollisionFile.h"
 #include "files/ReaderVertices.h"
 #include "platform/ToolkitError.h"
-#include "toolkit/Application.h"
 #include "Version.h"
 
 #include <quorvane/collision_geometry.hpp>
 #include <quorvane/collision_reader.hpp>
 
-#include <QApplication>
 #include <QColor>
+#include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QStringList>
 
 #include <csignal>
@@ -571,20 +570,20 @@ int run(const QList<NativeName> &arguments, char *argv0)
     }
     const Command command = parseCommand(arguments);
 
-    // Pictures go through the program's own loader and canvas, which need an application of
-    // the tool's own, never the desktop's. What the tool has to say it says itself: Qt's notes
-    // (a missing runtime folder, say) would only clutter a script's log.
-    std::unique_ptr<QApplication> application;
+    // Pictures go through the program's own loader and drawing layer, which need Qt's image
+    // plugins and so an application, but no display: none is ever opened. What the tool has
+    // to say it says itself: Qt's notes, and the decoders' own complaints about a bad
+    // picture, would only clutter a script's log.
+    std::unique_ptr<QCoreApplication> application;
     if (needsPictures(command)) {
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
             if (type == QtFatalMsg || type == QtCriticalMsg)
                 printError(message);
         });
-        useOwnDisplay();
         static int qtArgc = 1;
         static char *qtArgv[] = {argv0, nullptr};
-        application = std::make_unique<QApplication>(qtArgc, qtArgv);
-        setUpApplication();
+        application = std::make_unique<QCoreApplication>(qtArgc, qtArgv);
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
     }
     if (command.name == QLatin1String("check"))
         return check(command);

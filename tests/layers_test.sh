@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The folders of src/ are layers, lowest first; no file includes from a layer above its own.
-# The companion tool sits on top of them all, and the reader for game code stands alone.
+# The companion tool sits on the layers below the windows and never links Qt Widgets, and the
+# reader for game code stands alone.
+# Usage: layers_test.sh SOURCE-DIR [COMPANION-BINARY]
 set -euo pipefail
 cd "$1"
-layers=(model platform raster toolkit files ui)
+companion=${2:-}
+layers=(model platform raster files toolkit ui)
 rank() { # layer
     local i
     for i in "${!layers[@]}"; do [ "${layers[i]}" = "$1" ] && echo "$i" && return; done
     echo -1
+}
+# Each "#include "folder/..."" of the files under a folder, as file:line:folder/path.
+includes() { # folder
+    grep -rHn --include='*.h' --include='*.hpp' --include='*.cpp' -o '#include "[a-z]*/[^"]*"' "$1" |
+        sed 's/#include "\(.*\)"/\1/'
 }
 status=0
 for layer in "${layers[@]}"; do
@@ -19,11 +27,29 @@ for layer in "${layers[@]}"; do
             echo "$file includes $included: $layer/ may not include from ${included%%/*}/"
             status=1
         fi
-    done < <(grep -rHn --include='*.h' --include='*.cpp' -o '#include "[a-z]*/[^"]*"' "src/$layer" |
-             sed 's/#include "\(.*\)"/\1/')
+    done < <(includes "src/$layer")
 done
-if grep -rn --include='*.hpp' '#include "' reader/include; then
+# quorvane-outline: the model, the system's services, the drawing layer and the file formats
+# (and the reader, through <quorvane/...>), nothing of the windows.
+while IFS=: read -r file _ included; do
+    case ${included%%/*} in
+    model | platform | raster | files) ;;
+    *)
+        echo "$file includes $included: outline/ may include only from model/, platform/, raster/ and files/"
+        status=1
+        ;;
+    esac
+done < <(includes outline)
+if grep -rn --include='*.hpp' --include='*.h' --include='*.cpp' '#include "' reader; then
     echo "the reader includes something of its own tree: it must stand alone"
+    status=1
+fi
+if grep -rn --include='*.hpp' '#include <Q' reader/include; then
+    echo "the reader includes Qt or the program: it must stand alone"
+    status=1
+fi
+if [ -n "$companion" ] && objdump -p "$companion" | grep -i 'Qt6Widgets'; then
+    echo "$companion links Qt Widgets: it must draw without the windows"
     status=1
 fi
 # The document tells its change as a QObject; nothing else of Qt, and nothing of its widgets.

@@ -972,6 +972,12 @@ private slots:
             << bitmapFile(BitmapKind::Rgb24, {80, 60}) << Points{{5, 5}, {70, 50}, {70, 5}, {5, 55}, {40, 2}};
         QTest::newRow("markers at the corners") << bitmapFile(BitmapKind::Palette8, {33, 17})
                                                 << Points{{0, 5}, {32, 0}, {32, 16}, {0, 16}, {16, 8}};
+        // What is transparent shows the canvas's background, as the program's style colours it.
+        QImage translucent(50, 40, QImage::Format_ARGB32);
+        for (int y = 0; y < translucent.height(); ++y)
+            for (int x = 0; x < translucent.width(); ++x)
+                translucent.setPixel(x, y, qRgba(200, 5 * x, 7 * y, (x * y * 13) % 256));
+        QTest::newRow("translucent PNG") << encodedPicture(translucent, "png") << Points{{3, 3}, {46, 20}, {10, 37}};
     }
     void renderIsTheCanvasItself()
     {

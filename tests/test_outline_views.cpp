@@ -10,7 +10,7 @@
 #include "toolkit/VScrollBar.h"
 #include "ui/Actions.h"
 #include "ui/CanvasZoom.h"
-#include "ui/OutlineOverlay.h"
+#include "raster/OutlineOverlay.h"
 #include "support/FileDrop.h"
 #include "support/RunningProgram.h"
 #include "support/TestFiles.h"

@@ -6,7 +6,7 @@
 #include "support/PaintWatch.h"
 #include "support/RunningProgram.h"
 #include "support/TestMain.h"
-#include "ui/OutlineOverlay.h"
+#include "raster/OutlineOverlay.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -82,8 +82,8 @@ QImage paper(int width, int height)
 // a line of no length.
 struct RecordingCanvas {
     QStringList requests;
-    void Circle(float x, float y) { requests << QStringLiteral("circle %1,%2").arg(x).arg(y); }
-    void Line(float x1, float y1, float x2, float y2)
+    void drawMarker(int x, int y) { requests << QStringLiteral("circle %1,%2").arg(x).arg(y); }
+    void drawLine(int x1, int y1, int x2, int y2)
     {
         requests << QStringLiteral("line %1,%2 %3,%4").arg(x1).arg(y1).arg(x2).arg(y2);
     }

@@ -69,6 +69,15 @@ struct ZoomedProgram {
         QTest::keyClick(&main(), key.key(), key.keyboardModifiers());
     }
     QLabel *indicator() { return view()->viewport()->findChild<QLabel *>(QStringLiteral("zoomIndicator")); }
+    // Clicks each corner at 1:1, adding a vertex before each but the first.
+    void placeOutline(const QList<QPoint> &corners)
+    {
+        for (qsizetype i = 0; i < corners.size(); ++i) {
+            if (i > 0)
+                QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
+            program.clickCanvasAt(corners[i]);
+        }
+    }
     QRgb shown(QPoint onCanvas) { return canvas()->grab(QRect(onCanvas, QSize(1, 1))).toImage().pixel(0, 0); }
 };
 
@@ -338,12 +347,7 @@ private slots:
         frmMain &main = zoomed.main();
         if (main.devicePixelRatioF() != 1)
             QSKIP("the offscreen screen's grab of a window is compared at scale 1 only");
-        const QList<QPoint> outline = {{400, 300}, {410, 305}, {890, 590}, {405, 296}};
-        for (qsizetype i = 0; i < outline.size(); ++i) {
-            if (i > 0)
-                QTest::mouseClick(zoomed.program.tools().cmdAddVertex, Qt::LeftButton);
-            zoomed.program.clickCanvasAt(outline[i]);
-        }
+        zoomed.placeOutline({{400, 300}, {410, 305}, {890, 590}, {405, 296}});
         const QPoint middle(int(level.centreOnScreen(404)), int(level.centreOnScreen(301)));
         main.zoom().zoomTo(level, QPointF(zoomed.view()->viewport()->rect().center()));
         zoomed.view()->scrollToShow(middle, QRectF(zoomed.view()->viewport()->rect()).center());
@@ -365,6 +369,59 @@ private slots:
         QTRY_COMPARE(screenAgainstFullRepaint(main), QString());
         zoomed.view()->horizontalScrollBar()->setValue(zoomed.view()->horizontalScrollBar()->value() + 37);
         QTRY_COMPARE(screenAgainstFullRepaint(main), QString());
+    }
+
+    // Whatever order zooming in, out, back to 1:1, clicks and undo come in, the screen shows
+    // what a fresh canvas at that level shows once given the picture and the whole outline:
+    // the canvas keeps nothing of an earlier level that the screen could still show.
+    void screenIsAFreshCanvasAfterZoomingAndClicking_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("in, click, back, click") << QStringList{"8x", "click", "1:1", "click"};
+        QTest::newRow("in, back, click") << QStringList{"8x", "1:1", "click"};
+        QTest::newRow("click, in, back, click") << QStringList{"click", "8x", "1:1", "click"};
+        QTest::newRow("in, click, back") << QStringList{"8x", "click", "1:1"};
+        QTest::newRow("in, click, out, click, back, click")
+            << QStringList{"8x", "click", "1/3", "click", "1:1", "click"};
+        QTest::newRow("out, click, back, click") << QStringList{"1/3", "click", "1:1", "click"};
+        QTest::newRow("in, click, undo, back, click") << QStringList{"8x", "click", "undo", "1:1", "click"};
+        QTest::newRow("in and back twice, clicking")
+            << QStringList{"8x", "click", "1:1", "click", "32x", "click", "1:1", "click"};
+    }
+    void screenIsAFreshCanvasAfterZoomingAndClicking()
+    {
+        QFETCH(QStringList, steps);
+        ZoomedProgram zoomed({900, 600});
+        frmMain &main = zoomed.main();
+        if (main.devicePixelRatioF() != 1)
+            QSKIP("the offscreen screen's grab of a window is compared at scale 1 only");
+        zoomed.placeOutline({{400, 300}, {430, 305}, {420, 340}, {380, 320}});
+        CurrentVertex = 1;
+        const QPoint middle(404, 311);
+        const QList<QPoint> places = {{407, 303}, {395, 330}, {440, 290}, {410, 315}};
+        const QMap<QString, ZoomLevel> levels = {{"8x", Eight}, {"32x", ZoomLevel{32, 1}}, {"1/3", ZoomLevel{1, 3}}};
+        qsizetype clicks = 0;
+        for (const QString &step : steps) {
+            const ZoomLevel level = zoomed.canvas()->Zoom();
+            const QPointF viewMiddle = QRectF(zoomed.view()->viewport()->rect()).center();
+            if (step == "click") {
+                const QPoint to = places[clicks++ % places.size()];
+                zoomed.program.clickCanvasAt(QPoint(int(level.centreOnScreen(to.x())), int(level.centreOnScreen(to.y()))));
+            } else if (step == "undo") {
+                zoomed.press(QKeyCombination(Qt::ControlModifier, Qt::Key_Z));
+            } else {
+                if (step == "1:1")
+                    zoomed.press(QKeyCombination(Qt::ControlModifier, Qt::Key_0));
+                else
+                    ZoomCanvas(main, levels.value(step), viewMiddle);
+                const ZoomLevel now = zoomed.canvas()->Zoom();
+                zoomed.view()->scrollToShow(QPointF(now.centreOnScreen(middle.x()), now.centreOnScreen(middle.y())),
+                                            viewMiddle);
+                // The level's box is a window of its own above the canvas.
+                zoomed.indicator()->hide();
+            }
+            QTRY_COMPARE(screenAgainstFreshCanvas(main, Vertices, LastVertex), QString());
+        }
     }
 
     void oneToOneAgainIsTheUntouchedCanvas()

@@ -146,7 +146,7 @@ stop_program || fail "quorvane.exe from the build ended"
 cat "$WORK"/load-*.log >"$WORK/loaded.log"
 loaded_by "$WORK/loaded.log" >"$WORK/needed.txt"
 echo "loaded at run time: $(tr '\n' ' ' <"$WORK/needed.txt")"
-for part in Qt6Core.dll platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll \
+for part in Qt6Core.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll \
     imageformats/qjpeg.dll imageformats/qgif.dll; do
     check "the programs were seen loading $part" grep -qxi "$part" "$WORK/needed.txt"
 done

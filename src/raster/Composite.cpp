@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "raster/Composite.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -56,4 +58,20 @@ void compositeInk(const QImage &picture, QRgb background, const InkTiles &ink, Q
             }
         }
     }
+}
+
+QImage opaquePicture(QImage picture, QRgb background)
+{
+    picture.setDevicePixelRatio(1.0);
+    if (picture.hasAlphaChannel()) {
+        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+        QPainter under(&picture);
+        under.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        under.fillRect(picture.rect(), QColor::fromRgb(background));
+        under.end();
+        picture.reinterpretAsFormat(QImage::Format_RGB32);
+    } else {
+        picture.convertTo(QImage::Format_RGB32);
+    }
+    return picture;
 }

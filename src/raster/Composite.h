@@ -16,3 +16,8 @@
 // composite_qpainter (docs/performance.md).
 void compositeInk(const QImage &picture, QRgb background, const InkTiles &ink, QSize inkSize,
                   const QRgb inks[3], const QRect &area, uchar *target, qsizetype stride);
+
+// The picture as the canvas holds it, opaque and 32-bit (Format_RGB32), which Qt paints
+// fastest: what is transparent shows background, laid under it in place. One image pixel is
+// one canvas pixel, whatever the file says about its resolution.
+QImage opaquePicture(QImage picture, QRgb background);

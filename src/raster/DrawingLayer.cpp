@@ -94,3 +94,9 @@ void DrawingLayer::composite(const QImage &picture, QRgb background, const QRect
 {
     compositeInk(picture, background, current(), size_, inks_, area, target, stride);
 }
+
+void DrawingLayer::paint(const QImage &picture, QRgb background, const QRegion &region, const PaintTarget &target) const
+{
+    for (const QRect &area : region)
+        composite(picture, background, area, target.at(area.topLeft()), target.stride);
+}

@@ -3,6 +3,7 @@
 
 #include "raster/BandedBatch.h"
 #include "raster/InkTiles.h"
+#include "raster/PaintTarget.h"
 #include "raster/Rasteriser.h"
 
 #include <QImage>
@@ -33,6 +34,8 @@ public:
     ~DrawingLayer();
 
     void setColors(QRgb marker, QRgb line);
+    // The colour of each ink value: none (0), marker (1) and line (2).
+    const QRgb *inks() const { return inks_; }
 
     // Keeps what is drawn within the new size.
     void resize(QSize size);
@@ -85,6 +88,8 @@ public:
     // x - area.left() pixels (raster/Composite).
     void composite(const QImage &picture, QRgb background, const QRect &area, uchar *target,
                    qsizetype stride) const;
+    // The same for each rectangle of region.
+    void paint(const QImage &picture, QRgb background, const QRegion &region, const PaintTarget &target) const;
 
 private:
     struct Bounds {

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "toolkit/PictureBox.h"
 
+#include "raster/Composite.h"
+
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -52,43 +53,45 @@ PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 void PictureBox::SetColors(QRgb foreColor, QRgb lineColor)
 {
     layer_.setColors(foreColor, lineColor);
-    inks_[1] = foreColor;
-    inks_[2] = lineColor;
-    wholeZoomed_ = true;
     repaintChangedSoon();
 }
 
 void PictureBox::SetPicture(QImage picture)
 {
     SetZoom(ZoomLevels::OneToOne);
-    // One image pixel is one canvas pixel, whatever the file says about its resolution.
-    picture.setDevicePixelRatio(1.0);
-    // Held once, opaque and 32-bit, which Qt paints fastest: what is transparent shows the
-    // canvas's own background, laid under it in place.
-    if (picture.hasAlphaChannel()) {
-        picture.convertTo(QImage::Format_ARGB32_Premultiplied);
-        QPainter under(&picture);
-        under.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-        under.fillRect(picture.rect(), palette().window());
-        under.end();
-        picture.reinterpretAsFormat(QImage::Format_RGB32);
-    } else {
-        picture.convertTo(QImage::Format_RGB32);
-    }
-    picture_ = std::move(picture);
+    picture_ = opaquePicture(std::move(picture), palette().window().color().rgb());
     if (AutoSize)
         resize(picture_.size());
     layer_.resize(size());
     update();
 }
 
+void PictureBox::SetZoom(ZoomLevel level)
+{
+    if (level == zoom_)
+        return;
+    const QSize own = CanvasSize();
+    if (level.isOneToOne()) {
+        zoomedDrawing_.drawInto(layer_);
+        layer_.forgetChanges();
+    } else if (zoom_.isOneToOne()) {
+        // The layer keeps the canvas's size while zoomed.
+        layer_.resize(own);
+    }
+    zoom_ = level;
+    // All of it is painted again below.
+    zoomedDrawing_.showAll();
+    const auto scaled = [level](int length) { return int(std::min<int64_t>(level.onScreen(length), QWIDGETSIZE_MAX)); };
+    resize(scaled(own.width()), scaled(own.height()));
+    update();
+}
+
 void PictureBox::Cls()
 {
-    drawn_.clear();
     if (zoom_.isOneToOne())
         layer_.clear();
     else
-        clearedZoomed_ = true;
+        zoomedDrawing_.clear();
     repaintChangedSoon();
 }
 
@@ -111,56 +114,43 @@ void PictureBox::postRepaint()
         this,
         [this] {
             repaintPosted_ = false;
-            if (!zoom_.isOneToOne()) {
-                layer_.forgetChanges();
-                update(zoomedChanges() & visibleRegion());
-                return;
-            }
-            update(layer_.takeChangedRegion() & visibleRegion());
+            QRegion changed = layer_.takeChangedRegion();
+            // Zoomed, nothing is drawn into the layer: what changed there is its colours.
+            if (!zoom_.isOneToOne())
+                changed = zoomedDrawing_.takeChangedRegion(zoom_, visibleRegion().boundingRect(), !changed.isEmpty());
+            update(changed & visibleRegion());
         },
         Qt::QueuedConnection);
+}
+
+void PictureBox::paintInto(const QRegion &region, const PaintTarget &target)
+{
+    const QRgb background = palette().window().color().rgb();
+    if (zoom_.isOneToOne())
+        layer_.paint(picture_, background, region, target);
+    else
+        zoomedDrawing_.paint(picture_, background, layer_, zoom_, region, target);
 }
 
 // Every pixel of the region is written, also under a translucent picture: the widget is opaque,
 // so Qt leaves there whatever the backing store held before.
 void PictureBox::paintEvent(QPaintEvent *event)
 {
-    if (!zoom_.isOneToOne()) {
-        paintZoomed(event->region());
-        return;
-    }
     QPainter painter(this);
-    const QRgb background = palette().window().color().rgb();
+    const QRegion region = event->region() & rect();
     if (QImage *target = directTarget(painter)) {
         const QPoint offset = painter.deviceTransform().map(QPoint(0, 0));
-        const QRect reachable = target->rect().translated(-offset) & rect();
-        uchar *bits = target->bits();
-        for (const QRect &dirty : event->region()) {
-            const QRect area = dirty & reachable;
-            if (!area.isEmpty())
-                layer_.composite(picture_, background, area,
-                                 bits + (area.top() + offset.y()) * target->bytesPerLine()
-                                     + (area.left() + offset.x()) * 4,
-                                 target->bytesPerLine());
-        }
+        paintInto(region & target->rect().translated(-offset), {target->bits(), target->bytesPerLine(), -offset});
         return;
     }
-    QImage strip;
-    for (const QRect &dirty : event->region()) {
-        const QRect area = dirty & rect();
-        for (int top = area.top(); top <= area.bottom(); top += StripRows) {
-            const QRect part(area.left(), top, area.width(), std::min(StripRows, area.bottom() + 1 - top));
-            if (strip.width() < part.width())
-                strip = QImage(part.width(), StripRows, QImage::Format_RGB32);
-            layer_.composite(picture_, background, part, strip.bits(), strip.bytesPerLine());
-            painter.drawImage(part.topLeft(), strip, QRect(QPoint(0, 0), part.size()));
-        }
+    const QRect bounds = region.boundingRect();
+    QImage strip(bounds.width(), StripRows, QImage::Format_RGB32);
+    for (int top = bounds.top(); top <= bounds.bottom(); top += StripRows) {
+        const QRegion band = region & QRect(bounds.left(), top, bounds.width(), StripRows);
+        paintInto(band, {strip.bits(), strip.bytesPerLine(), QPoint(bounds.left(), top)});
+        for (const QRect &part : band)
+            painter.drawImage(part.topLeft(), strip, part.translated(-bounds.left(), -top));
     }
-}
-
-QImage *PictureBox::backingImage(QPainter &painter)
-{
-    return directTarget(painter);
 }
 
 void PictureBox::resizeEvent(QResizeEvent *)

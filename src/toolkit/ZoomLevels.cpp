@@ -2,7 +2,6 @@
 #include "toolkit/ZoomLevels.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 namespace ZoomLevels {
@@ -43,11 +42,3 @@ ZoomLevel smaller(ZoomLevel level, ZoomLevel lowest)
 }
 
 } // namespace ZoomLevels
-
-int64_t ZoomLevel::pictureAt(double screen) const
-{
-    const double pixel = std::floor(std::clamp(screen, -1e12, 1e12));
-    if (out > 1)
-        return int64_t(pixel) * out + out / 2;
-    return int64_t(std::floor(pixel / in));
-}

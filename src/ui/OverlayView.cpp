@@ -3,7 +3,7 @@
 
 #include "model/OutlineDocument.h"
 #include "toolkit/PictureBox.h"
-#include "ui/OutlineOverlay.h"
+#include "raster/OutlineOverlay.h"
 
 OverlayView::OverlayView(const OutlineDocument &document, PictureBox &canvas, QObject *parent)
     : QObject(parent), document_(document), canvas_(canvas)

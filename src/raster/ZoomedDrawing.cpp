@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The canvas zoomed: the picture sampled for the exposed area only, and the drawing again at
-// the screen's size from what was drawn, so no copy of the whole picture is made at any level.
-#include "toolkit/PictureBox.h"
+#include "raster/ZoomedDrawing.h"
 
+#include "raster/DrawingLayer.h"
 #include "raster/Rasteriser.h"
 
-#include <QPaintEvent>
-#include <QPainter>
-
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -29,88 +27,73 @@ int screenInt(int64_t value)
 
 } // namespace
 
-void PictureBox::SetZoom(ZoomLevel level)
+void ZoomedDrawing::drawMarker(int x, int y)
 {
-    if (level == zoom_)
-        return;
-    const QSize own = CanvasSize();
-    if (level.isOneToOne()) {
-        // What was drawn while zoomed goes into the layer; nothing else of it is kept at 1:1.
-        if (clearedZoomed_)
-            layer_.clear();
-        layer_.beginBatch();
-        for (const Drawn &d : drawn_)
-            if (d.marker)
-                layer_.drawMarker(d.x1, d.y1);
-            else
-                layer_.drawLine(d.x1, d.y1, d.x2, d.y2);
-        layer_.endBatch();
-        layer_.forgetChanges();
-        drawn_ = {};
-        onScreen_ = {};
-        zoomStrip_ = QImage();
-        zoomInk_ = InkTiles();
-        clearedZoomed_ = false;
-    } else if (zoom_.isOneToOne()) {
-        drawn_.clear();
-        clearedZoomed_ = false;
-    }
-    zoom_ = level;
-    zoomed_ = !level.isOneToOne();
-    // All of it is painted again below.
-    shownDrawn_ = drawn_;
-    shownDrawn_.shrink_to_fit();
-    unzoomedSize_ = own;
-    const auto scaled = [level](int length) { return int(std::min<int64_t>(level.onScreen(length), QWIDGETSIZE_MAX)); };
-    resize(scaled(own.width()), scaled(own.height()));
-    update();
+    drawn_.push_back({x, y, x, y, 1});
 }
 
-void PictureBox::keep(const Drawn &drawn)
+void ZoomedDrawing::drawLine(int x1, int y1, int x2, int y2)
 {
-    drawn_.push_back(drawn);
-    repaintChangedSoon();
+    drawn_.push_back({x1, y1, x2, y2, 0});
+}
+
+void ZoomedDrawing::clear()
+{
+    drawn_.clear();
+    cleared_ = true;
+}
+
+void ZoomedDrawing::drawInto(DrawingLayer &layer)
+{
+    if (cleared_)
+        layer.clear();
+    layer.beginBatch();
+    for (const Drawn &d : drawn_)
+        if (d.marker)
+            layer.drawMarker(d.x1, d.y1);
+        else
+            layer.drawLine(d.x1, d.y1, d.x2, d.y2);
+    layer.endBatch();
+    *this = ZoomedDrawing();
 }
 
 // Drawing requests that differ beyond this many are a new outline: everything that shows is
 // painted again rather than joined piece by piece.
 constexpr size_t ManyChanges = 256;
 
-QRegion PictureBox::zoomedChanges()
+QRegion ZoomedDrawing::takeChangedRegion(ZoomLevel level, const QRect &shown, bool all)
 {
-    const QRect shown = visibleRegion().boundingRect();
     const auto everything = [&] {
-        shownDrawn_ = drawn_;
-        wholeZoomed_ = false;
+        shown_ = drawn_;
         return QRegion(shown);
     };
-    const size_t common = std::min(drawn_.size(), shownDrawn_.size());
-    size_t differing = std::max(drawn_.size(), shownDrawn_.size()) - common;
-    if (wholeZoomed_ || differing > ManyChanges)
+    const size_t common = std::min(drawn_.size(), shown_.size());
+    size_t differing = std::max(drawn_.size(), shown_.size()) - common;
+    if (all || differing > ManyChanges)
         return everything();
     std::vector<QRect> rects;
     // A click changes a few requests of tens of thousands: skip equal runs as bytes.
     constexpr size_t Run = 64;
     for (size_t i = 0; i < common; ++i) {
         if (i % Run == 0 && i + Run <= common
-            && std::memcmp(&shownDrawn_[i], &drawn_[i], Run * sizeof(Drawn)) == 0) {
+            && std::memcmp(&shown_[i], &drawn_[i], Run * sizeof(Drawn)) == 0) {
             i += Run - 1;
             continue;
         }
-        if (shownDrawn_[i] == drawn_[i])
+        if (shown_[i] == drawn_[i])
             continue;
         if (++differing > ManyChanges)
             return everything();
-        addOnScreen(shownDrawn_[i], shown, rects);
-        addOnScreen(drawn_[i], shown, rects);
-        shownDrawn_[i] = drawn_[i];
+        addOnScreen(shown_[i], level, shown, rects);
+        addOnScreen(drawn_[i], level, shown, rects);
+        shown_[i] = drawn_[i];
     }
     for (size_t i = common; i < drawn_.size(); ++i)
-        addOnScreen(drawn_[i], shown, rects);
-    for (size_t i = common; i < shownDrawn_.size(); ++i)
-        addOnScreen(shownDrawn_[i], shown, rects);
-    shownDrawn_.resize(common);
-    shownDrawn_.insert(shownDrawn_.end(), drawn_.begin() + qsizetype(common), drawn_.end());
+        addOnScreen(drawn_[i], level, shown, rects);
+    for (size_t i = common; i < shown_.size(); ++i)
+        addOnScreen(shown_[i], level, shown, rects);
+    shown_.resize(common);
+    shown_.insert(shown_.end(), drawn_.begin() + qsizetype(common), drawn_.end());
     // Joined in pairs, so that many rectangles do not cost a join each with a growing region.
     std::vector<QRegion> parts(rects.begin(), rects.end());
     for (size_t step = 1; step < parts.size(); step *= 2)
@@ -121,11 +104,11 @@ QRegion PictureBox::zoomedChanges()
 
 // Where one drawing request lies on the screen, within what shows: a marker's box, or a line's
 // in pieces along it, so that a long diagonal edge does not take its whole box.
-void PictureBox::addOnScreen(const Drawn &d, const QRect &shown, std::vector<QRect> &rects) const
+void ZoomedDrawing::addOnScreen(const Drawn &d, ZoomLevel level, const QRect &shown, std::vector<QRect> &rects) const
 {
     // A line's pixels stray half a pixel from its course.
     constexpr int Margin = 2;
-    const double x1 = double(zoom_.centreOnScreen(d.x1)), y1 = double(zoom_.centreOnScreen(d.y1));
+    const double x1 = double(level.centreOnScreen(d.x1)), y1 = double(level.centreOnScreen(d.y1));
     if (d.marker) {
         constexpr int m = DrawingLayer::MarkerRadius + Margin;
         const QRect box = QRect(QPoint(screenInt(int64_t(x1) - m), screenInt(int64_t(y1) - m)),
@@ -135,7 +118,7 @@ void PictureBox::addOnScreen(const Drawn &d, const QRect &shown, std::vector<QRe
             rects.push_back(box);
         return;
     }
-    const double dx = double(zoom_.centreOnScreen(d.x2)) - x1, dy = double(zoom_.centreOnScreen(d.y2)) - y1;
+    const double dx = double(level.centreOnScreen(d.x2)) - x1, dy = double(level.centreOnScreen(d.y2)) - y1;
     // The part of the line within what shows (Liang and Barsky's clipping).
     double from = 0, to = 1;
     const double edges[4][2] = {{-dx, x1 - (shown.left() - Margin)},
@@ -170,16 +153,17 @@ void PictureBox::addOnScreen(const Drawn &d, const QRect &shown, std::vector<QRe
     }
 }
 
-void PictureBox::paintZoomed(const QRegion &region)
+void ZoomedDrawing::paint(const QImage &picture, QRgb background, const DrawingLayer &colours, ZoomLevel level,
+                          const QRegion &region, const PaintTarget &target)
 {
-    const QRect bounds = region.boundingRect() & rect();
+    const QRect bounds = region.boundingRect();
     if (bounds.isEmpty())
         return;
     // The drawing at its screen positions, only what reaches the area painted: sorted out
     // first in canvas pixels, which costs no scaling for the many that lie elsewhere.
     constexpr int r = DrawingLayer::MarkerRadius;
-    const auto canvasFrom = [this](int64_t screen) { return floorDivide(screen * zoom_.out, zoom_.in) - 1; };
-    const auto canvasTo = [this](int64_t screen) { return floorDivide((screen + 1) * zoom_.out, zoom_.in) + 1; };
+    const auto canvasFrom = [level](int64_t screen) { return floorDivide(screen * level.out, level.in) - 1; };
+    const auto canvasTo = [level](int64_t screen) { return floorDivide((screen + 1) * level.out, level.in) + 1; };
     const int64_t left = canvasFrom(bounds.left() - r), right = canvasTo(bounds.right() + r);
     const int64_t top = canvasFrom(bounds.top() - r), bottom = canvasTo(bounds.bottom() + r);
     onScreen_.clear();
@@ -187,101 +171,91 @@ void PictureBox::paintZoomed(const QRegion &region)
         if (std::max(d.x1, d.x2) < left || std::min(d.x1, d.x2) > right || std::max(d.y1, d.y2) < top
             || std::min(d.y1, d.y2) > bottom)
             continue;
-        ScreenDrawn s{screenInt(zoom_.centreOnScreen(d.x1)), screenInt(zoom_.centreOnScreen(d.y1)),
-                      screenInt(zoom_.centreOnScreen(d.x2)), screenInt(zoom_.centreOnScreen(d.y2)), 0, 0, d.marker != 0};
+        ScreenDrawn s{screenInt(level.centreOnScreen(d.x1)), screenInt(level.centreOnScreen(d.y1)),
+                      screenInt(level.centreOnScreen(d.x2)), screenInt(level.centreOnScreen(d.y2)), 0, 0, d.marker != 0};
         s.top = std::min(s.y1, s.y2) - r;
         s.bottom = std::max(s.y1, s.y2) + r;
         onScreen_.push_back(s);
     }
-    QPainter painter(this);
-    QImage *const direct = backingImage(painter);
-    const QPoint offset = direct ? painter.deviceTransform().map(QPoint(0, 0)) : QPoint();
-    const QRect reachable = direct ? direct->rect().translated(-offset) & rect() : rect();
-    const QRgb background = palette().window().color().rgb();
     for (int top = bounds.top(); top <= bounds.bottom(); top += BandRows) {
-        const QRegion band = region & reachable
-                             & QRect(bounds.left(), top, bounds.width(), std::min(BandRows, bounds.bottom() + 1 - top));
+        const QRegion band = region & QRect(bounds.left(), top, bounds.width(), std::min(BandRows, bounds.bottom() + 1 - top));
         if (band.isEmpty())
             continue;
         const QRect area = band.boundingRect();
-        composeZoomed(area, background);
+        compose(picture, background, colours.inks(), level, area);
+        // Only the band's own rectangles, so that a window above the canvas keeps its pixels.
         for (const QRect &part : band) {
             const QRect inStrip = part.translated(-area.topLeft());
-            if (!direct) {
-                painter.drawImage(part.topLeft(), zoomStrip_, inStrip);
-                continue;
-            }
-            // Straight into the backing store, as at 1:1; only the band's own rectangles, so
-            // that a window above the canvas keeps its pixels.
             for (int y = 0; y < part.height(); ++y)
-                std::memcpy(direct->scanLine(part.top() + y + offset.y()) + (part.left() + offset.x()) * 4,
-                            zoomStrip_.constScanLine(inStrip.top() + y) + inStrip.left() * 4, size_t(part.width()) * 4);
+                std::memcpy(target.at(part.topLeft() + QPoint(0, y)), strip_.constScanLine(inStrip.top() + y) + inStrip.left() * 4,
+                            size_t(part.width()) * 4);
         }
     }
 }
 
-void PictureBox::composeZoomed(const QRect &area, QRgb background)
+void ZoomedDrawing::compose(const QImage &picture, QRgb background, const QRgb inks[3], ZoomLevel level,
+                            const QRect &area)
 {
-    if (zoomStrip_.width() < area.width() || zoomStrip_.height() < area.height())
-        zoomStrip_ = QImage(std::max(zoomStrip_.width(), area.width()), std::max(zoomStrip_.height(), area.height()),
+    if (strip_.width() < area.width() || strip_.height() < area.height())
+        strip_ = QImage(std::max(strip_.width(), area.width()), std::max(strip_.height(), area.height()),
                             QImage::Format_RGB32);
     background |= 0xff000000u;
-    if (zoom_.out == 1)
-        enlargeInto(area, background);
+    if (level.out == 1)
+        enlargeInto(picture, level.in, area, background);
     else
-        reduceInto(area, background);
+        reduceInto(picture, level.out, area, background);
 
     // The drawing at the screen's size, over the picture.
-    if (zoomInk_.wide * InkTiles::Size < area.width() || zoomInk_.high * InkTiles::Size < area.height())
-        zoomInk_.resize(QSize(std::max(zoomInk_.wide * InkTiles::Size, area.width()),
-                              std::max(zoomInk_.high * InkTiles::Size, area.height())));
-    const InkClip clip{0, 0, area.width() - 1, area.height() - 1, &zoomInk_.inked};
+    if (ink_.wide * InkTiles::Size < area.width() || ink_.high * InkTiles::Size < area.height())
+        ink_.resize(QSize(std::max(ink_.wide * InkTiles::Size, area.width()),
+                              std::max(ink_.high * InkTiles::Size, area.height())));
+    const InkClip clip{0, 0, area.width() - 1, area.height() - 1, &ink_.inked};
     const int dx = area.left(), dy = area.top();
     for (const ScreenDrawn &s : onScreen_) {
         if (s.bottom < area.top() || s.top > area.bottom())
             continue;
         if (s.marker)
-            rasteriseMarker(zoomInk_, clip, s.x1 - dx, s.y1 - dy);
+            rasteriseMarker(ink_, clip, s.x1 - dx, s.y1 - dy);
         else
-            rasteriseLine(zoomInk_, clip, s.x1 - dx, s.y1 - dy, s.x2 - dx, s.y2 - dy);
+            rasteriseLine(ink_, clip, s.x1 - dx, s.y1 - dy, s.x2 - dx, s.y2 - dy);
     }
     constexpr int T = InkTiles::Size;
-    for (const int tile : zoomInk_.inked) {
-        const uint8_t *ink = zoomInk_.inkOrNull(tile);
-        const int left = tile % zoomInk_.wide * T, top = tile / zoomInk_.wide * T;
+    for (const int tile : ink_.inked) {
+        const uint8_t *ink = ink_.inkOrNull(tile);
+        const int left = tile % ink_.wide * T, top = tile / ink_.wide * T;
         const int rows = std::min(T, area.height() - top), columns = std::min(T, area.width() - left);
         for (int y = 0; y < rows; ++y) {
-            auto *out = reinterpret_cast<uint32_t *>(zoomStrip_.scanLine(top + y)) + left;
+            auto *out = reinterpret_cast<uint32_t *>(strip_.scanLine(top + y)) + left;
             const uint8_t *values = ink + y * T;
             for (int x = 0; x < columns; ++x)
                 if (values[x])
-                    out[x] = inks_[values[x]];
+                    out[x] = inks[values[x]];
         }
     }
-    zoomInk_.erase();
+    ink_.erase();
 }
 
 // Each picture pixel a square of its own colour: runs of one colour, and rows that repeat
 // the one above them copied.
-void PictureBox::enlargeInto(const QRect &area, QRgb background)
+void ZoomedDrawing::enlargeInto(const QImage &picture, int in, const QRect &area, QRgb background)
 {
-    const int in = zoom_.in, width = area.width();
+    const int width = area.width();
     const int64_t firstColumn = floorDivide(area.left(), in);
     for (int y = 0; y < area.height(); ++y) {
-        auto *out = reinterpret_cast<uint32_t *>(zoomStrip_.scanLine(y));
+        auto *out = reinterpret_cast<uint32_t *>(strip_.scanLine(y));
         const int64_t row = floorDivide(area.top() + y, in);
         if (y > 0 && floorDivide(area.top() + y - 1, in) == row) {
-            std::memcpy(out, zoomStrip_.constScanLine(y - 1), size_t(width) * 4);
+            std::memcpy(out, strip_.constScanLine(y - 1), size_t(width) * 4);
             continue;
         }
-        if (row < 0 || row >= picture_.height()) {
+        if (row < 0 || row >= picture.height()) {
             std::fill(out, out + width, background);
             continue;
         }
-        const auto *in32 = reinterpret_cast<const uint32_t *>(picture_.constScanLine(int(row)));
+        const auto *in32 = reinterpret_cast<const uint32_t *>(picture.constScanLine(int(row)));
         int64_t column = firstColumn;
         for (int x = 0, run = int(firstColumn * in + in - area.left()); x < width; x += run, run = in, ++column) {
-            const uint32_t colour = column >= 0 && column < picture_.width() ? in32[column] | 0xff000000u : background;
+            const uint32_t colour = column >= 0 && column < picture.width() ? in32[column] | 0xff000000u : background;
             std::fill(out + x, out + std::min(width, x + run), colour);
         }
     }
@@ -290,23 +264,23 @@ void PictureBox::enlargeInto(const QRect &area, QRgb background)
 // Each screen pixel the mean of four samples of its block of picture pixels: smooth, and the
 // same whichever part of the screen is painted (Qt's painter blends a part painted alone a
 // little differently), for four picture pixels read a screen pixel.
-void PictureBox::reduceInto(const QRect &area, QRgb background)
+void ZoomedDrawing::reduceInto(const QImage &picture, int out, const QRect &area, QRgb background)
 {
-    const int out = zoom_.out, width = area.width();
+    const int width = area.width();
     const int near = out / 4, far = 3 * out / 4;
-    const int pictureWidth = picture_.width(), pictureHeight = picture_.height();
+    const int pictureWidth = picture.width(), pictureHeight = picture.height();
     const int64_t firstColumn = int64_t(area.left()) * out;
     // Where the block reaches past the picture's edge, its samples keep to the picture.
     const auto sample = [](int64_t start, int offset, int size) { return int(std::min<int64_t>(start + offset, size - 1)); };
     for (int y = 0; y < area.height(); ++y) {
-        auto *target = reinterpret_cast<uint32_t *>(zoomStrip_.scanLine(y));
+        auto *target = reinterpret_cast<uint32_t *>(strip_.scanLine(y));
         const int64_t row = int64_t(area.top() + y) * out;
         const int pictureEnd = row < pictureHeight
                                    ? int(std::clamp<int64_t>((pictureWidth - firstColumn + out - 1) / out, 0, width))
                                    : 0;
         if (pictureEnd > 0) {
-            const auto *upper = reinterpret_cast<const uint32_t *>(picture_.constScanLine(sample(row, near, pictureHeight)));
-            const auto *lower = reinterpret_cast<const uint32_t *>(picture_.constScanLine(sample(row, far, pictureHeight)));
+            const auto *upper = reinterpret_cast<const uint32_t *>(picture.constScanLine(sample(row, near, pictureHeight)));
+            const auto *lower = reinterpret_cast<const uint32_t *>(picture.constScanLine(sample(row, far, pictureHeight)));
             int64_t column = firstColumn;
             for (int x = 0; x < pictureEnd; ++x, column += out) {
                 const int left = sample(column, near, pictureWidth), right = sample(column, far, pictureWidth);
