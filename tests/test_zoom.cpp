@@ -396,7 +396,7 @@ private slots:
         if (main.devicePixelRatioF() != 1)
             QSKIP("the offscreen screen's grab of a window is compared at scale 1 only");
         zoomed.placeOutline({{400, 300}, {430, 305}, {420, 340}, {380, 320}});
-        CurrentVertex = 1;
+        Outline.select(1);
         const QPoint middle(404, 311);
         const QList<QPoint> places = {{407, 303}, {395, 330}, {440, 290}, {410, 315}};
         const QMap<QString, ZoomLevel> levels = {{"8x", Eight}, {"32x", ZoomLevel{32, 1}}, {"1/3", ZoomLevel{1, 3}}};
@@ -413,14 +413,14 @@ private slots:
                 if (step == "1:1")
                     zoomed.press(QKeyCombination(Qt::ControlModifier, Qt::Key_0));
                 else
-                    ZoomCanvas(main, levels.value(step), viewMiddle);
+                    main.zoom().zoomTo(levels.value(step), viewMiddle);
                 const ZoomLevel now = zoomed.canvas()->Zoom();
                 zoomed.view()->scrollToShow(QPointF(now.centreOnScreen(middle.x()), now.centreOnScreen(middle.y())),
                                             viewMiddle);
                 // The level's box is a window of its own above the canvas.
                 zoomed.indicator()->hide();
             }
-            QTRY_COMPARE(screenAgainstFreshCanvas(main, Vertices, LastVertex), QString());
+            QTRY_COMPARE(screenAgainstFreshCanvas(main, Outline.Vertices(), Outline.LastVertex()), QString());
         }
     }
 
