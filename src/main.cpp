@@ -7,6 +7,7 @@
 #include "ui/frmMain.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QStringList>
@@ -45,9 +46,43 @@ std::vector<std::string> commandLineArguments(int argc, char *argv[])
 #endif
 }
 
-constexpr const char *usage =
-    "Usage: quorvane [PICTURE] [OUTLINE] | --help | --version: opens the collision outline "
-    "editor, with a picture and a collision file when given (see quorvane(1)).";
+// Windows has no man pages; the README is installed beside the program there.
+std::string usageText()
+{
+    const std::string line = "Usage: quorvane [PICTURE] [OUTLINE] | --help | --version: opens the "
+                             "collision outline editor, with a picture and a collision file when "
+                             "given (see ";
+#ifdef Q_OS_WIN
+    std::vector<wchar_t> path(32768);
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+    const QString folder = QFileInfo(QString::fromWCharArray(path.data(), int(length))).path();
+    return line + QDir::toNativeSeparators(folder + QStringLiteral("/README.txt")).toStdString()
+           + ").";
+#else
+    return line + "quorvane(1)).";
+#endif
+}
+
+const std::string usage = usageText();
+
+#ifdef Q_OS_WIN
+// quorvane.exe is a windowed program: started from cmd or PowerShell it has no standard
+// output, unless one was redirected, and writes its answers into its parent's console. Only
+// for an answer: attached while its windows are open, it would end with the console's Ctrl+C.
+void useParentConsole()
+{
+    const bool noOutput = GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN;
+    const bool noErrors = GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_UNKNOWN;
+    if ((!noOutput && !noErrors) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    if (noOutput)
+        std::freopen("CONOUT$", "w", stdout);
+    if (noErrors)
+        std::freopen("CONOUT$", "w", stderr);
+}
+#else
+void useParentConsole() {}
+#endif
 
 // The two answers packagers and man pages expect, which win over anything else given. Answered
 // before anything of Qt starts, so they work without a display.
@@ -61,7 +96,7 @@ const char *commandLineAnswer(const std::vector<std::string> &arguments)
         if (argument == "--version")
             return version.c_str();
         if (argument == "--help")
-            return usage;
+            return usage.c_str();
     }
     return nullptr;
 }
@@ -119,11 +154,14 @@ bool displayLooksReachable()
 int main(int argc, char *argv[])
 {
     const std::vector<std::string> arguments = commandLineArguments(argc, argv);
-    if (const char *answer = commandLineAnswer(arguments))
+    if (const char *answer = commandLineAnswer(arguments)) {
+        useParentConsole();
         return printLine(answer);
+    }
     const CommandLine line = readCommandLine(arguments);
     if (!line.fault.empty()) {
-        std::fprintf(stderr, "quorvane: %s\n%s\n", line.fault.c_str(), usage);
+        useParentConsole();
+        std::fprintf(stderr, "quorvane: %s\n%s\n", line.fault.c_str(), usage.c_str());
         return 2;
     }
     if (!displayLooksReachable()) {
