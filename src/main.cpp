@@ -22,6 +22,9 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #include <shellapi.h>
+
+#include <fcntl.h>
+#include <io.h>
 #endif
 
 namespace {
@@ -65,24 +68,32 @@ std::string usageText()
 
 const std::string usage = usageText();
 
-#ifdef Q_OS_WIN
-// quorvane.exe is a windowed program: started from cmd or PowerShell it has no standard
-// output, unless one was redirected, and writes its answers into its parent's console. Only
-// for an answer: attached while its windows are open, it would end with the console's Ctrl+C.
-void useParentConsole()
+// The stream to answer on. quorvane.exe is a windowed program: started from cmd or PowerShell
+// it has no standard output or error unless they were redirected, and answers in its parent's
+// console. Only for an answer: attached while its windows are open, it would end with the
+// console's Ctrl+C.
+std::FILE *answerStream(std::FILE *stream)
 {
-    const bool noOutput = GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN;
-    const bool noErrors = GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_UNKNOWN;
-    if ((!noOutput && !noErrors) || !AttachConsole(ATTACH_PARENT_PROCESS))
-        return;
-    if (noOutput)
-        std::freopen("CONOUT$", "w", stdout);
-    if (noErrors)
-        std::freopen("CONOUT$", "w", stderr);
-}
+#ifdef Q_OS_WIN
+    const DWORD which = stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
+    if (GetFileType(GetStdHandle(which)) != FILE_TYPE_UNKNOWN)
+        return stream;
+    // Wine attaches a windowed program to its parent's console already.
+    if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED)
+        return stream;
+    // The C streams were set up without a console; freopen of CONOUT$ fails under Wine.
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                 nullptr);
+    if (console == INVALID_HANDLE_VALUE)
+        return stream;
+    const int descriptor = _open_osfhandle(intptr_t(console), _O_TEXT);
+    std::FILE *opened = descriptor < 0 ? nullptr : _fdopen(descriptor, "w");
+    return opened ? opened : stream;
 #else
-void useParentConsole() {}
+    return stream;
 #endif
+}
 
 // The two answers packagers and man pages expect, which win over anything else given. Answered
 // before anything of Qt starts, so they work without a display.
@@ -102,9 +113,9 @@ const char *commandLineAnswer(const std::vector<std::string> &arguments)
 }
 
 // A full disk or a closed pipe behind `quorvane --version > file` is an error, not success.
-int printLine(const char *line)
+int printLine(std::FILE *out, const char *line)
 {
-    if (std::fputs(line, stdout) < 0 || std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0) {
+    if (std::fputs(line, out) < 0 || std::fputc('\n', out) == EOF || std::fflush(out) != 0) {
         std::fprintf(stderr, "quorvane: cannot write to the standard output: %s\n",
                      std::strerror(errno));
         return 1;
@@ -154,14 +165,11 @@ bool displayLooksReachable()
 int main(int argc, char *argv[])
 {
     const std::vector<std::string> arguments = commandLineArguments(argc, argv);
-    if (const char *answer = commandLineAnswer(arguments)) {
-        useParentConsole();
-        return printLine(answer);
-    }
+    if (const char *answer = commandLineAnswer(arguments))
+        return printLine(answerStream(stdout), answer);
     const CommandLine line = readCommandLine(arguments);
     if (!line.fault.empty()) {
-        useParentConsole();
-        std::fprintf(stderr, "quorvane: %s\n%s\n", line.fault.c_str(), usage.c_str());
+        std::fprintf(answerStream(stderr), "quorvane: %s\n%s\n", line.fault.c_str(), usage.c_str());
         return 2;
     }
     if (!displayLooksReachable()) {

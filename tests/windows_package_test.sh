@@ -15,7 +15,7 @@
 # - An upgrade keeps the desktop shortcut; installing into another folder removes the old
 #   installation; "Uninstall.exe /S _?=<folder>" removes everything and says so.
 # - Without /AllUsers rights asked for: a per-user installation in the user's own folders.
-# - quorvane.exe --help names the README installed beside it.
+# - quorvane.exe --help names the README installed beside it; --version answers in a console.
 # - The uninstaller leaves no file, folder or registry key behind.
 # Wine's menu builder is off and the home is the test's own: nothing is left outside its folder.
 # Usage: windows_package_test.sh build-windows/package
@@ -69,6 +69,11 @@ run_command_line="$WORK/run_command_line.exe"
 x86_64-w64-mingw32-gcc-posix -std=c11 -O2 -Wall -Wextra -Werror -static -o "$run_command_line" \
     "$QUORVANE_ROOT/tests/windows/run_command_line.c" -lshell32 || fail "run_command_line does not build"
 run_as_written() { timeout 120 "$QUORVANE_WINE" "$run_command_line" "$1" >>"$WORK/run.log" 2>&1; }
+# What a command line shows in a console, started as cmd.exe starts a windowed program.
+console_probe="$WORK/console_probe.exe"
+x86_64-w64-mingw32-gcc-posix -std=c11 -O2 -Wall -Wextra -Werror -static -o "$console_probe" \
+    "$QUORVANE_ROOT/tests/windows/console_probe.c" -lshell32 || fail "console_probe does not build"
+in_console() { timeout 60 "$QUORVANE_WINE" "$console_probe" "$1" 2>&1 | tr -d '\r'; }
 # reg.exe's answer without Wine's line ends.
 reg_query() { { wine reg query "$@" 2>/dev/null || true; } | tr -d '\r'; }
 has_value() { wine reg query "$1" /v "$2" >/dev/null 2>&1; }
@@ -258,6 +263,8 @@ for place in installed unzipped; do
     check "the $place quorvane.exe --help names the README beside it" \
         grep -qF "(see $readme)." <(timeout 60 "$QUORVANE_WINE" "$exe" --help 2>&1 </dev/null)
     check "and the README is there" test -s "$dir/README.txt"
+    check "the $place quorvane.exe --version answers in the console it was started from" \
+        test "$(in_console "$exe --version" | head -n1)" = "quorvane $version"
     outline_tool_works "$dir"
     check "the typical use with the $place quorvane.exe" \
         env QUORVANE_EXE="$dir/quorvane.exe" E2E_ARTIFACTS="$WORK/e2e-$place" \
@@ -266,6 +273,25 @@ done
 
 # --- Refusing while Quorvane runs --------------------------------------------------------------
 source "$QUORVANE_ROOT/tests/windows/setup_walk.sh"
+# Enter into each window of the uninstaller, a message box of its included; done when it has ended.
+close_uninstaller() {
+    local window
+    for window in $(xdotool search --onlyvisible --name '^Quorvane Uninstall$' 2>/dev/null); do
+        xdotool windowfocus "$window" key Return 2>/dev/null || true
+    done
+    lacks_wine_process 'Au_\.exe'
+}
+# As Apps & Features starts it, and Quorvane started while the confirmation page shows.
+wine 'C:\Quorvane\Uninstall.exe' >/dev/null 2>&1 || true
+wait_until $setup_limit page_ready confirm "Quorvane Uninstall" || setup_failed "the uninstaller shows its confirmation page"
+start_program 'C:\Quorvane\quorvane.exe' || fail "the installed quorvane.exe did not start"
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Quorvane Uninstall$' | head -n1)" key Return
+wait_until 60 close_uninstaller || fail "the uninstaller ended"
+check "an uninstaller whose program started meanwhile removes nothing" \
+    test -f "$installed/quorvane-outline.exe" -a -f "$installed/LICENSE.txt" -a -f "$menu/Quorvane.lnk"
+check "and keeps the uninstall entry" test "$(reg_value "$uninstall_key" DisplayVersion)" = "$version"
+stop_program || fail "the installed quorvane.exe ended"
+
 stamp=$(stat -c %Y "$installed/quorvane.exe")
 start_program 'C:\Quorvane\quorvane.exe' || fail "the installed quorvane.exe did not start"
 check "the program and Wine's own processes run with address randomization off" none_randomized
@@ -284,13 +310,6 @@ wait_until 60 lacks_wine_process 'Au_\.exe' || fail "the uninstaller's copy of i
 run_as_written '"C:\Quorvane\Uninstall.exe" /S "_?=C:\Quorvane"' || true
 check "a quoted _?= is refused with a message" \
     wait_until 60 xdotool search --onlyvisible --name '^Quorvane Uninstall$'
-close_uninstaller() {
-    local window
-    for window in $(xdotool search --onlyvisible --name '^Quorvane Uninstall$' 2>/dev/null); do
-        xdotool windowfocus "$window" key Return 2>/dev/null || true
-    done
-    lacks_wine_process 'Au_\.exe'
-}
 wait_until 60 close_uninstaller || fail "the uninstaller's message closed"
 status=0
 run_as_written '"C:\Quorvane\Uninstall.exe" /S _?=C:\Quorvane\platforms' || status=$?
@@ -298,17 +317,6 @@ check "_?= naming a folder without Quorvane is refused with a non-zero exit (sta
 check "the refused uninstaller removed nothing" test -f "$installed/Qt6Core.dll" -a -f "$installed/platforms/qwindows.dll" -a -f "$menu/Quorvane.lnk"
 check "and kept the uninstall entry" test "$(reg_value "$uninstall_key" DisplayVersion)" = "$version"
 check "the refused installer replaced nothing" test "$(stat -c %Y "$installed/quorvane.exe")" = "$stamp"
-stop_program || fail "the installed quorvane.exe ended"
-
-# As Apps & Features starts it, and Quorvane started while the confirmation page shows.
-wine 'C:\Quorvane\Uninstall.exe' >/dev/null 2>&1 || true
-wait_until $setup_limit page_ready confirm "Quorvane Uninstall" || setup_failed "the uninstaller shows its confirmation page"
-start_program 'C:\Quorvane\quorvane.exe' || fail "the installed quorvane.exe did not start"
-xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Quorvane Uninstall$' | head -n1)" key Return
-wait_until 60 close_uninstaller || fail "the uninstaller ended"
-check "an uninstaller whose program started meanwhile removes nothing" \
-    test -f "$installed/quorvane-outline.exe" -a -f "$installed/LICENSE.txt" -a -f "$menu/Quorvane.lnk"
-check "and keeps the uninstall entry" test "$(reg_value "$uninstall_key" DisplayVersion)" = "$version"
 stop_program || fail "the installed quorvane.exe ended"
 
 # --- Installing again, with the desktop shortcut; uninstalling ---------------------------------
