@@ -273,11 +273,22 @@ done
 
 # --- Refusing while Quorvane runs --------------------------------------------------------------
 source "$QUORVANE_ROOT/tests/windows/setup_walk.sh"
+# A click on a window's top brings it to the front, as it does for a person (Wine gives no
+# window the focus that another program's window holds).
+click_top() { # window
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + 15)) click 1
+}
+uninstaller_windows() { xdotool search --onlyvisible --name '^Quorvane Uninstall' 2>/dev/null; }
+uninstaller_in_front() {
+    read_setup "Quorvane Uninstall" && awk -F'\t' '$1 == "window" && $2 == "foreground" { found = 1 } END { exit !found }' "$setup_state"
+}
 # Enter into each window of the uninstaller, a message box of its included; done when it has ended.
 close_uninstaller() {
     local window
-    for window in $(xdotool search --onlyvisible --name '^Quorvane Uninstall$' 2>/dev/null); do
-        xdotool windowfocus "$window" key Return 2>/dev/null || true
+    for window in $(uninstaller_windows); do
+        click_top "$window" && xdotool key Return 2>/dev/null || true
     done
     lacks_wine_process 'Au_\.exe'
 }
@@ -285,7 +296,9 @@ close_uninstaller() {
 wine 'C:\Quorvane\Uninstall.exe' >/dev/null 2>&1 || true
 wait_until $setup_limit page_ready confirm "Quorvane Uninstall" || setup_failed "the uninstaller shows its confirmation page"
 start_program 'C:\Quorvane\quorvane.exe' || fail "the installed quorvane.exe did not start"
-xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Quorvane Uninstall$' | head -n1)" key Return
+click_top "$(uninstaller_windows | head -n1)"
+wait_until $setup_limit uninstaller_in_front || setup_failed "the uninstaller came to the front"
+xdotool key Return
 wait_until 60 close_uninstaller || fail "the uninstaller ended"
 check "an uninstaller whose program started meanwhile removes nothing" \
     test -f "$installed/quorvane-outline.exe" -a -f "$installed/LICENSE.txt" -a -f "$menu/Quorvane.lnk"
