@@ -11,7 +11,7 @@
 #   its windows, the typical use end to end, and quorvane-outline's check, render and export.
 # - While Quorvane runs, installing and uninstalling refuse and exit non-zero, touching nothing,
 #   also when Quorvane starts while the uninstaller's confirmation page shows; "_?=" quoted or
-#   naming another folder is refused too.
+#   naming another folder is refused too; a file it cannot remove is not reported removed.
 # - An upgrade keeps the desktop shortcut; installing into another folder removes the old
 #   installation; "Uninstall.exe /S _?=<folder>" removes everything and says so.
 # - Without /AllUsers rights asked for: a per-user installation in the user's own folders.
@@ -331,6 +331,21 @@ check "the refused uninstaller removed nothing" test -f "$installed/Qt6Core.dll"
 check "and kept the uninstall entry" test "$(reg_value "$uninstall_key" DisplayVersion)" = "$version"
 check "the refused installer replaced nothing" test "$(stat -c %Y "$installed/quorvane.exe")" = "$stamp"
 stop_program || fail "the installed quorvane.exe ended"
+
+# A file of the installation that something else holds open cannot go: the uninstaller says so
+# with a non-zero exit and keeps what lets it run again.
+x86_64-w64-mingw32-gcc-posix -std=c11 -O2 -Wall -Wextra -Werror -static -o "$WORK/hold_file.exe" \
+    "$QUORVANE_ROOT/tests/windows/hold_file.c" || fail "hold_file does not build"
+"$QUORVANE_WINE" "$WORK/hold_file.exe" 'C:\Quorvane\imageformats\qgif.dll' >"$WORK/hold.log" 2>&1 &
+holder=$!
+wait_until 60 grep -q '^held' "$WORK/hold.log" || fail "hold_file held the GIF reader"
+status=0
+run_as_written '"C:\Quorvane\Uninstall.exe" /S _?=C:\Quorvane' || status=$?
+kill "$holder" 2>/dev/null || true
+wait "$holder" 2>/dev/null || true
+check "an uninstaller that cannot remove a file exits non-zero (status $status)" test "$status" -ne 0
+check "and keeps itself, the uninstall entry and the Start menu" \
+    test -f "$installed/Uninstall.exe" -a "$(reg_value "$uninstall_key" DisplayVersion)" = "$version" -a -f "$menu/Quorvane.lnk"
 
 # --- Installing again, with the desktop shortcut; uninstalling ---------------------------------
 run_logged "$WORK/install.log" wine "$installer" /S /DESKTOP '/D=C:\Quorvane' || fail "installing again exited with status $?"
