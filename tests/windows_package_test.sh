@@ -70,10 +70,7 @@ x86_64-w64-mingw32-gcc-posix -std=c11 -O2 -Wall -Wextra -Werror -static -o "$run
     "$QUORVANE_ROOT/tests/windows/run_command_line.c" -lshell32 || fail "run_command_line does not build"
 run_as_written() { timeout 120 "$QUORVANE_WINE" "$run_command_line" "$1" >>"$WORK/run.log" 2>&1; }
 # What a command line shows in a console, started as cmd.exe starts a windowed program.
-console_probe="$WORK/console_probe.exe"
-x86_64-w64-mingw32-gcc-posix -std=c11 -O2 -Wall -Wextra -Werror -static -o "$console_probe" \
-    "$QUORVANE_ROOT/tests/windows/console_probe.c" -lshell32 || fail "console_probe does not build"
-in_console() { timeout 60 "$QUORVANE_WINE" "$console_probe" "$1" 2>&1 | tr -d '\r'; }
+in_console() { timeout 60 "$QUORVANE_WINE" "$run_command_line" --in-console "$1" 2>&1 | tr -d '\r'; }
 # reg.exe's answer without Wine's line ends.
 reg_query() { { wine reg query "$@" 2>/dev/null || true; } | tr -d '\r'; }
 has_value() { wine reg query "$1" /v "$2" >/dev/null 2>&1; }
