@@ -23,6 +23,8 @@ foreach(library libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
     install(FILES ${found} DESTINATION .)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+# Windows has no man page: quorvane --help names this file, beside the program.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt)
 # CPACK_STRIP_FILES strips only the programs; the DLLs are stripped here, as installed (the
 # mingw runtime's libstdc++ alone carries 22 MB of debugging information).
 install(CODE "set(QUORVANE_STRIP \"${CMAKE_STRIP}\")")

@@ -7,6 +7,7 @@
 #include "ui/frmMain.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QStringList>
@@ -21,6 +22,9 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #include <shellapi.h>
+
+#include <fcntl.h>
+#include <io.h>
 #endif
 
 namespace {
@@ -45,9 +49,51 @@ std::vector<std::string> commandLineArguments(int argc, char *argv[])
 #endif
 }
 
-constexpr const char *usage =
-    "Usage: quorvane [PICTURE] [OUTLINE] | --help | --version: opens the collision outline "
-    "editor, with a picture and a collision file when given (see quorvane(1)).";
+// Windows has no man pages; the README is installed beside the program there.
+std::string usageText()
+{
+    const std::string line = "Usage: quorvane [PICTURE] [OUTLINE] | --help | --version: opens the "
+                             "collision outline editor, with a picture and a collision file when "
+                             "given (see ";
+#ifdef Q_OS_WIN
+    std::vector<wchar_t> path(32768);
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+    const QString folder = QFileInfo(QString::fromWCharArray(path.data(), int(length))).path();
+    return line + QDir::toNativeSeparators(folder + QStringLiteral("/README.txt")).toStdString()
+           + ").";
+#else
+    return line + "quorvane(1)).";
+#endif
+}
+
+const std::string usage = usageText();
+
+// The stream to answer on. quorvane.exe is a windowed program: started from cmd or PowerShell
+// it has no standard output or error unless they were redirected, and answers in its parent's
+// console. Only for an answer: attached while its windows are open, it would end with the
+// console's Ctrl+C.
+std::FILE *answerStream(std::FILE *stream)
+{
+#ifdef Q_OS_WIN
+    const DWORD which = stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
+    if (GetFileType(GetStdHandle(which)) != FILE_TYPE_UNKNOWN)
+        return stream;
+    // Wine attaches a windowed program to its parent's console already.
+    if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED)
+        return stream;
+    // The C streams were set up without a console; freopen of CONOUT$ fails under Wine.
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                 nullptr);
+    if (console == INVALID_HANDLE_VALUE)
+        return stream;
+    const int descriptor = _open_osfhandle(intptr_t(console), _O_TEXT);
+    std::FILE *opened = descriptor < 0 ? nullptr : _fdopen(descriptor, "w");
+    return opened ? opened : stream;
+#else
+    return stream;
+#endif
+}
 
 // The two answers packagers and man pages expect, which win over anything else given. Answered
 // before anything of Qt starts, so they work without a display.
@@ -61,15 +107,15 @@ const char *commandLineAnswer(const std::vector<std::string> &arguments)
         if (argument == "--version")
             return version.c_str();
         if (argument == "--help")
-            return usage;
+            return usage.c_str();
     }
     return nullptr;
 }
 
 // A full disk or a closed pipe behind `quorvane --version > file` is an error, not success.
-int printLine(const char *line)
+int printLine(std::FILE *out, const char *line)
 {
-    if (std::fputs(line, stdout) < 0 || std::fputc('\n', stdout) == EOF || std::fflush(stdout) != 0) {
+    if (std::fputs(line, out) < 0 || std::fputc('\n', out) == EOF || std::fflush(out) != 0) {
         std::fprintf(stderr, "quorvane: cannot write to the standard output: %s\n",
                      std::strerror(errno));
         return 1;
@@ -120,10 +166,10 @@ int main(int argc, char *argv[])
 {
     const std::vector<std::string> arguments = commandLineArguments(argc, argv);
     if (const char *answer = commandLineAnswer(arguments))
-        return printLine(answer);
+        return printLine(answerStream(stdout), answer);
     const CommandLine line = readCommandLine(arguments);
     if (!line.fault.empty()) {
-        std::fprintf(stderr, "quorvane: %s\n%s\n", line.fault.c_str(), usage);
+        std::fprintf(answerStream(stderr), "quorvane: %s\n%s\n", line.fault.c_str(), usage.c_str());
         return 2;
     }
     if (!displayLooksReachable()) {

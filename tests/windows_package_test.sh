@@ -9,7 +9,13 @@
 #   leaving an existing association as it was.
 # - From the installed folder and again from the unzipped zip: quorvane.exe starts and shows
 #   its windows, the typical use end to end, and quorvane-outline's check, render and export.
-# - While Quorvane runs, installing and uninstalling refuse and exit non-zero, touching nothing.
+# - While Quorvane runs, installing and uninstalling refuse and exit non-zero, touching nothing,
+#   also when Quorvane starts while the uninstaller's confirmation page shows; "_?=" quoted or
+#   naming another folder is refused too; a file it cannot remove is not reported removed.
+# - An upgrade keeps the desktop shortcut; installing into another folder removes the old
+#   installation; "Uninstall.exe /S _?=<folder>" removes everything and says so.
+# - Without /AllUsers rights asked for: a per-user installation in the user's own folders.
+# - quorvane.exe --help names the README installed beside it; --version answers in a console.
 # - The uninstaller leaves no file, folder or registry key behind.
 # Wine's menu builder is off and the home is the test's own: nothing is left outside its folder.
 # Usage: windows_package_test.sh build-windows/package
@@ -57,6 +63,14 @@ start_windows_display
 "$QUORVANE_WINESERVER" -p
 drive_c="$WINEPREFIX/drive_c"
 wine() { "$QUORVANE_WINE" "$@"; }
+# A command line handed to Windows as written: an unquoted "/D=" or "_?=" with a space in it,
+# or one quoted as PowerShell quotes an argument.
+run_command_line="$WORK/run_command_line.exe"
+x86_64-w64-mingw32-gcc-posix -std=c11 -O2 -Wall -Wextra -Werror -static -o "$run_command_line" \
+    "$QUORVANE_ROOT/tests/windows/run_command_line.c" -lshell32 || fail "run_command_line does not build"
+run_as_written() { timeout 120 "$QUORVANE_WINE" "$run_command_line" "$1" >>"$WORK/run.log" 2>&1; }
+# What a command line shows in a console, started as cmd.exe starts a windowed program.
+in_console() { timeout 60 "$QUORVANE_WINE" "$run_command_line" --in-console "$1" 2>&1 | tr -d '\r'; }
 # reg.exe's answer without Wine's line ends.
 reg_query() { { wine reg query "$@" 2>/dev/null || true; } | tr -d '\r'; }
 has_value() { wine reg query "$1" /v "$2" >/dev/null 2>&1; }
@@ -125,6 +139,7 @@ for library in libstdc++-6.dll libwinpthread-1.dll; do
 done
 full_path=$(printf 'Z:%s;' "${runtime[@]}" | tr '/' '\\')
 windows_path() { echo "Z:${1//\//\\}"; }
+drive_c_path() { local path=${1#C:\\}; echo "$drive_c/${path//\\//}"; } # C:\ path
 
 convert -size 64x48 xc:'#80a0c0' "BMP3:$WORK/sprite.bmp"
 convert -size 64x48 xc:'#80a0c0' "$WORK/sprite.jpg"
@@ -166,7 +181,8 @@ run_logged "$WORK/reg-add.log" wine reg add 'HKLM\Software\Classes\.gif\OpenWith
     fail "reg add .gif OpenWithProgids"
 registry() { # the parts of the registry an installation may touch, as text
     local key
-    for key in 'HKLM\Software\Classes' 'HKCU\Software\Classes' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'; do
+    for key in 'HKLM\Software\Classes' 'HKCU\Software\Classes' 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
+        'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall'; do
         reg_query "$key" /s
     done
 }
@@ -240,6 +256,12 @@ for place in installed unzipped; do
     exe="C:${dir#"$drive_c"}"
     exe="${exe//\//\\}\\quorvane.exe"
     check "the $place quorvane.exe starts and shows its windows" starts "$exe"
+    readme="${exe%quorvane.exe}README.txt"
+    check "the $place quorvane.exe --help names the README beside it" \
+        grep -qF "(see $readme)." <(timeout 60 "$QUORVANE_WINE" "$exe" --help 2>&1 </dev/null)
+    check "and the README is there" test -s "$dir/README.txt"
+    check "the $place quorvane.exe --version answers in the console it was started from" \
+        test "$(in_console "$exe --version" | head -n1)" = "quorvane $version"
     outline_tool_works "$dir"
     check "the typical use with the $place quorvane.exe" \
         env QUORVANE_EXE="$dir/quorvane.exe" E2E_ARTIFACTS="$WORK/e2e-$place" \
@@ -247,6 +269,39 @@ for place in installed unzipped; do
 done
 
 # --- Refusing while Quorvane runs --------------------------------------------------------------
+source "$QUORVANE_ROOT/tests/windows/setup_walk.sh"
+# A click on a window's top brings it to the front, as it does for a person (Wine gives no
+# window the focus that another program's window holds).
+click_top() { # window
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + 15)) click 1
+}
+uninstaller_windows() { xdotool search --onlyvisible --name '^Quorvane Uninstall' 2>/dev/null; }
+uninstaller_in_front() {
+    read_setup "Quorvane Uninstall" && awk -F'\t' '$1 == "window" && $2 == "foreground" { found = 1 } END { exit !found }' "$setup_state"
+}
+# Enter into each window of the uninstaller, a message box of its included; done when it has ended.
+close_uninstaller() {
+    local window
+    for window in $(uninstaller_windows); do
+        click_top "$window" && xdotool key Return 2>/dev/null || true
+    done
+    lacks_wine_process 'Au_\.exe'
+}
+# As Apps & Features starts it, and Quorvane started while the confirmation page shows.
+wine 'C:\Quorvane\Uninstall.exe' >/dev/null 2>&1 || true
+wait_until $setup_limit page_ready confirm "Quorvane Uninstall" || setup_failed "the uninstaller shows its confirmation page"
+start_program 'C:\Quorvane\quorvane.exe' || fail "the installed quorvane.exe did not start"
+click_top "$(uninstaller_windows | head -n1)"
+wait_until $setup_limit uninstaller_in_front || setup_failed "the uninstaller came to the front"
+xdotool key Return
+wait_until 60 close_uninstaller || fail "the uninstaller ended"
+check "an uninstaller whose program started meanwhile removes nothing" \
+    test -f "$installed/quorvane-outline.exe" -a -f "$installed/LICENSE.txt" -a -f "$menu/Quorvane.lnk"
+check "and keeps the uninstall entry" test "$(reg_value "$uninstall_key" DisplayVersion)" = "$version"
+stop_program || fail "the installed quorvane.exe ended"
+
 stamp=$(stat -c %Y "$installed/quorvane.exe")
 start_program 'C:\Quorvane\quorvane.exe' || fail "the installed quorvane.exe did not start"
 check "the program and Wine's own processes run with address randomization off" none_randomized
@@ -260,15 +315,47 @@ check "uninstalling a running Quorvane is refused with a non-zero exit (status $
 # what it did is judged below.
 wine 'C:\Quorvane\Uninstall.exe' /S >/dev/null 2>&1 || true
 wait_until 60 lacks_wine_process 'Au_\.exe' || fail "the uninstaller's copy of itself ended"
+# Quoted, "_?=" is lost on the way to the copy, whose refusal no status can carry: it says so
+# in a box that shows even when silent.
+run_as_written '"C:\Quorvane\Uninstall.exe" /S "_?=C:\Quorvane"' || true
+check "a quoted _?= is refused with a message" \
+    wait_until 60 xdotool search --onlyvisible --name '^Quorvane Uninstall$'
+wait_until 60 close_uninstaller || fail "the uninstaller's message closed"
+status=0
+run_as_written '"C:\Quorvane\Uninstall.exe" /S _?=C:\Quorvane\platforms' || status=$?
+check "_?= naming a folder without Quorvane is refused with a non-zero exit (status $status)" test "$status" -ne 0
 check "the refused uninstaller removed nothing" test -f "$installed/Qt6Core.dll" -a -f "$installed/platforms/qwindows.dll" -a -f "$menu/Quorvane.lnk"
 check "and kept the uninstall entry" test "$(reg_value "$uninstall_key" DisplayVersion)" = "$version"
 check "the refused installer replaced nothing" test "$(stat -c %Y "$installed/quorvane.exe")" = "$stamp"
 stop_program || fail "the installed quorvane.exe ended"
 
+# A file of the installation that something else holds open cannot go: the uninstaller says so
+# with a non-zero exit and keeps what lets it run again.
+x86_64-w64-mingw32-gcc-posix -std=c11 -O2 -Wall -Wextra -Werror -static -o "$WORK/hold_file.exe" \
+    "$QUORVANE_ROOT/tests/windows/hold_file.c" || fail "hold_file does not build"
+"$QUORVANE_WINE" "$WORK/hold_file.exe" 'C:\Quorvane\imageformats\qgif.dll' >"$WORK/hold.log" 2>&1 &
+holder=$!
+wait_until 60 grep -q '^held' "$WORK/hold.log" || fail "hold_file held the GIF reader"
+status=0
+run_as_written '"C:\Quorvane\Uninstall.exe" /S _?=C:\Quorvane' || status=$?
+kill "$holder" 2>/dev/null || true
+wait "$holder" 2>/dev/null || true
+check "an uninstaller that cannot remove a file exits non-zero (status $status)" test "$status" -ne 0
+check "and keeps itself, the uninstall entry and the Start menu" \
+    test -f "$installed/Uninstall.exe" -a "$(reg_value "$uninstall_key" DisplayVersion)" = "$version" -a -f "$menu/Quorvane.lnk"
+
 # --- Installing again, with the desktop shortcut; uninstalling ---------------------------------
 run_logged "$WORK/install.log" wine "$installer" /S /DESKTOP '/D=C:\Quorvane' || fail "installing again exited with status $?"
 check "installing again over the old installation" test -f "$installed/quorvane.exe" -a -f "$installed/Uninstall.exe"
 check "/DESKTOP adds the desktop shortcut" test -f "$desktop_link"
+run_logged "$WORK/install.log" wine "$installer" /S '/D=C:\Quorvane' || fail "upgrading exited with status $?"
+check "an upgrade keeps the desktop shortcut" test -f "$desktop_link"
+elsewhere="$drive_c/Quorvane Elsewhere"
+run_as_written "$(windows_path "$installer") /S /D=C:\Quorvane Elsewhere" || fail "installing elsewhere exited with status $?"
+check "installing into another folder removes the old installation" test ! -e "$installed"
+check "and its uninstall entry names the new folder" test "$(reg_value "$uninstall_key" InstallLocation)" = 'C:\Quorvane Elsewhere'
+run_logged "$WORK/install.log" wine "$installer" /S '/D=C:\Quorvane' || fail "installing back exited with status $?"
+check "and back again" test ! -e "$elsewhere" -a -f "$installed/quorvane.exe" -a -f "$desktop_link"
 
 run_logged "$WORK/uninstall.log" wine 'C:\Quorvane\Uninstall.exe' /S || fail "the uninstaller exited with status $?"
 check "the uninstaller removes the program" wait_until 30 test ! -e "$installed/quorvane.exe"
@@ -288,14 +375,36 @@ check "Wine's menu builder wrote no menu entry, icon or file type into the home"
 check "wineserver's socket folder is in the test's folder" \
     test ! -f "$WINEPREFIX/wineserver" -o -d "$WORK/tmp/$(cat "$WINEPREFIX/wineserver" 2>/dev/null)"
 
+# --- For the user alone ------------------------------------------------------------------------
+# Administrators under Wine are all there is: "/CurrentUser" asks for what a user without
+# rights gets by default.
+check "the installer asks for administrator rights only where the user has them" \
+    grep -aq 'requestedExecutionLevel level="highestAvailable"' "$installer"
+run_logged "$WORK/install.log" wine "$installer" /S /CurrentUser || fail "installing for the user exited with status $?"
+user_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvane'
+own=$(reg_value "$user_key" InstallLocation)
+check "a per-user installation goes into the user's own programs folder ($own)" \
+    test "${own%\\AppData\\Local\\Programs\\Quorvane}" != "$own" -a -f "$(drive_c_path "$own")/quorvane.exe"
+check "with no entry for all users" lacks_key "$uninstall_key"
+check "the user's Start menu has the program" \
+    test -n "$(find "$drive_c/users" -path '*AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Quorvane/Quorvane.lnk')"
+check "and the user's Open with" has_value 'HKCU\Software\Classes\.png\OpenWithProgids' Quorvane.Picture
+status=0
+run_as_written "\"$own\\Uninstall.exe\" /S _?=$own" || status=$?
+check "Uninstall.exe /S _?=<folder> answers status 0 (it answered $status)" test $status -eq 0
+# It holds its own file open until it ends; a copy of it removes that file and the folder.
+check "and leaves neither the uninstaller nor its folder" wait_until 30 test ! -e "$(drive_c_path "$own")"
+registry >"$WORK/registry-after.txt"
+check "the registry is as it was before, for the user too" diff "$WORK/registry-before.txt" "$WORK/registry-after.txt"
+
 # --- The installer as a person goes through it --------------------------------------------------
-# Enter takes the default button of each page: Next, I Agree, Next (no desktop shortcut),
-# Install into Program Files; then Finish, with "Start Quorvane" ticked as the page offers it.
-source "$QUORVANE_ROOT/tests/windows/setup_walk.sh"
+# Enter takes the default button of each page: Next, I Agree, Next (all users, as an
+# administrator), Next (no desktop shortcut), Install into Program Files; then Finish, with
+# "Start Quorvane" ticked as the page offers it.
 program_files="$drive_c/Program Files/Quorvane"
 timeout 900 "$QUORVANE_WINE" "$installer" >"$WORK/setup.log" 2>&1 &
 setup=$!
-for page in welcome licence components folder; do
+for page in welcome licence users components folder; do
     show_page $page
     leave_page $page
 done

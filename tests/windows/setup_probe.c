@@ -4,7 +4,7 @@
 // from the next; from inside Wine they are ordinary windows.
 //
 // Prints, while the installer's window is there (captioned "Quorvane Setup", and on some pages
-// more after it):
+// more after it; or the caption given, "Quorvane Uninstall" for the uninstaller's):
 //   window <TAB> foreground|background <TAB> default button's id <TAB> focused control's id
 //          <TAB> caption
 // then one line for each visible control, the current page's included:
@@ -12,6 +12,7 @@
 // and exits 0; exits 1, printing nothing, while there is no such window.
 #include <windows.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <wchar.h>
 
 // Another process's controls: WM_GETTEXT with a limit, so that a busy installer cannot hang
@@ -67,7 +68,7 @@ static BOOL CALLBACK print_control(HWND control, LPARAM unused)
     return TRUE;
 }
 
-static const wchar_t caption[] = L"Quorvane Setup";
+static wchar_t caption[64] = L"Quorvane Setup";
 
 // The installer's own window, not a message box of its: those have the same caption and
 // belong to it.
@@ -76,14 +77,16 @@ static BOOL CALLBACK find_setup(HWND window, LPARAM found)
     wchar_t text[256] = L"";
     GetWindowTextW(window, text, ARRAYSIZE(text));
     if (!IsWindowVisible(window) || GetWindow(window, GW_OWNER) != NULL ||
-        wcsncmp(text, caption, ARRAYSIZE(caption) - 1) != 0)
+        wcsncmp(text, caption, wcslen(caption)) != 0)
         return TRUE;
     *(HWND *)found = window;
     return FALSE;
 }
 
-int main(void)
+int main(int argc, char *argv[])
 {
+    if (argc > 1)
+        mbstowcs(caption, argv[1], ARRAYSIZE(caption) - 1);
     HWND setup = NULL;
     EnumWindows(find_setup, (LPARAM)&setup);
     if (setup == NULL)

@@ -13,8 +13,8 @@ setup_limit=90
 x86_64-w64-mingw32-gcc-posix -std=c11 -O2 -Wall -Wextra -Werror -static -o "$setup_probe" \
     "$QUORVANE_ROOT/tests/windows/setup_probe.c" -luser32 || fail "the installer's probe does not build"
 
-read_setup() { # into $setup_state; fails while the installer shows no window
-    "$QUORVANE_WINE" "$setup_probe" 2>/dev/null | tr -d '\r' >"$setup_state.new" || return 1
+read_setup() { # [caption]: into $setup_state; fails while the installer shows no window
+    "$QUORVANE_WINE" "$setup_probe" "$@" 2>/dev/null | tr -d '\r' >"$setup_state.new" || return 1
     mv "$setup_state.new" "$setup_state"
 }
 
@@ -26,7 +26,9 @@ setup_page() {
         *$'\nWelcome to Quorvane Setup\n'*) echo welcome ;;
         *$'\nCompleting Quorvane Setup\n'*) echo finish ;;
         *$'\nLicense Agreement\n'*) echo licence ;;
+        *$'\nChoose Users\n'*) echo users ;;
         *$'\nChoose Components\n'*) echo components ;;
+        *$'\nUninstall Quorvane\n'*) echo confirm ;;
         *$'\nChoose Install Location\n'*) echo folder ;;
         *$'\nInstalling\n'* | *$'\nInstallation Complete\n'*) echo installing ;;
         *) echo "none of the known pages" ;;
@@ -34,8 +36,8 @@ setup_page() {
 }
 
 # Shown, with Next (whatever the page calls it) the default button and enabled.
-page_ready() { # page
-    read_setup && [ "$(setup_page)" = "$1" ] &&
+page_ready() { # page [caption]
+    read_setup "${@:2}" && [ "$(setup_page)" = "$1" ] &&
         awk -F'\t' '$1 == "window" && $3 == 1 { default = 1 }
             $1 == 1 && $2 == "Button" && $3 == "enabled" { enabled = 1 }
             END { exit !(default && enabled) }' "$setup_state"
