@@ -254,6 +254,11 @@ if measured "$label" "≤ 1.00" "\`$name\`=$figure" "\`$name\` peak_MiB=$peak" "
     rows+=("| $label | $(printf '%.0f' "$peak") MiB | budget $(printf '%.0f' "$budget") MiB | $r | ≤ 1.00 | $(verdict "$r" 1.00) |")
     rows+=("| \`$name\` (time of the whole process) | $(printf '%.4g' "$figure") ms | | | | |")
 fi
+# Tracing sprites with holes and islands against OpenCV's contours and Douglas and Peucker on
+# the same pixels at the same tolerance, in the same process.
+for side in 4096x4096 8192x8192; do
+    row "trace/$side/holes_and_islands" "trace_opencv/$side/holes_and_islands" %.4g 0.5
+done
 startup_field() { jq -r --arg field "$1" '.[$field] | numbers' "$out/startup.json" 2>/dev/null || true; }
 startup=$(startup_field startup_ms)
 minimal=$(startup_field startup_limit_ms)
