@@ -209,10 +209,10 @@ done
 for kind in new existing; do
     row "save/$kind/32767" "save_limit/$kind/32767" %.4g 2
 done
-# Bitmaps against reading the file's bytes and writing a 32-bit picture once; PNG and JPEG, whose decoding is the work, against
-# Qt's own reader as it comes.
+# Bitmaps against reading the file's bytes and writing a 32-bit picture once; PNG, JPEG (plain
+# and progressive) and GIF, whose decoding is the work, against Qt's own reader as it comes.
 # PNG, the format game art uses most, at least 1.3 times as fast as Qt's reader.
-for kind in bmp24 bmp8 png png16 jpeg; do
+for kind in bmp24 bmp8 png png16 jpeg jpeg_progressive gif; do
     name="load/$kind/8000x6000"
     case $kind in
     bmp*) row "$name" "load_limit/$kind/8000x6000" %.1f 1.3 ;;
