@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Tracing a first outline from a sprite: a 4096 x 4096 sprite against the time budget, sprites
-// with holes and islands against OpenCV's contours and Douglas and Peucker, a
-// corpus of sprites against the plain pipeline (the same pixel-edge walk, then Douglas and
-// Peucker with no check for crossings), at the same tolerance, and quorvane-outline tracing a
-// sprite at the picture limit, its time and the peak of its memory against a load's budget.
+// with holes and islands against OpenCV's contours and Douglas and Peucker (and their PNG's
+// decode, the floor under a trace from a file), a corpus of sprites against the plain pipeline
+// (the same pixel-edge walk, then Douglas and Peucker with no check for crossings), at the same
+// tolerance, and quorvane-outline tracing a sprite at the picture limit, its time and the peak
+// of its memory against a load's budget.
 #include "Simplify.h"
 #include "Trace.h"
 #include "files/PictureBudget.h"
+#include "files/PictureLoader.h"
 
 #include <quorvane/collision_geometry.hpp>
 
@@ -155,6 +157,18 @@ void traceOpenCv(benchmark::State &state, [[maybe_unused]] int side)
 #endif
 }
 
+// The floor under a trace from a file: the sprite's PNG decoded as a load decodes it, written once.
+void decodeHolesAndIslands(benchmark::State &state, int side)
+{
+    const QString path = QStringLiteral(QUORVANE_BENCH_DIR "/bench-files/holes-and-islands-%1.png").arg(side);
+    if (!QFile::exists(path) && !QImageWriter(path, "png").write(holesAndIslands(side))) {
+        state.SkipWithError("cannot write the picture");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LoadPicture(path).constBits());
+}
+
 void traceLarge(benchmark::State &state)
 {
     const QImage picture = sprite(4096, int(state.range(0)));
@@ -281,6 +295,7 @@ const bool holesAndIslandsRegistered = [] {
         const std::string name = std::to_string(side) + "x" + std::to_string(side) + "/holes_and_islands";
         benchmark::RegisterBenchmark(("trace/" + name).c_str(), traceHolesAndIslands, side)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("trace_opencv/" + name).c_str(), traceOpenCv, side)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("trace_decode/" + name).c_str(), decodeHolesAndIslands, side)->Unit(benchmark::kMillisecond);
     }
     return true;
 }();
