@@ -37,7 +37,9 @@ extern char **environ;
 
 namespace {
 
-QImage sprite(int side, int kind)
+// A transparent square with what `draw` paints on it in black, antialiased as a sprite's edges are.
+template <typename Draw>
+QImage drawnSprite(int side, const Draw &draw)
 {
     QImage image(side, side, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -45,68 +47,68 @@ QImage sprite(int side, int kind)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    const double s = side;
-    switch (kind % 4) {
-    case 0: painter.drawEllipse(QRectF(s * 0.05, s * 0.1, s * 0.9, s * 0.8)); break;
-    case 1: {
-        QPolygonF star;
-        for (int k = 0; k < 2 * (5 + kind); ++k) {
-            const double r = (k % 2 ? 0.2 : 0.48) * s, a = std::numbers::pi * k / (5 + kind);
-            star << QPointF(s / 2 + r * std::cos(a), s / 2 + r * std::sin(a));
-        }
-        painter.drawPolygon(star);
-        break;
-    }
-    case 2: { // a ring with thin spokes
-        QPainterPath path;
-        path.addEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
-        path.addEllipse(QRectF(s * 0.3, s * 0.3, s * 0.4, s * 0.4));
-        painter.drawPath(path);
-        for (int k = 0; k < 6; ++k)
-            painter.drawRect(QRectF(s * 0.48, s * 0.02 + k * s * 0.15, s * 0.02, s * 0.1));
-        break;
-    }
-    case 3: { // a blob with a noisy edge
-        std::mt19937 random{unsigned(kind)};
-        QPolygonF blob;
-        for (int k = 0; k < 720; ++k) {
-            const double r = s * (0.35 + 0.08 * std::sin(k * 0.05) + 0.02 * (random() % 100) / 100.0), a = std::numbers::pi * k / 360;
-            blob << QPointF(s / 2 + r * std::cos(a), s / 2 + r * std::sin(a));
-        }
-        painter.drawPolygon(blob);
-        break;
-    }
-    }
+    draw(painter, double(side));
     return image;
+}
+
+QImage sprite(int side, int kind)
+{
+    return drawnSprite(side, [kind](QPainter &painter, double s) {
+        switch (kind % 4) {
+        case 0: painter.drawEllipse(QRectF(s * 0.05, s * 0.1, s * 0.9, s * 0.8)); break;
+        case 1: {
+            QPolygonF star;
+            for (int k = 0; k < 2 * (5 + kind); ++k) {
+                const double r = (k % 2 ? 0.2 : 0.48) * s, a = std::numbers::pi * k / (5 + kind);
+                star << QPointF(s / 2 + r * std::cos(a), s / 2 + r * std::sin(a));
+            }
+            painter.drawPolygon(star);
+            break;
+        }
+        case 2: { // a ring with thin spokes
+            QPainterPath path;
+            path.addEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
+            path.addEllipse(QRectF(s * 0.3, s * 0.3, s * 0.4, s * 0.4));
+            painter.drawPath(path);
+            for (int k = 0; k < 6; ++k)
+                painter.drawRect(QRectF(s * 0.48, s * 0.02 + k * s * 0.15, s * 0.02, s * 0.1));
+            break;
+        }
+        case 3: { // a blob with a noisy edge
+            std::mt19937 random{unsigned(kind)};
+            QPolygonF blob;
+            for (int k = 0; k < 720; ++k) {
+                const double r = s * (0.35 + 0.08 * std::sin(k * 0.05) + 0.02 * (random() % 100) / 100.0), a = std::numbers::pi * k / 360;
+                blob << QPointF(s / 2 + r * std::cos(a), s / 2 + r * std::sin(a));
+            }
+            painter.drawPolygon(blob);
+            break;
+        }
+        }
+    });
 }
 
 // A disc with a grid of holes, an island in every other hole, and a ring of islands outside it:
 // regions inside regions, the work a sprite sheet's pieces give.
 QImage holesAndIslands(int side)
 {
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    const double s = side;
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    path.addEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
-    for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 6; ++j) {
-            const QPointF centre(s * (0.25 + 0.1 * i), s * (0.25 + 0.1 * j));
-            path.addEllipse(centre, s * 0.035, s * 0.03);
-            if ((i + j) % 2 == 0)
-                path.addEllipse(centre, s * 0.015, s * 0.015);
+    return drawnSprite(side, [](QPainter &painter, double s) {
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        path.addEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) {
+                const QPointF centre(s * (0.25 + 0.1 * i), s * (0.25 + 0.1 * j));
+                path.addEllipse(centre, s * 0.035, s * 0.03);
+                if ((i + j) % 2 == 0)
+                    path.addEllipse(centre, s * 0.015, s * 0.015);
+            }
+        for (int k = 0; k < 64; ++k) {
+            const double a = 2 * std::numbers::pi * k / 64, r = s * (k % 2 ? 0.44 : 0.47);
+            path.addEllipse(QPointF(s / 2 + r * std::cos(a), s / 2 + r * std::sin(a)), s * 0.008, s * 0.006);
         }
-    for (int k = 0; k < 64; ++k) {
-        const double a = 2 * std::numbers::pi * k / 64, r = s * (k % 2 ? 0.44 : 0.47);
-        path.addEllipse(QPointF(s / 2 + r * std::cos(a), s / 2 + r * std::sin(a)), s * 0.008, s * 0.006);
-    }
-    painter.drawPath(path);
-    return image;
+        painter.drawPath(path);
+    });
 }
 
 void traceHolesAndIslands(benchmark::State &state, int side)
