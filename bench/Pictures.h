@@ -2,6 +2,8 @@
 #pragma once
 
 // The pictures that loads are measured on, written once into a folder and kept there.
+#include "support/GifFiles.h"
+
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
@@ -11,6 +13,7 @@ struct PictureKind {
     const char *name;
     const char *format;
     QImage::Format pixels;
+    bool progressive = false;
 };
 
 // 8000 x 6000 in each kind the program reads: what a large game level looks like.
@@ -20,6 +23,8 @@ inline constexpr PictureKind LargePictureKinds[] = {
     {"png", "png", QImage::Format_RGB32},
     {"png16", "png", QImage::Format_RGBX64},
     {"jpeg", "jpeg", QImage::Format_RGB32},
+    {"jpeg_progressive", "jpeg", QImage::Format_RGB32, true},
+    {"gif", "gif", QImage::Format_Indexed8},
 };
 
 // A picture with detail everywhere, so that no format compresses it to nothing.
@@ -39,7 +44,17 @@ inline QImage patternPicture(QSize size, QImage::Format format)
 inline QString largePicturePath(const QString &folder, const PictureKind &kind)
 {
     const QString path = folder + "/8000x6000-" + kind.name + "." + kind.format;
-    if (!QFile::exists(path))
-        QImageWriter(path, kind.format).write(patternPicture({8000, 6000}, kind.pixels));
+    if (QFile::exists(path))
+        return path;
+    const QImage picture = patternPicture({8000, 6000}, kind.pixels);
+    if (qstrcmp(kind.format, "gif") == 0) { // Qt writes no GIF
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(gifFile(picture));
+        return path;
+    }
+    QImageWriter writer(path, kind.format);
+    writer.setProgressiveScanWrite(kind.progressive);
+    writer.write(picture);
     return path;
 }

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Tracing a first outline from a sprite: a 4096 x 4096 sprite against the time budget, a
-// corpus of sprites against the plain pipeline (the same pixel-edge walk, then Douglas and
-// Peucker with no check for crossings), at the same tolerance, and quorvane-outline tracing a
-// sprite at the picture limit, its time and the peak of its memory against a load's budget.
+// Tracing a first outline from a sprite: a 4096 x 4096 sprite against the time budget, sprites
+// with holes and islands against OpenCV's contours and Douglas and Peucker (and their PNG's
+// decode, the floor under a trace from a file), a corpus of sprites against the plain pipeline
+// (the same pixel-edge walk, then Douglas and Peucker with no check for crossings), at the same
+// tolerance, and quorvane-outline tracing a sprite at the picture limit, its time and the peak
+// of its memory against a load's budget.
 #include "Simplify.h"
 #include "Trace.h"
 #include "files/PictureBudget.h"
+#include "files/PictureLoader.h"
 
 #include <quorvane/collision_geometry.hpp>
 
@@ -17,9 +20,14 @@
 
 #include <benchmark/benchmark.h>
 
+#ifdef QUORVANE_BENCH_OPENCV
+#include <opencv2/imgproc.hpp>
+#endif
+
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -29,7 +37,9 @@ extern char **environ;
 
 namespace {
 
-QImage sprite(int side, int kind)
+// A transparent square with what `draw` paints on it in black, antialiased as a sprite's edges are.
+template <typename Draw>
+QImage drawnSprite(int side, const Draw &draw)
 {
     QImage image(side, side, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -37,39 +47,128 @@ QImage sprite(int side, int kind)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
-    const double s = side;
-    switch (kind % 4) {
-    case 0: painter.drawEllipse(QRectF(s * 0.05, s * 0.1, s * 0.9, s * 0.8)); break;
-    case 1: {
-        QPolygonF star;
-        for (int k = 0; k < 2 * (5 + kind); ++k) {
-            const double r = (k % 2 ? 0.2 : 0.48) * s, a = std::numbers::pi * k / (5 + kind);
-            star << QPointF(s / 2 + r * std::cos(a), s / 2 + r * std::sin(a));
-        }
-        painter.drawPolygon(star);
-        break;
-    }
-    case 2: { // a ring with thin spokes
-        QPainterPath path;
-        path.addEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
-        path.addEllipse(QRectF(s * 0.3, s * 0.3, s * 0.4, s * 0.4));
-        painter.drawPath(path);
-        for (int k = 0; k < 6; ++k)
-            painter.drawRect(QRectF(s * 0.48, s * 0.02 + k * s * 0.15, s * 0.02, s * 0.1));
-        break;
-    }
-    case 3: { // a blob with a noisy edge
-        std::mt19937 random{unsigned(kind)};
-        QPolygonF blob;
-        for (int k = 0; k < 720; ++k) {
-            const double r = s * (0.35 + 0.08 * std::sin(k * 0.05) + 0.02 * (random() % 100) / 100.0), a = std::numbers::pi * k / 360;
-            blob << QPointF(s / 2 + r * std::cos(a), s / 2 + r * std::sin(a));
-        }
-        painter.drawPolygon(blob);
-        break;
-    }
-    }
+    draw(painter, double(side));
     return image;
+}
+
+QImage sprite(int side, int kind)
+{
+    return drawnSprite(side, [kind](QPainter &painter, double s) {
+        switch (kind % 4) {
+        case 0: painter.drawEllipse(QRectF(s * 0.05, s * 0.1, s * 0.9, s * 0.8)); break;
+        case 1: {
+            QPolygonF star;
+            for (int k = 0; k < 2 * (5 + kind); ++k) {
+                const double r = (k % 2 ? 0.2 : 0.48) * s, a = std::numbers::pi * k / (5 + kind);
+                star << QPointF(s / 2 + r * std::cos(a), s / 2 + r * std::sin(a));
+            }
+            painter.drawPolygon(star);
+            break;
+        }
+        case 2: { // a ring with thin spokes
+            QPainterPath path;
+            path.addEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
+            path.addEllipse(QRectF(s * 0.3, s * 0.3, s * 0.4, s * 0.4));
+            painter.drawPath(path);
+            for (int k = 0; k < 6; ++k)
+                painter.drawRect(QRectF(s * 0.48, s * 0.02 + k * s * 0.15, s * 0.02, s * 0.1));
+            break;
+        }
+        case 3: { // a blob with a noisy edge
+            std::mt19937 random{unsigned(kind)};
+            QPolygonF blob;
+            for (int k = 0; k < 720; ++k) {
+                const double r = s * (0.35 + 0.08 * std::sin(k * 0.05) + 0.02 * (random() % 100) / 100.0), a = std::numbers::pi * k / 360;
+                blob << QPointF(s / 2 + r * std::cos(a), s / 2 + r * std::sin(a));
+            }
+            painter.drawPolygon(blob);
+            break;
+        }
+        }
+    });
+}
+
+// A disc with a grid of holes, an island in every other hole, and a ring of islands outside it:
+// regions inside regions, the work a sprite sheet's pieces give.
+QImage holesAndIslands(int side)
+{
+    return drawnSprite(side, [](QPainter &painter, double s) {
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        path.addEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) {
+                const QPointF centre(s * (0.25 + 0.1 * i), s * (0.25 + 0.1 * j));
+                path.addEllipse(centre, s * 0.035, s * 0.03);
+                if ((i + j) % 2 == 0)
+                    path.addEllipse(centre, s * 0.015, s * 0.015);
+            }
+        for (int k = 0; k < 64; ++k) {
+            const double a = 2 * std::numbers::pi * k / 64, r = s * (k % 2 ? 0.44 : 0.47);
+            path.addEllipse(QPointF(s / 2 + r * std::cos(a), s / 2 + r * std::sin(a)), s * 0.008, s * 0.006);
+        }
+        painter.drawPath(path);
+    });
+}
+
+void traceHolesAndIslands(benchmark::State &state, int side)
+{
+    const QImage picture = holesAndIslands(side);
+    std::size_t outlines = 0, vertices = 0;
+    for (auto _ : state) {
+        const auto traced = traceOutlines(picture, TraceOptions{});
+        outlines = traced.size();
+        vertices = 0;
+        for (const auto &outline : traced)
+            vertices += outline.size();
+    }
+    state.counters["outlines"] = double(outlines);
+    state.counters["vertices"] = double(vertices);
+}
+
+// OpenCV on the same sprite at the same tolerance: the opaque pixels from alpha, every
+// contour, and Douglas and Peucker on the outer ones (the holes' contours are found on the way,
+// as OpenCV's tracing must).
+void traceOpenCv(benchmark::State &state, [[maybe_unused]] int side)
+{
+#ifdef QUORVANE_BENCH_OPENCV
+    const QImage picture = holesAndIslands(side);
+    std::size_t outlines = 0, vertices = 0;
+    for (auto _ : state) {
+        const cv::Mat pixels(picture.height(), picture.width(), CV_8UC4, const_cast<uchar *>(picture.constBits()),
+                             std::size_t(picture.bytesPerLine()));
+        cv::Mat alpha, opaque;
+        cv::extractChannel(pixels, alpha, 3);
+        cv::threshold(alpha, opaque, TraceOptions{}.alphaThreshold - 1, 255, cv::THRESH_BINARY);
+        std::vector<std::vector<cv::Point>> contours;
+        std::vector<cv::Vec4i> hierarchy;
+        cv::findContours(opaque, contours, hierarchy, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
+        outlines = vertices = 0;
+        std::vector<cv::Point> simplified;
+        for (std::size_t i = 0; i < contours.size(); ++i)
+            if (hierarchy[i][3] < 0) {
+                cv::approxPolyDP(contours[i], simplified, TraceOptions{}.tolerance, true);
+                ++outlines;
+                vertices += simplified.size();
+            }
+    }
+    state.counters["outlines"] = double(outlines);
+    state.counters["vertices"] = double(vertices);
+#else
+    state.SkipWithError("built without OpenCV (libopencv-imgproc-dev)");
+#endif
+}
+
+// The floor under a trace from a file: the sprite's PNG decoded as a load decodes it, written once.
+void decodeHolesAndIslands(benchmark::State &state, int side)
+{
+    const QString path = QStringLiteral(QUORVANE_BENCH_DIR "/bench-files/holes-and-islands-%1.png").arg(side);
+    if (!QFile::exists(path) && !QImageWriter(path, "png").write(holesAndIslands(side))) {
+        state.SkipWithError("cannot write the picture");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LoadPicture(path).constBits());
 }
 
 void traceLarge(benchmark::State &state)
@@ -193,5 +292,14 @@ void traceAtTheLimit(benchmark::State &state)
 BENCHMARK(traceAtTheLimit)->Name("trace/16384x16384")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(traceLarge)->Name("trace/4096x4096/disc")->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(traceLarge)->Name("trace/4096x4096/ring_with_spokes")->Arg(2)->Unit(benchmark::kMillisecond);
+const bool holesAndIslandsRegistered = [] {
+    for (const int side : {4096, 8192}) {
+        const std::string name = std::to_string(side) + "x" + std::to_string(side) + "/holes_and_islands";
+        benchmark::RegisterBenchmark(("trace/" + name).c_str(), traceHolesAndIslands, side)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("trace_opencv/" + name).c_str(), traceOpenCv, side)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("trace_decode/" + name).c_str(), decodeHolesAndIslands, side)->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 BENCHMARK(traceCorpus)->Name("trace/corpus/tolerance_1")->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(traceCorpus)->Name("trace/corpus/tolerance_3")->Arg(6)->Unit(benchmark::kMillisecond);

@@ -209,10 +209,10 @@ done
 for kind in new existing; do
     row "save/$kind/32767" "save_limit/$kind/32767" %.4g 2
 done
-# Bitmaps against reading the file's bytes and writing a 32-bit picture once; PNG and JPEG, whose decoding is the work, against
-# Qt's own reader as it comes.
+# Bitmaps against reading the file's bytes and writing a 32-bit picture once; PNG, JPEG (plain
+# and progressive) and GIF, whose decoding is the work, against Qt's own reader as it comes.
 # PNG, the format game art uses most, at least 1.3 times as fast as Qt's reader.
-for kind in bmp24 bmp8 png png16 jpeg; do
+for kind in bmp24 bmp8 png png16 jpeg jpeg_progressive gif; do
     name="load/$kind/8000x6000"
     case $kind in
     bmp*) row "$name" "load_limit/$kind/8000x6000" %.1f 1.3 ;;
@@ -254,6 +254,11 @@ if measured "$label" "≤ 1.00" "\`$name\`=$figure" "\`$name\` peak_MiB=$peak" "
     rows+=("| $label | $(printf '%.0f' "$peak") MiB | budget $(printf '%.0f' "$budget") MiB | $r | ≤ 1.00 | $(verdict "$r" 1.00) |")
     rows+=("| \`$name\` (time of the whole process) | $(printf '%.4g' "$figure") ms | | | | |")
 fi
+# Tracing sprites with holes and islands against OpenCV's contours and Douglas and Peucker on
+# the same pixels at the same tolerance, in the same process.
+for side in 4096x4096 8192x8192; do
+    row "trace/$side/holes_and_islands" "trace_opencv/$side/holes_and_islands" %.4g 0.5
+done
 startup_field() { jq -r --arg field "$1" '.[$field] | numbers' "$out/startup.json" 2>/dev/null || true; }
 startup=$(startup_field startup_ms)
 minimal=$(startup_field startup_limit_ms)

@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdlib>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 using quorvane::Vertex;
 
@@ -16,6 +21,46 @@ OpaqueMask::OpaqueMask(int width, int height)
       bits_(wordsPerRow_ * std::size_t(height_), 0)
 {
 }
+
+namespace {
+
+// Bit i of a word for pixel i of 64 whose alpha is at least the threshold. Alpha is a pixel's
+// top byte, so one comparison of the whole pixel tells it.
+std::uint64_t opaqueBits(const QRgb *pixels, int count, std::uint64_t least)
+{
+    std::uint64_t bits = 0;
+    for (int i = 0; i < count; ++i)
+        bits |= std::uint64_t(pixels[i] >= least) << i;
+    return bits;
+}
+
+// One row of the mask from a row of pixels with alpha, 64 pixels to a word: the pixels of a
+// sprite are most of a trace's reads, four of them at a time in SSE2 lanes.
+void opaqueWords(const QRgb *line, int width, int threshold, std::uint64_t *words)
+{
+    const std::uint64_t least = std::uint64_t(std::clamp(threshold, 0, 256)) << 24;
+    int x = 0;
+#ifdef __SSE2__
+    if (threshold > 0 && threshold <= 255) {
+        // Signed lanes: the pixels and the bound moved down by half the range compare as unsigned.
+        const __m128i half = _mm_set1_epi32(INT32_MIN);
+        const __m128i above = _mm_set1_epi32(std::int32_t(std::uint32_t(least - 1) ^ 0x80000000u));
+        for (; x + 64 <= width; x += 64) {
+            std::uint64_t bits = 0;
+            for (int i = 0; i < 64; i += 4) {
+                const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + x + i));
+                const __m128i opaque = _mm_cmpgt_epi32(_mm_xor_si128(pixels, half), above);
+                bits |= std::uint64_t(_mm_movemask_ps(_mm_castsi128_ps(opaque))) << i;
+            }
+            words[x >> 6] = bits;
+        }
+    }
+#endif
+    for (; x < width; x += 64)
+        words[x >> 6] = opaqueBits(line + x, std::min(64, width - x), least);
+}
+
+} // namespace
 
 OpaqueMask opaqueMask(const QImage &picture, const TraceOptions &options)
 {
@@ -26,12 +71,8 @@ OpaqueMask opaqueMask(const QImage &picture, const TraceOptions &options)
     const int w = mask.width(), h = mask.height();
     // Premultiplying leaves alpha as it was, so the loader's pictures are read as they are.
     if (picture.hasAlphaChannel()) {
-        for (int y = 0; y < h; ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-            for (int x = 0; x < w; ++x)
-                if (qAlpha(line[x]) >= options.alphaThreshold)
-                    mask.set(x, y);
-        }
+        for (int y = 0; y < h; ++y)
+            opaqueWords(reinterpret_cast<const QRgb *>(picture.constScanLine(y)), w, options.alphaThreshold, mask.row(y));
         return mask;
     }
     mask.background = options.background.value_or(picture.isNull() ? 0 : picture.pixel(0, 0)) | 0xff000000u;
@@ -56,33 +97,70 @@ OpaqueMask opaqueMask(const QImage &picture, const TraceOptions &options)
 
 namespace {
 
-// Fills the region of pixels joined side by side that holds (x, y), a row's run at a time:
-// take(x, y) for every pixel where belongs(x, y), which take makes false. The number taken.
-template <typename Belongs, typename Take>
-std::size_t fill(int x, int y, int width, int height, const Belongs &belongs, const Take &take)
+std::uint64_t bitsUpTo(int bit) // bits 0 to `bit`, both included
+{
+    return ((std::uint64_t(1) << bit) << 1) - 1;
+}
+
+// Fills the region of pixels joined side by side that holds (x, y), a row's run at a time and
+// 64 pixels at a time: pick(y, k) is word k of row y's pixels that belong, and take(y, k, bits)
+// takes those bits of them, which pick then leaves out. The number of pixels taken.
+template <typename Pick, typename Take>
+std::size_t fill(int x, int y, int height, std::size_t words, const Pick &pick, const Take &take)
 {
     std::size_t taken = 0;
     std::vector<std::pair<int, int>> seeds{{x, y}};
     while (!seeds.empty()) {
         const auto [sx, sy] = seeds.back();
         seeds.pop_back();
-        if (!belongs(sx, sy))
+        const std::size_t at = std::size_t(sx) >> 6;
+        const std::uint64_t here = pick(sy, at);
+        const int bit = sx & 63;
+        if (!(here >> bit & 1))
             continue;
-        int left = sx, right = sx;
-        while (left > 0 && belongs(left - 1, sy))
-            --left;
-        while (right + 1 < width && belongs(right + 1, sy))
-            ++right;
-        for (int i = left; i <= right; ++i)
-            take(i, sy);
+        // The run's ends: the nearest pixel on either side that does not belong. Pixels beyond
+        // the width never do.
+        int left = 0, right = int(words * 64) - 1;
+        if (const std::uint64_t gaps = ~here & (bitsUpTo(bit) >> 1))
+            left = int(at * 64) + 64 - std::countl_zero(gaps);
+        else
+            for (std::size_t k = at; k-- > 0;)
+                if (const std::uint64_t gaps = ~pick(sy, k)) {
+                    left = int(k * 64) + 64 - std::countl_zero(gaps);
+                    break;
+                }
+        if (const std::uint64_t gaps = ~here & ~bitsUpTo(bit))
+            right = int(at * 64) + std::countr_zero(gaps) - 1;
+        else
+            for (std::size_t k = at + 1; k < words; ++k)
+                if (const std::uint64_t gaps = ~pick(sy, k)) {
+                    right = int(k * 64) + std::countr_zero(gaps) - 1;
+                    break;
+                }
+        const std::size_t first = std::size_t(left) >> 6, last = std::size_t(right) >> 6;
+        // Word k's share of the run.
+        const auto span = [&](std::size_t k) {
+            std::uint64_t bits = ~std::uint64_t(0);
+            if (k == first)
+                bits &= ~(bitsUpTo(left & 63) >> 1);
+            if (k == last)
+                bits &= bitsUpTo(right & 63);
+            return bits;
+        };
+        for (std::size_t k = first; k <= last; ++k)
+            take(sy, k, span(k));
         taken += std::size_t(right - left + 1);
         // One seed for each run of the rows above and below that touches this one.
         for (const int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= height)
                 continue;
-            for (int i = left; i <= right; ++i)
-                if (belongs(i, ny) && (i == left || !belongs(i - 1, ny)))
-                    seeds.push_back({i, ny});
+            std::uint64_t before = 0; // the top bit of the previous word's share
+            for (std::size_t k = first; k <= last; ++k) {
+                const std::uint64_t touching = pick(ny, k) & span(k);
+                for (std::uint64_t starts = touching & ~(touching << 1 | before); starts; starts &= starts - 1)
+                    seeds.push_back({int(k * 64) + std::countr_zero(starts), ny});
+                before = touching >> 63;
+            }
         }
     }
     return taken;
@@ -177,15 +255,19 @@ std::vector<std::vector<Vertex>> traceOutlines(OpaqueMask mask, const TraceOptio
         std::vector<Vertex> outline;
     };
     std::vector<Region> regions;
-    const auto unvisited = [&](int x, int y) { return mask.at(x, y) && !visited.at(x, y); };
-    const auto current = [&](int x, int y) { return mask.at(x, y) && visited.at(x, y); };
+    const std::size_t words = mask.wordsPerRow();
+    const auto unvisited = [&](int y, std::size_t k) { return mask.row(y)[k] & ~visited.row(y)[k]; };
+    const auto visit = [&](int y, std::size_t k, std::uint64_t bits) { visited.row(y)[k] |= bits; };
+    const auto current = [&](int y, std::size_t k) { return mask.row(y)[k] & visited.row(y)[k]; };
+    const auto leave = [&](int y, std::size_t k, std::uint64_t bits) { mask.row(y)[k] &= ~bits; };
+    const auto inside = [&](int x, int y) { return mask.at(x, y) && visited.at(x, y); };
     for (int y = 0; y < h; ++y)
-        for (std::size_t k = 0; k < mask.wordsPerRow(); ++k)
+        for (std::size_t k = 0; k < words; ++k)
             while (const std::uint64_t left = mask.row(y)[k] & ~visited.row(y)[k]) {
                 const int x = int(k * 64) + std::countr_zero(left);
-                const std::size_t size = fill(x, y, w, h, unvisited, [&](int px, int py) { visited.set(px, py); });
-                regions.push_back({size, simplified(outerEdge(x, y, current), options)});
-                fill(x, y, w, h, current, [&](int px, int py) { mask.clear(px, py); });
+                const std::size_t size = fill(x, y, h, words, unvisited, visit);
+                regions.push_back({size, simplified(outerEdge(x, y, inside), options)});
+                fill(x, y, h, words, current, leave);
             }
     std::stable_sort(regions.begin(), regions.end(), [](const Region &a, const Region &b) { return a.size > b.size; });
     std::vector<std::vector<Vertex>> outlines;

@@ -42,6 +42,7 @@ public:
     void clear(int x, int y) { word(x, y) &= ~(std::uint64_t(1) << (x & 63)); }
     // Row y, 64 pixels to a word, the first pixel in the lowest bit.
     const std::uint64_t *row(int y) const { return &bits_[std::size_t(y) * wordsPerRow_]; }
+    std::uint64_t *row(int y) { return &bits_[std::size_t(y) * wordsPerRow_]; }
     std::size_t wordsPerRow() const { return wordsPerRow_; }
 
     // Pictures without alpha: how many pixels of the border there are, and how many of them

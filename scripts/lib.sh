@@ -60,9 +60,10 @@ QUORVANE_PACKAGES=("${QUORVANE_RUN_PACKAGES[@]}" "${QUORVANE_TEST_PACKAGES[@]}")
 # The locales the translation test runs under, as a user's system would have them.
 QUORVANE_TEST_LOCALES=(de_DE.UTF-8 he_IL.UTF-8)
 
-# What scripts/bench needs beyond the build: an X server for the start-up figures, and the
-# tools that turn the results into a report and a plot.
-QUORVANE_BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils jq gnuplot-nox util-linux)
+# What scripts/bench needs beyond the build: an X server for the start-up figures, the tools
+# that turn the results into a report and a plot, and OpenCV's contour tracing, the trace
+# rows' baseline (only its image processing module: the whole of OpenCV brings VTK).
+QUORVANE_BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils jq gnuplot-nox util-linux libopencv-imgproc-dev)
 
 # The Windows build (scripts/build-windows): the mingw-w64 cross compiler, Wine to run what it
 # builds, and makensis for the installer. Installed only where the Windows Qt is there to use.

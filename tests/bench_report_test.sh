@@ -42,7 +42,7 @@ complete() { # folder mode
         elif startswith("trace/16384x16384") then
             {name: (. + "/real_time_median"), real_time: 4000, time_unit: "ms", peak_MiB: 1100, budget_MiB: 1280}
         else
-            {name: (. + "_median"), real_time: (if test("_limit/|_qt/|_qpainter/|_by_pairs/|one_by_one/") then 2 else 1 end), time_unit: "ms"}
+            {name: (. + "_median"), real_time: (if test("_limit/|_qt/|_qpainter/|_by_pairs/|one_by_one/|_opencv/") then 2 else 1 end), time_unit: "ms"}
         end)}' > "$folder/results.json"
     echo '{"benchmarks": [
         {"name": "redraw/random/32767/4096x3072_median", "real_time": 1, "time_unit": "ms"},

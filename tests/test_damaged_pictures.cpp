@@ -3,6 +3,7 @@
 // only a regular file is opened and nothing waits on one that is not, and a file whose load
 // would go beyond the budget is refused from its header, before its decoder takes the memory.
 #include "files/PictureLoader.h"
+#include "platform/RegularFile.h"
 #include "platform/ToolkitError.h"
 #include "support/Bitmaps.h"
 #include "support/DamagedPictures.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -213,6 +215,26 @@ private slots:
     // Files that would make a decoder hold far more than their picture: text to inflate,
     // comments to keep, a second copy of the picture, scans to go through again and again. Each
     // loads or is refused as the one rule says, within its picture and a small allowance.
+    // A GIF's codes are walked through a second descriptor while Qt decodes from the first: both
+    // must read the file that was opened, even once another has taken its name.
+    void theSecondReaderReadsTheFileOpened()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("only Linux opens a file a second time: elsewhere the codes are walked before the decode");
+#endif
+        const QByteArray opened = gifFile(noisePicture({5, 4}).convertToFormat(QImage::Format_Indexed8));
+        const QString path = writeFile(dir_, QStringLiteral("opened.gif"), opened);
+        QFile file;
+        openRegularFile(file, path);
+        const QString other = writeFile(dir_, QStringLiteral("other.gif"), QByteArray("GIF89a, but another"));
+        QVERIFY(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+        QFile again;
+        QVERIFY(openAgain(again, file));
+        QCOMPARE(again.readAll(), opened);
+        QVERIFY(file.seek(3));
+        QCOMPARE(again.pos(), opened.size()); // a position of its own
+    }
+
     void hostileFilesStayWithinTheirPicture_data()
     {
         QTest::addColumn<QByteArray>("bytes");

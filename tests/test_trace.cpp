@@ -377,6 +377,106 @@ private slots:
         QVERIFY(quorvane::is_simple(outlines.front()));
     }
 
+    // The mask is read 64 pixels to a word and four to a lane: rows that end within a word or
+    // a lane, and alpha on either side of the threshold.
+    void maskTakesAlphaAtTheThreshold_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("threshold");
+        QTest::addColumn<bool>("premultiplied");
+        for (const int width : {1, 3, 63, 64, 65, 131})
+            for (const int threshold : {1, 128, 255})
+                QTest::addRow("%d wide, threshold %d", width, threshold) << width << threshold << (width % 2 == 1);
+    }
+    void maskTakesAlphaAtTheThreshold()
+    {
+        QFETCH(int, width);
+        QFETCH(int, threshold);
+        QFETCH(bool, premultiplied);
+        QImage picture(width, 5, premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
+        std::mt19937 random{unsigned(width * 256 + threshold)};
+        const int near[] = {0, 255, threshold - 1, threshold, threshold + 1};
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < width; ++x) {
+                const int alpha = std::clamp(random() % 2 ? near[random() % 5] : int(random() % 256), 0, 255);
+                reinterpret_cast<QRgb *>(picture.scanLine(y))[x] = qRgba(0, 0, alpha / 2, alpha);
+            }
+        TraceOptions options;
+        options.alphaThreshold = threshold;
+        const OpaqueMask mask = opaqueMask(picture, options);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < width; ++x)
+                QVERIFY2(mask.at(x, y) == (qAlpha(reinterpret_cast<const QRgb *>(picture.constScanLine(y))[x]) >= threshold),
+                         qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+    }
+
+    // Regions filled a word of 64 pixels at a time: runs that cross words, rows joined across a
+    // word's edge, and noise. Each region found once, whole, and its outline holds it.
+    void regionsAcrossWords_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::newRow("serpentine") << [] {
+            QImage image = sprite(200, [](QPainter &p) {
+                for (int k = 0; k < 40; ++k) {
+                    p.drawRect(QRect(3, 3 + 4 * k, 190, 2));
+                    p.drawRect(QRect(k % 2 ? 3 : 191, 3 + 4 * k, 2, 6));
+                }
+            });
+            return image;
+        }();
+        QTest::newRow("bars meeting at word edges") << sprite(200, [](QPainter &p) {
+            for (const int x : {0, 63, 64, 127, 128, 191})
+                p.drawRect(QRect(x, 10, 1, 150));
+            p.drawRect(QRect(60, 40, 10, 1));
+            p.drawRect(QRect(120, 60, 80, 1));
+        });
+        for (const int percent : {45, 60, 75})
+            QTest::addRow("noise, %d %%", percent) << [percent] {
+                QImage image(197, 23, QImage::Format_ARGB32);
+                std::mt19937 random{unsigned(percent)};
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        image.setPixel(x, y, int(random() % 100) < percent ? qRgba(0, 0, 0, 255) : 0);
+                return image;
+            }();
+    }
+    void regionsAcrossWords()
+    {
+        QFETCH(QImage, picture);
+        // Every region by a plain labelling, in the order of their first pixels.
+        const int w = picture.width(), h = picture.height();
+        std::vector<int> label(std::size_t(w * h), 0);
+        std::vector<std::vector<std::pair<int, int>>> regions;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (qAlpha(picture.pixel(x, y)) < 128 || label[std::size_t(y * w + x)])
+                    continue;
+                regions.emplace_back();
+                std::vector<std::pair<int, int>> stack{{x, y}};
+                label[std::size_t(y * w + x)] = int(regions.size());
+                while (!stack.empty()) {
+                    const auto [px, py] = stack.back();
+                    stack.pop_back();
+                    regions.back().push_back({px, py});
+                    for (const auto &[nx, ny] : {std::pair{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}})
+                        if (nx >= 0 && ny >= 0 && nx < w && ny < h && qAlpha(picture.pixel(nx, ny)) >= 128
+                            && !label[std::size_t(ny * w + nx)]) {
+                            label[std::size_t(ny * w + nx)] = int(regions.size());
+                            stack.push_back({nx, ny});
+                        }
+                }
+            }
+        std::stable_sort(regions.begin(), regions.end(), [](const auto &a, const auto &b) { return a.size() > b.size(); });
+        TraceOptions options;
+        options.tolerance = 0;
+        const auto outlines = traceOutlines(picture, options);
+        QCOMPARE(outlines.size(), regions.size());
+        for (std::size_t i = 0; i < regions.size(); ++i)
+            for (const auto &[x, y] : regions[i])
+                QVERIFY2(polygons::inside(outlines[i], x + 0.5, y + 0.5) || (x == 0 && y == 0),
+                         qPrintable(QStringLiteral("region %1, pixel %2, %3").arg(i).arg(x).arg(y)));
+    }
+
     void nothingOpaque()
     {
         QVERIFY(traceOutlines(sprite(10, [](QPainter &) {}), TraceOptions{}).empty());

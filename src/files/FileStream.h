@@ -19,6 +19,8 @@ public:
     bool take(uchar *out, qint64 count);
     bool byte(uchar &out) { return take(&out, 1); }
     bool skip(qint64 count);
+    // Where the next byte taken lies in the file.
+    qint64 position() const { return at_ - (end_ - next_); }
     // Moves past the next byte of this value.
     bool skipPast(uchar value);
 

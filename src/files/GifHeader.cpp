@@ -110,7 +110,7 @@ Codes countCodes(FileStream &in, int minimumSize, qint64 most)
 
 } // namespace
 
-LoadNeeds readGifHeader(QFile &file)
+GifHeader readGifFrame(QFile &file)
 {
     FileStream in(file, 0);
     uchar screen[13];
@@ -155,24 +155,38 @@ LoadNeeds readGifHeader(QFile &file)
     need(in.byte(minimumSize));
     if (minimumSize < 1 || minimumSize > 11)
         refuse("the picture's codes have an unknown size");
-    // An encoder's codes end with the picture's last pixel; a code's string is at most as long
-    // as the table, so the last one may reach that far past it and no further.
-    constexpr qint64 LongestString = 4096;
-    const Codes codes = countCodes(in, minimumSize, qint64(width) * height + LongestString);
-
-    LoadNeeds needs;
+    GifHeader header;
+    LoadNeeds &needs = header.needs;
     needs.size = {screenWidth > 0 ? screenWidth : left + width, screenHeight > 0 ? screenHeight : top + height};
-    if (codes.pixels < qint64(width) * height)
-        refuse("the picture's data ends before its last pixel");
-    if (colours == 0 || codes.largestIndex >= colours)
-        refuse("a pixel names a colour beyond the palette");
     // Where the first picture does not cover the screen, the decoder shows the transparent
     // colour or the background colour; without either, there is nothing to show.
     const bool covers = left == 0 && top == 0 && width >= needs.size.width() && height >= needs.size.height();
     const int background = screen[11];
-    if (!covers && transparent < 0 && !(globalTable && background < colours))
-        refuse("part of the picture has no colour in the file");
     if (disposal == 3) // the decoder keeps what the picture covers, to restore it later
         needs.besides = qint64(std::min(width, needs.size.width())) * std::min(height, needs.size.height()) * 4;
-    return needs;
+    header.codes = {in.position(), minimumSize, qint64(width) * height, colours,
+                    covers || transparent >= 0 || (globalTable && background < colours)};
+    return header;
+}
+
+void checkGifCodes(QFile &file, const GifCodes &codes)
+{
+    FileStream in(file, codes.at);
+    // An encoder's codes end with the picture's last pixel; a code's string is at most as long
+    // as the table, so the last one may reach that far past it and no further.
+    constexpr qint64 LongestString = 4096;
+    const Codes counted = countCodes(in, codes.minimumSize, codes.pixels + LongestString);
+    if (counted.pixels < codes.pixels)
+        refuse("the picture's data ends before its last pixel");
+    if (codes.colours == 0 || counted.largestIndex >= codes.colours)
+        refuse("a pixel names a colour beyond the palette");
+    if (!codes.coloured)
+        refuse("part of the picture has no colour in the file");
+}
+
+LoadNeeds readGifHeader(QFile &file)
+{
+    const GifHeader header = readGifFrame(file);
+    checkGifCodes(file, header.codes);
+    return header.needs;
 }

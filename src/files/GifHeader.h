@@ -12,3 +12,20 @@ class QFile;
 // restored afterwards. Throws ToolkitError (invalid picture) when the file ends before the
 // first picture's data does.
 LoadNeeds readGifHeader(QFile &file);
+
+// readGifHeader in two steps, for a walk over the codes beside the decoder.
+struct GifCodes {
+    qint64 at = 0; // of the first picture's first block of codes
+    int minimumSize = 0;
+    qint64 pixels = 0; // that the first picture holds
+    int colours = 0; // in its palette
+    bool coloured = true; // whether every pixel of the screen has a colour to show
+};
+struct GifHeader {
+    LoadNeeds needs;
+    GifCodes codes;
+};
+// Up to the first picture's codes; throws as readGifHeader does.
+GifHeader readGifFrame(QFile &file);
+// The first picture's codes, walked as the decoder follows them; throws as readGifHeader does.
+void checkGifCodes(QFile &file, const GifCodes &codes);

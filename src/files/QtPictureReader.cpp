@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "files/QtPictureReader.h"
 
+#include "files/GifCodesCheck.h"
 #include "files/GifHeader.h"
 #include "files/JpegHeader.h"
 #include "files/LoadStop.h"
@@ -134,15 +135,9 @@ QImage decode(QImageReader &reader, QSize size)
     return picture;
 }
 
-} // namespace
-
-QImage readWithQt(QFile &file, const QByteArray &format, const std::stop_token &stop)
+// The decode once the file's own header has said what the picture needs.
+QImage readDecoded(QFile &file, const QByteArray &format, LoadNeeds needs, const std::stop_token &stop)
 {
-    LoadNeeds needs;
-    if (format == "jpeg")
-        needs = readJpegHeader(file);
-    else if (format == "gif")
-        needs = readGifHeader(file);
     seekInFile(file, 0);
 
     PictureDevice device(file, stop);
@@ -178,5 +173,27 @@ QImage readWithQt(QFile &file, const QByteArray &format, const std::stop_token &
         refuse("the picture's data is damaged or ends early");
     if (picture.size() != needs.size)
         refuse("the picture is not the size its header gives");
+    return picture;
+}
+
+} // namespace
+
+QImage readWithQt(QFile &file, const QByteArray &format, const std::stop_token &stop)
+{
+    if (format == "jpeg")
+        return readDecoded(file, format, readJpegHeader(file), stop);
+    if (format != "gif")
+        return readDecoded(file, format, {}, stop);
+    // Walking a GIF's codes costs a fifth of its decode: beside it, not before it.
+    const GifHeader header = readGifFrame(file);
+    GifCodesCheck codes(file, header.codes, stop);
+    QImage picture;
+    try {
+        picture = readDecoded(file, format, header.needs, codes.decoderStop());
+    } catch (...) {
+        codes.finish();
+        throw;
+    }
+    codes.finish();
     return picture;
 }

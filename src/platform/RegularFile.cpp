@@ -62,6 +62,28 @@ void openRegularFile(QFile &file, const QString &path)
     }
 }
 
+bool openAgain(QFile &again, const QFile &file)
+{
+#ifdef Q_OS_LINUX
+    // The link of the descriptor opens the file it has, whatever its name is now.
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(file.handle());
+    const int fd = ::open(link.constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat first {}, second {};
+    if (::fstat(file.handle(), &first) != 0 || ::fstat(fd, &second) != 0 || first.st_dev != second.st_dev
+        || first.st_ino != second.st_ino || !again.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+#else
+    Q_UNUSED(again);
+    Q_UNUSED(file);
+    return false;
+#endif
+}
+
 #else
 
 // Elsewhere the name is checked before it is opened, and worded as on POSIX systems.
@@ -77,6 +99,11 @@ void openRegularFile(QFile &file, const QString &path)
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         failFileAccess("cannot open the file", file.errorString().toStdString());
+}
+
+bool openAgain(QFile &, const QFile &)
+{
+    return false;
 }
 
 #endif
