@@ -496,6 +496,21 @@ frame_rect() { # title
              /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
 }
 
+# Whether the window manager has fitted a window's frame to its client area: the frame, its
+# border included, is as large as the client area and the extents the window manager tells.
+# Until then a frame read is the one the window had before its last resize.
+frame_holds_client() { # title
+    local id frame fw fh border cw ch left right top bottom
+    id=$(window_id "$1") || return 1
+    window_manager_needed || return 0
+    frame=$(frame_of "$id") || return 1
+    read -r fw fh border < <(window_info "$frame" | awk '/Width:/ {w = $2} /Height:/ {h = $2} /Border width:/ {b = $3} END {print w, h, b}')
+    read -r cw ch < <(window_info "$id" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+    IFS=', ' read -r left right top bottom < <(window_property "$id" _NET_FRAME_EXTENTS | sed 's/.*= //')
+    [ -n "$bottom" ] && [ $((fw + 2 * border)) -eq $((cw + left + right)) ] &&
+        [ $((fh + 2 * border)) -eq $((ch + top + bottom)) ]
+}
+
 # Whether a window, frame included, lies inside the screen.
 on_screen() { # title
     local x y w h sw sh
