@@ -259,14 +259,17 @@ start_program() {
     wait_until "$E2E_LIMIT" window_managed "Quorvane Program" || fail "the main window did not appear"
     wait_until "$E2E_LIMIT" window_managed ToolBar || fail "the tool window did not appear"
     # The program keeps each window on the screen, moving it once it knows its frame, and the
-    # tool window above the main window: until then a click could land where a window was.
+    # tool window above the main window; the window manager fits each frame to its window (a
+    # window that opens with a picture is resized as it is framed): until then a click could
+    # land where a window was, and a frame read would be the wrong one.
     # Where that never comes (a fault the screens test reports), the test goes on after a
     # while and its own checks say what is wrong.
     wait_until 10 windows_settled || { echo "note: the windows did not settle on the screen"; describe_desktop; }
 }
 
 windows_settled() {
-    on_screen "Quorvane Program" && on_screen ToolBar && stacked_above ToolBar "Quorvane Program"
+    frame_holds_client "Quorvane Program" && frame_holds_client ToolBar &&
+        on_screen "Quorvane Program" && on_screen ToolBar && stacked_above ToolBar "Quorvane Program"
 }
 
 # The program's cursors from a theme of still images that name themselves, so that
