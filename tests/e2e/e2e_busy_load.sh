@@ -74,13 +74,16 @@ move_pointer $((ox + $(device 100))) $((oy + $(device 100)))
 check "the busy cursor is gone" not_busy
 
 # A quick load: the input waits in the X server's queue until the load is done. Looked at as
-# closely as the cursor can be read, and known to have come during the load from the busy
-# cursor still showing once the server has taken the click and the key.
+# closely as the cursor can be read; the program is stopped the moment the busy cursor shows,
+# so that the click and the key come during the load however long xdotool takes to send them, and
+# the busy cursor still showing once the server has taken them says so.
 press load
 answer_file_dialog Open "$WORK/quick.jpg"
 for _ in $(seq 1000); do cursor_is wait && break; done
+pause_program
 xdotool click 1 key --clearmodifiers ctrl+z
-cursor_is wait || fail "the quick load was over before the click and the key reached the program"
+cursor_is wait || { resume_program; fail "the quick load was over before the click and the key reached the program"; }
+resume_program
 grown() { local w h; read -r w h < <(client_size "Quorvane Program"); [ "$w" -gt "$(device 400)" ]; }
 check "the quick load shows its picture" grown
 check "and is over" not_busy

@@ -22,7 +22,9 @@ make_bitmap "$WORK/level.bmp" 260 180
 collision_lines 2 40 30 200 50 120 140 > "$WORK/level.txt"
 
 check "the main window takes a dropped picture" drop_on "Quorvane Program" 20 20 "$WORK/level.bmp"
-fits_picture() { read -r w h < <(client_size "Quorvane Program"); [ "$w" -ge "$(device 260)" ] && [ "$h" -ge "$(device 180)" ]; }
+# The main window at start is larger than the picture: only its client area fitted to the
+# picture says that the picture loaded.
+fits_picture() { client_size_is "Quorvane Program" "$(device 260)" "$(device 180)"; }
 check "the picture loads: the main window fits it" fits_picture
 background=$(convert "$WORK/level.bmp" -format "%[hex:p{40,30}]" info: | tr 'A-F' 'a-f' | cut -c1-6)
 

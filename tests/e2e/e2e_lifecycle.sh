@@ -15,19 +15,29 @@ check "the main window is titled exactly" test "$(xdotool getwindowname "$(main_
 check "the tool window is titled exactly" test "$(xdotool getwindowname "$(window_id ToolBar)")" = "ToolBar"
 main_active() { [ "$(xdotool getactivewindow)" = "$(main_id)" ]; }
 check "the main window is active" main_active
-tool=$(window_property "$(window_id ToolBar)")
-check "the tool window is a utility window" grep -q "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_UTILITY" <<<"$tool"
-check "the tool window has no task bar entry" grep -q "_NET_WM_STATE_SKIP_TASKBAR" <<<"$tool"
-check "the tool window has no owner" bash -c '! grep -q WM_TRANSIENT_FOR <<<"$1"' - "$tool"
-check "the tool window cannot be resized" bash -c '
-    min=$(grep "program specified minimum size" <<<"$1" | grep -o "[0-9]* by [0-9]*")
-    max=$(grep "program specified maximum size" <<<"$1" | grep -o "[0-9]* by [0-9]*")
-    [ -n "$min" ] && [ "$min" = "$max" ]' - "$tool"
-check "the tool window offers no maximize" bash -c '! grep -q "_NET_WM_ACTION_MAXIMIZE" <<<"$1"' - "$tool"
-main=$(window_property "$(main_id)")
-check "the main window is an ordinary window" grep -q "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL" <<<"$main"
-check "the main window can be maximized" grep -q "_NET_WM_ACTION_MAXIMIZE_HORZ" <<<"$main"
-check "the main window is on the task bar" bash -c '! grep -q "_NET_WM_STATE_SKIP_TASKBAR" <<<"$1"' - "$main"
+# What a window's properties say, read afresh at each look: the window manager sets the
+# actions it allows, and its own state, a while after it has framed the window. What they
+# must not say is looked for once the window manager has said what it allows.
+properties_say() { window_property "$(window_id "$1")" | grep -q "$2"; } # title pattern
+properties_never_say() { # title pattern
+    local said
+    said=$(window_property "$(window_id "$1")") && grep -q _NET_WM_ALLOWED_ACTIONS <<<"$said" && ! grep -q "$2" <<<"$said"
+}
+check "the tool window is a utility window" properties_say ToolBar "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_UTILITY"
+check "the tool window has no task bar entry" properties_say ToolBar "_NET_WM_STATE_SKIP_TASKBAR"
+check "the tool window has no owner" properties_never_say ToolBar WM_TRANSIENT_FOR
+not_resizable() {
+    local said min max
+    said=$(window_property "$(window_id ToolBar)") || return 1
+    min=$(grep "program specified minimum size" <<<"$said" | grep -o "[0-9]* by [0-9]*")
+    max=$(grep "program specified maximum size" <<<"$said" | grep -o "[0-9]* by [0-9]*")
+    [ -n "$min" ] && [ "$min" = "$max" ]
+}
+check "the tool window cannot be resized" not_resizable
+check "the tool window offers no maximize" properties_never_say ToolBar "_NET_WM_ACTION_MAXIMIZE"
+check "the main window is an ordinary window" properties_say "Quorvane Program" "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL"
+check "the main window can be maximized" properties_say "Quorvane Program" "_NET_WM_ACTION_MAXIMIZE_HORZ"
+check "the main window is on the task bar" properties_never_say "Quorvane Program" "_NET_WM_STATE_SKIP_TASKBAR"
 
 main=$(main_id)
 xdotool windowminimize "$main"

@@ -12,7 +12,9 @@ collision_lines 2 40 30 200 50 120 140 > "$WORK/level.txt"
 start_program "$WORK/level.bmp" "$WORK/level.txt"
 
 shows() { [ "$(canvas_pixel "$1" "$2")" = "$3" ]; } # x y rrggbb
-fits_picture() { read -r w h < <(client_size "Quorvane Program"); [ "$w" -ge "$(device 240)" ] && [ "$h" -ge "$(device 160)" ]; }
+# The main window at start is larger than the picture: only its client area fitted to the
+# picture says that the picture opened.
+fits_picture() { client_size_is "Quorvane Program" "$(device 240)" "$(device 160)"; }
 check "the picture opened: the main window fits it" fits_picture
 check "the outline is drawn at once" shows 40 30 ff0000
 background=$(convert "$WORK/level.bmp" -format "%[hex:p{40,30}]" info: | tr 'A-F' 'a-f' | cut -c1-6)

@@ -19,12 +19,15 @@ load() { # path
 }
 
 # The main window has the client area the screen leaves it, frame included: a picture larger
-# than the screen has been loaded and fitted, and a click lands where the test reckons.
+# than the screen has been loaded and fitted, and a click lands where the test reckons. The
+# frame is looked at once the window manager has fitted it to the new client area: before, it
+# is the last picture's, and on the screen where the grown one may not be.
 grown_to_the_screen() {
     local cw ch sw sh
     read -r cw ch < <(client_size "$MAIN")
     IFS=x read -r sw sh <<<"$E2E_SCREEN"
-    [ -n "$ch" ] && [ "$cw" -gt $((sw / 2)) ] && [ "$ch" -gt $((sh / 2)) ] && on_screen "$MAIN"
+    [ -n "$ch" ] && [ "$cw" -gt $((sw / 2)) ] && [ "$ch" -gt $((sh / 2)) ] && frame_holds_client "$MAIN" &&
+        on_screen "$MAIN"
 }
 
 # A 24-bit bitmap of one colour, written directly: ImageMagick refuses pictures this wide.

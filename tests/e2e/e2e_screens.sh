@@ -25,6 +25,7 @@ shows_colour_in() { # x y w h rrggbb
 # The window manager frames and places a window a moment after it is shown or resized: each
 # check waits for it.
 windows_placed_well() { # after what
+    check "$1: the main window's frame holds its client area" frame_holds_client "$MAIN"
     check "$1: the main window is on the screen" on_screen "$MAIN"
     check "$1: the tool window is on the screen" on_screen ToolBar
     check "$1: the tool window is above the main window" stacked_above ToolBar "$MAIN"
@@ -42,12 +43,16 @@ load() { # path [width height]
 }
 
 windows_placed_well "at start"
-# The ToolBar's laid-out place, moved left only where its frame would leave the screen.
+# The ToolBar's laid-out place, moved left only where its frame would leave the screen. Read
+# afresh at each look: the window manager frames it, and the program fits it, after it appears.
+at_laid_out_place() {
+    local tx tw cx
+    read -r tx _ tw _ < <(frame_rect ToolBar)
+    read -r cx _ < <(client_origin ToolBar)
+    [ -n "$tw" ] && { [ $(($(device 475) - (cx - tx) + tw)) -gt "$SCREEN_W" ] || [ "$cx" -eq "$(device 475)" ]; }
+}
+check "at start the ToolBar is at its laid-out place, or as far right as the screen leaves it" at_laid_out_place
 read -r tx _ tw _ < <(frame_rect ToolBar)
-read -r cx _ < <(client_origin ToolBar)
-if [ $(($(device 475) - (cx - tx) + tw)) -le "$SCREEN_W" ]; then
-    check "at start the ToolBar is at its laid-out place" test "$cx" -eq "$(device 475)"
-fi
 
 echo "-- a black picture: positions between device pixels, red edges"
 convert -size 300x240 xc:black "BMP3:$WORK/black.bmp"
@@ -57,15 +62,20 @@ press add
 click_at_device "$MAIN" 203 101
 v0="$(tracked 201) $(tracked 203)"
 v1="$(tracked 203) $(tracked 101)"
-read -r ox oy < <(client_origin "$MAIN")
-# The edge from vertex 0 up to vertex 1 crosses the row halfway between them.
-check "the edge shows red on black" shows_colour_in $((ox + 190)) $((oy + 150)) 25 5 ff0000
+# The edge from vertex 0 up to vertex 1 crosses the row halfway between them; where the
+# client area is now.
+edge_shows_red() {
+    local ox oy
+    read -r ox oy < <(client_origin "$MAIN")
+    shows_colour_in $((ox + 190)) $((oy + 150)) 25 5 ff0000
+}
+check "the edge shows red on black" edge_shows_red
 windows_placed_well "clicked the picture"
 
 echo "-- a second picture: the outline stays"
 make_bitmap "$WORK/400.bmp" 400 300
 load "$WORK/400.bmp" "$(device 400)" "$(device 300)"
-check "the marks stay over the new picture" shows_colour_in $((ox + 190)) $((oy + 150)) 25 5 ff0000
+check "the marks stay over the new picture" edge_shows_red
 
 echo "-- pictures that grow the main window under the ToolBar"
 # Widths that end the main window's frame a little way past the ToolBar's left edge, and then

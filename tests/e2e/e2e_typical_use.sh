@@ -26,10 +26,11 @@ press lower-arrow
 press lower-arrow
 click_canvas 150 135
 
-read -r ox oy < <(client_origin "Quorvane Program")
 # One picture of the screen that shows the last vertex placed again (its ring, the new ends
-# of its edges) holds everything the clicks before drew.
+# of its edges) holds everything the clicks before drew; the client area's origin is read with
+# it, for the checks that read that picture.
 outline_shown() {
+    read -r ox oy < <(client_origin "Quorvane Program")
     screenshot "$WORK/outline.png"
     [ "$(pixel "$WORK/outline.png" $((ox + 153)) $((oy + 135)))" = ff0000 ] &&
         [ "$(pixel "$WORK/outline.png" $((ox + 153)) $((oy + 140)))" != ff0000 ]

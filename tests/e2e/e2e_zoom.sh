@@ -11,8 +11,10 @@ start_desktop
 make_bitmap "$WORK/level.bmp" 240 160
 start_program "$WORK/level.bmp"
 
-fits_picture() { read -r w h < <(client_size "Quorvane Program"); [ "$w" -ge "$(device 240)" ] && [ "$h" -ge "$(device 160)" ]; }
-check "the picture opened: the main window fits it" fits_picture
+# The main window at start is larger than the picture: a size read before the picture is fitted
+# is the start's.
+check "the picture opened: the main window's client area is fitted to it" \
+    client_size_is "Quorvane Program" "$(device 240)" "$(device 160)"
 read -r width height < <(client_size "Quorvane Program")
 picture_colour() { convert "$WORK/level.bmp" -format "%[hex:p{$1,$2}]" info: | tr 'A-F' 'a-f' | cut -c1-6; }
 

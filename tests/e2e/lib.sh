@@ -259,14 +259,17 @@ start_program() {
     wait_until "$E2E_LIMIT" window_managed "Quorvane Program" || fail "the main window did not appear"
     wait_until "$E2E_LIMIT" window_managed ToolBar || fail "the tool window did not appear"
     # The program keeps each window on the screen, moving it once it knows its frame, and the
-    # tool window above the main window: until then a click could land where a window was.
+    # tool window above the main window; the window manager fits each frame to its window (a
+    # window that opens with a picture is resized as it is framed): until then a click could
+    # land where a window was, and a frame read would be the wrong one.
     # Where that never comes (a fault the screens test reports), the test goes on after a
     # while and its own checks say what is wrong.
     wait_until 10 windows_settled || { echo "note: the windows did not settle on the screen"; describe_desktop; }
 }
 
 windows_settled() {
-    on_screen "Quorvane Program" && on_screen ToolBar && stacked_above ToolBar "Quorvane Program"
+    frame_holds_client "Quorvane Program" && frame_holds_client ToolBar &&
+        on_screen "Quorvane Program" && on_screen ToolBar && stacked_above ToolBar "Quorvane Program"
 }
 
 # The program's cursors from a theme of still images that name themselves, so that
@@ -494,6 +497,21 @@ frame_rect() { # title
     window_info "$(frame_of "$(window_id "$1")")" |
         awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
              /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
+}
+
+# Whether the window manager has fitted a window's frame to its client area: the frame, its
+# border included, is as large as the client area and the extents the window manager tells.
+# Until then a frame read is the one the window had before its last resize.
+frame_holds_client() { # title
+    local id frame fw fh border cw ch left right top bottom
+    id=$(window_id "$1") || return 1
+    window_manager_needed || return 0
+    frame=$(frame_of "$id") || return 1
+    read -r fw fh border < <(window_info "$frame" | awk '/Width:/ {w = $2} /Height:/ {h = $2} /Border width:/ {b = $3} END {print w, h, b}')
+    read -r cw ch < <(window_info "$id" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+    IFS=', ' read -r left right top bottom < <(window_property "$id" _NET_FRAME_EXTENTS | sed 's/.*= //')
+    [ -n "$bottom" ] && [ $((fw + 2 * border)) -eq $((cw + left + right)) ] &&
+        [ $((fh + 2 * border)) -eq $((ch + top + bottom)) ]
 }
 
 # Whether a window, frame included, lies inside the screen.
