@@ -38,6 +38,31 @@ OutlineChange AppendVertex::revertList(std::vector<Vertex> &vertices)
     return {.wholeList = true};
 }
 
+// Removing and inserting move every vertex after index: the list is told as a whole.
+OutlineChange RemoveVertex::applyList(std::vector<Vertex> &vertices)
+{
+    vertices.erase(vertices.begin() + index_);
+    return {.wholeList = true, .overlay = true};
+}
+
+OutlineChange RemoveVertex::revertList(std::vector<Vertex> &vertices)
+{
+    vertices.insert(vertices.begin() + index_, removed_);
+    return {.wholeList = true, .overlay = true};
+}
+
+OutlineChange InsertVertex::applyList(std::vector<Vertex> &vertices)
+{
+    vertices.insert(vertices.begin() + index_, at_);
+    return {.wholeList = true, .overlay = true};
+}
+
+OutlineChange InsertVertex::revertList(std::vector<Vertex> &vertices)
+{
+    vertices.erase(vertices.begin() + index_);
+    return {.wholeList = true, .overlay = true};
+}
+
 OutlineChange ReplaceOutline::applyList(std::vector<Vertex> &vertices)
 {
     std::swap(vertices, other_);

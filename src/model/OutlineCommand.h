@@ -58,6 +58,38 @@ private:
     OutlineChange revertList(std::vector<Vertex> &vertices) override;
 };
 
+// Delete: the vertex at index taken out of the list, kept to be put back.
+class RemoveVertex final : public OutlineCommand
+{
+public:
+    RemoveVertex(int16_t index, Vertex removed, const OutlineView &before, const OutlineView &after)
+        : OutlineCommand(before, after), index_(index), removed_(removed) {}
+    std::size_t sizeBytes() const override { return sizeof(*this); }
+
+private:
+    OutlineChange applyList(std::vector<Vertex> &vertices) override;
+    OutlineChange revertList(std::vector<Vertex> &vertices) override;
+
+    int16_t index_;
+    Vertex removed_;
+};
+
+// Insert: a new vertex put into the list at index, the ones from there on moving up by one.
+class InsertVertex final : public OutlineCommand
+{
+public:
+    InsertVertex(int16_t index, Vertex at, const OutlineView &before, const OutlineView &after)
+        : OutlineCommand(before, after), index_(index), at_(at) {}
+    std::size_t sizeBytes() const override { return sizeof(*this); }
+
+private:
+    OutlineChange applyList(std::vector<Vertex> &vertices) override;
+    OutlineChange revertList(std::vector<Vertex> &vertices) override;
+
+    int16_t index_;
+    Vertex at_;
+};
+
 // An opened outline: it keeps the other list, swapped in and out.
 class ReplaceOutline final : public OutlineCommand
 {

@@ -54,7 +54,9 @@ protected:
     void fitToScreen() override;
 
 private:
+    void picMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);
     void picMain_MouseMove(float x, float y);
+    void picMain_MouseUp();
     void picMain_Click();
 
     ScrollView *const canvasView_;
@@ -62,4 +64,8 @@ private:
     CanvasZoom *const zoom_;
     std::unique_ptr<frmTools> toolWindow_;
     Actions *actions_ = nullptr;
+    // The left button went down on the current vertex's marker and is still held.
+    bool dragging_ = false;
+    // The left button went down with Shift: its click inserts.
+    bool inserting_ = false;
 };
