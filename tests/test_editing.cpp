@@ -17,6 +17,7 @@
 #include "support/TestMain.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -529,6 +530,69 @@ private slots:
         QCOMPARE(difference(editingState(program), before), QString());
         QVERIFY(!Outline.history().canRedo());
         QCOMPARE(Outline.history().steps(), size_t(Square.size() * 2 - 1));
+    }
+
+    // After each change of the current vertex, however it came, its number shows beside its
+    // marker for a second, in the zoom level's box; the overlay stays as it was.
+    void theCurrentVertexShowsItsNumberBriefly_data()
+    {
+        addLevels();
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("right click") << 1 << 1 << "pick" << 1;
+        QTest::newRow("right click, 4x") << 4 << 1 << "pick" << 1;
+        QTest::newRow("scroll bar") << 1 << 1 << "scroll bar" << 2;
+        QTest::newRow("typed") << 1 << 1 << "typed" << 0;
+        QTest::newRow("Add New Vertex") << 1 << 1 << "add" << 4;
+        QTest::newRow("undo") << 1 << 1 << "undo" << 3;
+        QTest::newRow("Delete") << 1 << 1 << "delete" << 1;
+        QTest::newRow("Insert, 4x") << 4 << 1 << "insert" << 2;
+    }
+    void theCurrentVertexShowsItsNumberBriefly()
+    {
+        QFETCH(int, in);
+        QFETCH(int, out);
+        QFETCH(QString, how);
+        QFETCH(int, shown);
+        RunningProgram program;
+        placeOutline(program, Square);
+        const ZoomLevel level{in, out};
+        zoomTo(program, level);
+        program.main().canvasView()->scrollToShow(QPointF(onScreen(level, Square[1])), QPointF(30, 20));
+        clickAt(program, onScreen(level, Square[1]), Qt::RightButton);
+        auto *note = program.main().canvasView()->viewport()->findChild<QLabel *>(QStringLiteral("currentVertexNote"));
+        QVERIFY(note);
+        note->hide();
+        const EditingState before = editingState(program);
+        QLineEdit *box = program.tools().txtVertices;
+        if (how == "pick") {
+            clickAt(program, onScreen(level, Square[1]) + QPoint(2, 2), Qt::RightButton);
+        } else if (how == "scroll bar") {
+            clickScrollBarArrow(program.tools().sclVerticeNum, true);
+        } else if (how == "typed") {
+            box->selectAll();
+            QTest::keyClicks(box, "0");
+        } else if (how == "add") {
+            clickScrollBarArrow(program.tools().sclVerticeNum, true);
+            clickScrollBarArrow(program.tools().sclVerticeNum, true);
+            note->hide();
+            QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
+        } else if (how == "undo") {
+            pressInMainWindow(program, Qt::Key_Z, Qt::ControlModifier);
+        } else if (how == "delete") {
+            pressInMainWindow(program, Qt::Key_Delete);
+        } else {
+            pressInMainWindow(program, Qt::Key_Insert);
+        }
+        QCOMPARE(int(Outline.CurrentVertex()), shown);
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QString::number(shown));
+        const Vertex &vertex = Outline.Vertices()[size_t(shown)];
+        const QPoint beside = onScreen(level, {vertex.X, vertex.Y}) + QPoint(7, 7);
+        QCOMPARE(note->pos(), program.main().picMain->mapTo(note->parentWidget(), beside));
+        if (how == "pick" || how == "scroll bar" || how == "typed")
+            QCOMPARE(editingState(program).overlay, before.overlay);
+        QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), 5000);
     }
 
 private:

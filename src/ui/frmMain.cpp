@@ -10,6 +10,7 @@
 #include "toolkit/ScrollView.h"
 #include "ui/Actions.h"
 #include "ui/CanvasZoom.h"
+#include "ui/CurrentVertexNote.h"
 #include "ui/FileDrops.h"
 #include "ui/OutlineLimits.h"
 #include "ui/OverlayView.h"
@@ -39,6 +40,7 @@ frmMain::frmMain()
     picMain->SetColors(qRgb(255, 0, 0), qRgb(255, 0, 0));
     picMain->setAccessibleName(QStringLiteral("Image"));
 
+    new CurrentVertexNote(Outline, *picMain, *canvasView_);
     connect(picMain, &PictureBox::MouseDown, this, &frmMain::picMain_MouseDown);
     connect(picMain, &PictureBox::MouseMove, this, &frmMain::picMain_MouseMove);
     connect(picMain, &PictureBox::MouseUp, this, &frmMain::picMain_MouseUp);
