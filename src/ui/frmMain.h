@@ -48,6 +48,7 @@ public:
     // closed shown again.
     void showPicture(QImage picture) override;
     QWidget *pictureWindow() override { return this; }
+    CommonDialog &fileDialog() override { return CommonDialog1; }
 
 protected:
     void Form_Load() override;
