@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "raster/OutlineHits.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -39,23 +39,27 @@ int markerAt(const std::vector<Vertex> &vertices, int last, ZoomLevel level, QPo
 int nearestEdge(const std::vector<Vertex> &vertices, int last, QPoint at)
 {
     int nearest = 0;
-    double best = -1;
+    double best = std::numeric_limits<double>::infinity();
     for (int i = 0; i <= last; ++i) {
-        const Vertex &from = vertices[size_t(i)];
-        const Vertex &to = vertices[size_t(i < last ? i + 1 : 0)];
-        // An edge gives the same distance whichever way it runs, so that edges that lie on
-        // each other tie exactly, and the lower index wins.
-        const bool forwards = from.X < to.X || (from.X == to.X && from.Y <= to.Y);
-        const Vertex &a = forwards ? from : to;
-        const Vertex &b = forwards ? to : from;
-        const double ex = b.X - a.X, ey = b.Y - a.Y;
-        const double px = at.x() - a.X, py = at.y() - a.Y;
-        const double length = ex * ex + ey * ey;
-        // The point of the edge nearest to at: its projection, held within the edge's ends.
-        const double t = length > 0 ? std::clamp((px * ex + py * ey) / length, 0.0, 1.0) : 0.0;
-        const double dx = px - t * ex, dy = py - t * ey;
-        const double d = dx * dx + dy * dy;
-        if (best < 0 || d < best) {
+        const Vertex &a = vertices[size_t(i)];
+        const Vertex &b = vertices[size_t(i < last ? i + 1 : 0)];
+        const int64_t ex = b.X - a.X, ey = b.Y - a.Y;
+        const int64_t px = at.x() - a.X, py = at.y() - a.Y;
+        const int64_t along = px * ex + py * ey, length = ex * ex + ey * ey;
+        // The squared distance to the edge's nearest point: an end, or the foot of the
+        // perpendicular. Each is the same for the edge run either way, so that edges lying on
+        // each other tie exactly and the lower index wins.
+        double d;
+        if (along <= 0) {
+            d = double(px * px + py * py);
+        } else if (along >= length) {
+            const int64_t qx = px - ex, qy = py - ey;
+            d = double(qx * qx + qy * qy);
+        } else {
+            const double cross = double(px * ey - py * ex);
+            d = cross * cross / double(length);
+        }
+        if (d < best) {
             best = d;
             nearest = i;
         }
