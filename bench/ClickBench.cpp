@@ -50,80 +50,61 @@ QPoint place(const std::vector<Vertex> &outline, int64_t iteration)
     return iteration % 2 ? QPoint(v.X + 7, v.Y + 5) : QPoint(v.X, v.Y);
 }
 
+// The main window at the canvas's size with the largest outline (or one fewer) drawn, vertex
+// MovedVertex current and placed at place(outline, 1) by a click, whose paint was seen; ready
+// is false, and the row skipped, when it was not.
+struct DrawnOutline {
+    DrawnOutline(benchmark::State &state, VertexOrder order, QSize canvasSize, int vertices = LastVertex + 1)
+        : outline(makeOutline(order, vertices, canvasSize))
+    {
+        main.picMain->SetPicture(picture(canvasSize));
+        main.resize(canvasSize);
+        main.show();
+        if (!QTest::qWaitForWindowExposed(&main)) {
+            state.SkipWithError("the window was not exposed");
+            return;
+        }
+        PolygonColVar::Outline.reset(outline, int16_t(MovedVertex));
+        main.picMain->installEventFilter(&watch);
+        sendClick(main.picMain, place(outline, 1));
+        ready = untilPainted(watch, state);
+    }
+    ~DrawnOutline() { main.picMain->removeEventFilter(&watch); }
+
+    frmMain main;
+    PaintSeen watch;
+    const std::vector<Vertex> outline;
+    bool ready = false;
+};
+
 void click(benchmark::State &state, VertexOrder order, QSize canvasSize)
 {
-    using namespace PolygonColVar;
-    frmMain main;
-    main.picMain->SetPicture(picture(canvasSize));
-    main.resize(canvasSize);
-    main.show();
-    if (!QTest::qWaitForWindowExposed(&main)) {
-        state.SkipWithError("the window was not exposed");
+    DrawnOutline drawn(state, order, canvasSize);
+    if (!drawn.ready)
         return;
+    int64_t iteration = 0;
+    for (auto _ : state) {
+        sendClick(drawn.main.picMain, place(drawn.outline, iteration++));
+        if (!untilPainted(drawn.watch, state))
+            break;
     }
-    const std::vector<Vertex> outline = makeOutline(order, LastVertex + 1, canvasSize);
-    Outline.reset(outline, int16_t(MovedVertex));
-    PaintSeen watch;
-    main.picMain->installEventFilter(&watch);
-    sendClick(main.picMain, place(outline, 1));
-    if (untilPainted(watch, state)) {
-        int64_t iteration = 0;
-        for (auto _ : state) {
-            sendClick(main.picMain, place(outline, iteration++));
-            if (!untilPainted(watch, state))
-                break;
-        }
-    }
-    main.picMain->removeEventFilter(&watch);
 }
 
 // Undo and redo in turn of one click that moved a vertex, as Ctrl+Z and Ctrl+Shift+Z run them.
 void undoStep(benchmark::State &state, VertexOrder order, QSize canvasSize)
 {
-    using namespace PolygonColVar;
-    frmMain main;
-    main.picMain->SetPicture(picture(canvasSize));
-    main.resize(canvasSize);
-    main.show();
-    if (!QTest::qWaitForWindowExposed(&main)) {
-        state.SkipWithError("the window was not exposed");
-        return;
-    }
-    const std::vector<Vertex> outline = makeOutline(order, LastVertex + 1, canvasSize);
-    Outline.reset(outline, int16_t(MovedVertex));
-    PaintSeen watch;
-    main.picMain->installEventFilter(&watch);
-    sendClick(main.picMain, place(outline, 1));
-    if (!untilPainted(watch, state))
+    DrawnOutline drawn(state, order, canvasSize);
+    if (!drawn.ready)
         return;
     int64_t iteration = 0;
     for (auto _ : state) {
         if (iteration++ % 2 == 0)
-            Outline.undo();
+            PolygonColVar::Outline.undo();
         else
-            Outline.redo();
-        if (!untilPainted(watch, state))
+            PolygonColVar::Outline.redo();
+        if (!untilPainted(drawn.watch, state))
             break;
     }
-    main.picMain->removeEventFilter(&watch);
-}
-
-// The main window at canvasSize with the largest outline drawn, vertex MovedVertex current and
-// placed at place(outline, 1), as after a click; the paint of that click seen.
-bool drawnOutline(benchmark::State &state, frmMain &main, PaintSeen &watch, const std::vector<Vertex> &outline,
-                  QSize canvasSize)
-{
-    main.picMain->SetPicture(picture(canvasSize));
-    main.resize(canvasSize);
-    main.show();
-    if (!QTest::qWaitForWindowExposed(&main)) {
-        state.SkipWithError("the window was not exposed");
-        return false;
-    }
-    PolygonColVar::Outline.reset(outline, int16_t(MovedVertex));
-    main.picMain->installEventFilter(&watch);
-    sendClick(main.picMain, place(outline, 1));
-    return untilPainted(watch, state);
 }
 
 void sendMouse(QWidget *canvas, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
@@ -135,80 +116,70 @@ void sendMouse(QWidget *canvas, QEvent::Type type, QPoint at, Qt::MouseButton bu
 }
 
 // An edit of the whole list, from the key or the click to the flush that shows it, each one
-// undone between the measured steps so that every step starts from the largest outline:
-// Delete (the current vertex taken out of 32768), and Shift+click (a vertex put into the edge
-// nearest to it, found among 32768: refused at 32768, so the outline has one fewer).
+// undone between the measured steps so that every step starts from the same outline: Delete
+// (the current vertex taken out of 32768), and Shift+click (a vertex put into the edge
+// nearest to it, found among 32767: refused at 32768).
 enum class ListEdit { Delete, Insert };
 
 void listEdit(benchmark::State &state, ListEdit edit, VertexOrder order, QSize canvasSize)
 {
-    using namespace PolygonColVar;
-    frmMain main;
-    PaintSeen watch;
-    std::vector<Vertex> outline = makeOutline(order, LastVertex + 1, canvasSize);
-    if (edit == ListEdit::Insert)
-        outline.pop_back();
-    if (!drawnOutline(state, main, watch, outline, canvasSize))
+    DrawnOutline drawn(state, order, canvasSize, edit == ListEdit::Insert ? LastVertex : LastVertex + 1);
+    if (!drawn.ready)
         return;
-    const QPoint at = place(outline, 0) + QPoint(3, 2);
+    PictureBox *canvas = drawn.main.picMain;
+    const QPoint at = place(drawn.outline, 0) + QPoint(3, 2);
     for (auto _ : state) {
         if (edit == ListEdit::Delete) {
-            main.actions()->deleteVertex->trigger();
+            drawn.main.actions()->deleteVertex->trigger();
         } else {
-            sendMouse(main.picMain, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-            sendMouse(main.picMain, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
-            sendMouse(main.picMain, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+            sendMouse(canvas, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+            sendMouse(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+            sendMouse(canvas, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
         }
-        if (!untilPainted(watch, state))
+        if (!untilPainted(drawn.watch, state))
             break;
         state.PauseTiming();
-        Outline.undo();
-        const bool painted = untilPainted(watch, state);
+        PolygonColVar::Outline.undo();
+        const bool painted = untilPainted(drawn.watch, state);
         state.ResumeTiming();
         if (!painted)
             break;
     }
-    main.picMain->removeEventFilter(&watch);
 }
 
 // A right click on a marker among 32768, two vertices in turn: the search and the selection's
 // change, which the selector shows; nothing of the canvas is drawn again.
 void pickVertex(benchmark::State &state, VertexOrder order, QSize canvasSize)
 {
-    frmMain main;
-    PaintSeen watch;
-    const std::vector<Vertex> outline = makeOutline(order, LastVertex + 1, canvasSize);
-    if (!drawnOutline(state, main, watch, outline, canvasSize))
+    DrawnOutline drawn(state, order, canvasSize);
+    if (!drawn.ready)
         return;
     int64_t iteration = 0;
     for (auto _ : state) {
-        const Vertex v = outline[size_t(MovedVertex - 1 - iteration++ % 2)];
-        sendMouse(main.picMain, QEvent::MouseButtonPress, {v.X, v.Y}, Qt::RightButton, Qt::RightButton);
-        sendMouse(main.picMain, QEvent::MouseButtonRelease, {v.X, v.Y}, Qt::RightButton, Qt::NoButton);
+        const Vertex v = drawn.outline[size_t(MovedVertex - 1 - iteration++ % 2)];
+        sendMouse(drawn.main.picMain, QEvent::MouseButtonPress, {v.X, v.Y}, Qt::RightButton, Qt::RightButton);
+        sendMouse(drawn.main.picMain, QEvent::MouseButtonRelease, {v.X, v.Y}, Qt::RightButton, Qt::NoButton);
     }
-    main.picMain->removeEventFilter(&watch);
 }
 
 // One step of a drag of the current vertex, held on its marker: the pointer's move to the
 // flush that shows the vertex under it.
 void dragStep(benchmark::State &state, VertexOrder order, QSize canvasSize)
 {
-    frmMain main;
-    PaintSeen watch;
-    const std::vector<Vertex> outline = makeOutline(order, LastVertex + 1, canvasSize);
-    if (!drawnOutline(state, main, watch, outline, canvasSize))
+    DrawnOutline drawn(state, order, canvasSize);
+    if (!drawn.ready)
         return;
-    const QPoint marker = place(outline, 1);
-    sendMouse(main.picMain, QEvent::MouseButtonPress, marker, Qt::LeftButton, Qt::LeftButton);
+    PictureBox *canvas = drawn.main.picMain;
+    const QPoint marker = place(drawn.outline, 1);
+    sendMouse(canvas, QEvent::MouseButtonPress, marker, Qt::LeftButton, Qt::LeftButton);
     int64_t iteration = 0;
     for (auto _ : state) {
         const QPoint at = marker + (iteration++ % 2 ? QPoint(4, 3) : QPoint(-3, 4));
-        sendMouse(main.picMain, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-        if (!untilPainted(watch, state))
+        sendMouse(canvas, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        if (!untilPainted(drawn.watch, state))
             break;
     }
-    sendMouse(main.picMain, QEvent::MouseButtonRelease, marker, Qt::LeftButton, Qt::NoButton);
-    main.picMain->removeEventFilter(&watch);
+    sendMouse(canvas, QEvent::MouseButtonRelease, marker, Qt::LeftButton, Qt::NoButton);
 }
 
 // Bands of rows along a segment, each as wide as the segment is within it, widened by the

@@ -95,6 +95,14 @@ void moveTo(PictureBox *canvas, QPoint screen, Qt::MouseButtons held = Qt::NoBut
     QApplication::sendEvent(canvas, &move);
 }
 
+// The left button pressed at one point and held while the pointer moves to another.
+void pressAndMove(PictureBox *canvas, QPoint press, QPoint to)
+{
+    moveTo(canvas, press);
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, press);
+    moveTo(canvas, to, Qt::LeftButton);
+}
+
 void clickAt(RunningProgram &program, QPoint screen, Qt::MouseButton button,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -506,9 +514,7 @@ private slots:
         placeOutline(program, Square);
         const EditingState before = editingState(program);
         PictureBox *canvas = program.main().picMain;
-        moveTo(canvas, {30, 97});
-        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, {30, 97});
-        moveTo(canvas, {60, 70}, Qt::LeftButton);
+        pressAndMove(canvas, {30, 97}, {60, 70});
         QCOMPARE(difference(editingState(program), before), QString());
         QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, {60, 70});
         QCOMPARE(outlinePoints()[3], QPoint(60, 70));
@@ -521,9 +527,7 @@ private slots:
         placeOutline(program, Square);
         const EditingState before = editingState(program);
         PictureBox *canvas = program.main().picMain;
-        moveTo(canvas, {30, 90});
-        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, {30, 90});
-        moveTo(canvas, {60, 70}, Qt::LeftButton);
+        pressAndMove(canvas, {30, 90}, {60, 70});
         QCOMPARE(outlinePoints()[3], QPoint(60, 70));
         moveTo(canvas, {-5, 70}, Qt::LeftButton);
         QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, {-5, 70});

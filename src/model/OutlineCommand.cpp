@@ -38,28 +38,13 @@ OutlineChange AppendVertex::revertList(std::vector<Vertex> &vertices)
     return {.wholeList = true};
 }
 
-// Removing and inserting move every vertex after index: the list is told as a whole.
-OutlineChange RemoveVertex::applyList(std::vector<Vertex> &vertices)
+// Every vertex after index moves: the list is told as a whole.
+OutlineChange InsertOrRemoveVertex::change(std::vector<Vertex> &vertices, bool insert) const
 {
-    vertices.erase(vertices.begin() + index_);
-    return {.wholeList = true, .overlay = true};
-}
-
-OutlineChange RemoveVertex::revertList(std::vector<Vertex> &vertices)
-{
-    vertices.insert(vertices.begin() + index_, removed_);
-    return {.wholeList = true, .overlay = true};
-}
-
-OutlineChange InsertVertex::applyList(std::vector<Vertex> &vertices)
-{
-    vertices.insert(vertices.begin() + index_, at_);
-    return {.wholeList = true, .overlay = true};
-}
-
-OutlineChange InsertVertex::revertList(std::vector<Vertex> &vertices)
-{
-    vertices.erase(vertices.begin() + index_);
+    if (insert)
+        vertices.insert(vertices.begin() + index_, vertex_);
+    else
+        vertices.erase(vertices.begin() + index_);
     return {.wholeList = true, .overlay = true};
 }
 

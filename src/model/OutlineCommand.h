@@ -58,36 +58,24 @@ private:
     OutlineChange revertList(std::vector<Vertex> &vertices) override;
 };
 
-// Delete: the vertex at index taken out of the list, kept to be put back.
-class RemoveVertex final : public OutlineCommand
+// Insert and Delete: a vertex put into the list at index, the ones from there on moving up by
+// one, or taken out of it; each is the other undone, so one keeps the vertex for both.
+class InsertOrRemoveVertex final : public OutlineCommand
 {
 public:
-    RemoveVertex(int16_t index, Vertex removed, const OutlineView &before, const OutlineView &after)
-        : OutlineCommand(before, after), index_(index), removed_(removed) {}
+    enum Kind { Insert, Remove };
+    InsertOrRemoveVertex(Kind kind, int16_t index, Vertex vertex, const OutlineView &before, const OutlineView &after)
+        : OutlineCommand(before, after), inserts_(kind == Insert), index_(index), vertex_(vertex) {}
     std::size_t sizeBytes() const override { return sizeof(*this); }
 
 private:
-    OutlineChange applyList(std::vector<Vertex> &vertices) override;
-    OutlineChange revertList(std::vector<Vertex> &vertices) override;
+    OutlineChange applyList(std::vector<Vertex> &vertices) override { return change(vertices, inserts_); }
+    OutlineChange revertList(std::vector<Vertex> &vertices) override { return change(vertices, !inserts_); }
+    OutlineChange change(std::vector<Vertex> &vertices, bool insert) const;
 
+    bool inserts_;
     int16_t index_;
-    Vertex removed_;
-};
-
-// Insert: a new vertex put into the list at index, the ones from there on moving up by one.
-class InsertVertex final : public OutlineCommand
-{
-public:
-    InsertVertex(int16_t index, Vertex at, const OutlineView &before, const OutlineView &after)
-        : OutlineCommand(before, after), index_(index), at_(at) {}
-    std::size_t sizeBytes() const override { return sizeof(*this); }
-
-private:
-    OutlineChange applyList(std::vector<Vertex> &vertices) override;
-    OutlineChange revertList(std::vector<Vertex> &vertices) override;
-
-    int16_t index_;
-    Vertex at_;
+    Vertex vertex_;
 };
 
 // An opened outline: it keeps the other list, swapped in and out.

@@ -54,15 +54,16 @@ void OutlineDocument::remove()
     const auto last = int16_t(LastVertex() - 1);
     // The overlay loses the vertex if it showed it, and shows no more than it did.
     const int reach = state_.view.overlayLast >= index ? state_.view.overlayLast - 1 : state_.view.overlayLast;
-    perform(std::make_unique<RemoveVertex>(index, state_.vertices[size_t(index)], state_.view,
-                                           OutlineView{std::min(index, last), reach}));
+    perform(std::make_unique<InsertOrRemoveVertex>(InsertOrRemoveVertex::Remove, index, state_.vertices[size_t(index)],
+                                                   state_.view, OutlineView{std::min(index, last), reach}));
 }
 
 void OutlineDocument::insert(int16_t after, Vertex at)
 {
     settle();
     const auto index = int16_t(after + 1);
-    perform(std::make_unique<InsertVertex>(index, at, state_.view, OutlineView{index, LastVertex() + 1}));
+    perform(std::make_unique<InsertOrRemoveVertex>(InsertOrRemoveVertex::Insert, index, at, state_.view,
+                                                   OutlineView{index, LastVertex() + 1}));
 }
 
 namespace {
