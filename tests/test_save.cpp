@@ -611,7 +611,7 @@ private slots:
     }
 
     // An outline opened without the dialog (dropped, or named on the command line) is what the
-    // save dialog offers next, never the picture nor an earlier save: Ctrl+S and Enter save it
+    // save dialog offers next, never the picture nor an earlier save: Save and Enter save it
     // again, after the overwrite question. One that fails to open changes nothing.
     void theSaveDialogOffersTheOpenedOutline_data()
     {
@@ -654,9 +654,7 @@ private slots:
         {
             ModalAnswer yes = pressOnNextMessage(QMessageBox::Yes, question);
             ModalAnswer record = recordNextFileDialog(start, true);
-            program.main().activateWindow();
-            QTRY_VERIFY(program.main().isActiveWindow());
-            QTest::keyClick(&program.main(), Qt::Key_S, Qt::ControlModifier);
+            QTest::mouseClick(program.tools().cmdSave, Qt::LeftButton);
             QVERIFY(record.answered());
         }
         QCOMPARE(start.name, QFileInfo(offered).fileName());

@@ -14,12 +14,19 @@ collision_lines 3 40 30 200 30 200 130 40 130 > "$WORK/level.txt"
 start_program "$WORK/level.bmp" "$WORK/level.txt"
 check "the outline is drawn at once" canvas_shows 40 30 ff0000
 
-saved() { # name, then the values the file must hold
+holds() { # name, then the values the file must hold
     local path="$WORK/$1.txt"
     shift
-    save_as "$path"
-    collision_lines "$@" > "$WORK/expected.txt"
-    cmp "$path" "$WORK/expected.txt"
+    collision_lines "$@" > "$WORK/expected-$(basename "$path")"
+    cmp "$path" "$WORK/expected-$(basename "$path")"
+}
+# Saved under a name of its own, then checked until the file holds the values (the check
+# polls, so the save is not part of it).
+saved() { # description name values...
+    local what=$1
+    shift
+    save_as "$WORK/$1.txt"
+    check "$what" holds "$@"
 }
 at_canvas() { # x y: the pointer over a canvas pixel
     local ox oy
@@ -31,20 +38,20 @@ at_canvas() { # x y: the pointer over a canvas pixel
 at_canvas 203 32
 xdotool click 3
 keys Delete
-check "a right click picks vertex 1 and Delete removes it" saved picked-deleted 2 40 30 200 130 40 130
+saved "a right click picks vertex 1 and Delete removes it" picked-deleted 2 40 30 200 130 40 130
 
 # Shift+click above the first edge inserts there; Insert adds the middle of the edge after it.
 at_canvas 120 27
 xdotool keydown shift click 1 keyup shift
-check "Shift+click inserts into the nearest edge" saved inserted 3 40 30 120 27 200 130 40 130
+saved "Shift+click inserts into the nearest edge" inserted 3 40 30 120 27 200 130 40 130
 keys Insert
-check "Insert adds the middle of the current vertex's edge" saved middle 4 40 30 120 27 160 78 200 130 40 130
+saved "Insert adds the middle of the current vertex's edge" middle 4 40 30 120 27 160 78 200 130 40 130
 
 # Three Right and a Shift+Down, then one Ctrl+Z takes the whole run back.
 keys Right Right Right shift+Down
-check "the arrows nudge by one pixel, ten with Shift" saved nudged 4 40 30 120 27 163 88 200 130 40 130
+saved "the arrows nudge by one pixel, ten with Shift" nudged 4 40 30 120 27 163 88 200 130 40 130
 keys ctrl+z
-check "one undo takes the run of nudges back" saved nudges-undone 4 40 30 120 27 160 78 200 130 40 130
+saved "one undo takes the run of nudges back" nudges-undone 4 40 30 120 27 160 78 200 130 40 130
 
 # A press on the current vertex's circle drags it: shown under the pointer while held.
 at_canvas 161 79
@@ -53,9 +60,9 @@ at_canvas 130 100
 at_canvas 100 110
 check "while held, the dragged vertex is drawn under the pointer" canvas_shows 100 110 ff0000
 xdotool mouseup 1
-check "the release places the dragged vertex" saved dragged 4 40 30 120 27 100 110 200 130 40 130
+saved "the release places the dragged vertex" dragged 4 40 30 120 27 100 110 200 130 40 130
 keys ctrl+z
-check "one undo takes the drag back" saved drag-undone 4 40 30 120 27 160 78 200 130 40 130
+saved "one undo takes the drag back" drag-undone 4 40 30 120 27 160 78 200 130 40 130
 
 # Zoomed in by the wheel about vertex 0: its circle stays under the pointer, where a right
 # click picks it; Right moves it one picture pixel, Delete removes another.
@@ -65,6 +72,6 @@ wheel $((ox + $(device 40))) $((oy + $(device 30))) up 2 ctrl
 xdotool click 3
 keys Right
 keys ctrl+0
-check "zoomed, a right click picks and Right nudges one picture pixel" \
-    saved zoomed 4 41 30 120 27 160 78 200 130 40 130
+saved "zoomed, a right click picks and Right nudges one picture pixel" \
+    zoomed 4 41 30 120 27 160 78 200 130 40 130
 check "the program goes on" program_running
