@@ -127,6 +127,16 @@ ModalAnswer recordNextFileDialog(DialogStart &start, bool pressEnter)
     });
 }
 
+// Save Collision Info with Enter pressed at once in its dialog, and Yes to any question: false
+// when no dialog opened.
+bool saveWithEnter(RunningProgram &program, DialogStart &start, SeenMessage &question)
+{
+    ModalAnswer yes = pressOnNextMessage(QMessageBox::Yes, question);
+    ModalAnswer record = recordNextFileDialog(start, true);
+    QTest::mouseClick(program.tools().cmdSave, Qt::LeftButton);
+    return record.answered();
+}
+
 QString writePicture(const QString &path)
 {
     QImage picture(16, 12, QImage::Format_RGB32);
@@ -568,12 +578,7 @@ private slots:
         // Enter at once, then Yes to any question, must not put the outline into the picture.
         DialogStart start;
         SeenMessage question;
-        {
-            ModalAnswer yes = pressOnNextMessage(QMessageBox::Yes, question);
-            ModalAnswer record = recordNextFileDialog(start, true);
-            QTest::mouseClick(program.tools().cmdSave, Qt::LeftButton);
-            QVERIFY(record.answered());
-        }
+        QVERIFY(saveWithEnter(program, start, question));
         QVERIFY(!question.seen);
         QCOMPARE(readFile(sprite), artwork);
         QVERIFY(start.openAfterEnter);
@@ -651,12 +656,7 @@ private slots:
         program.clickCanvasAt({7, 8});
         DialogStart start;
         SeenMessage question;
-        {
-            ModalAnswer yes = pressOnNextMessage(QMessageBox::Yes, question);
-            ModalAnswer record = recordNextFileDialog(start, true);
-            QTest::mouseClick(program.tools().cmdSave, Qt::LeftButton);
-            QVERIFY(record.answered());
-        }
+        QVERIFY(saveWithEnter(program, start, question));
         QCOMPARE(start.name, QFileInfo(offered).fileName());
         QCOMPARE(start.folder, QFileInfo(offered).dir().canonicalPath());
         QVERIFY(question.seen);
