@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // A click as the user waits for it: from the mouse events reaching the canvas of the real
-// frmMain to the window's backing store flushed with the new overlay; and one step of undo or
-// redo of such a click, to the same flush, which has the click's budget. Against it, a bare
-// canvas with the same drawing layer that is told by the benchmark which bands changed (the
-// old and the new edges of the moved vertex, and its markers) and repaints only those. And an
-// outline of 32768 vertices opened, from its file to the flush that shows it.
+// frmMain to the window's backing store flushed with the new overlay; one step of undo or redo
+// of such a click, and Delete and Shift+click's insert at 32768 vertices, to the same flush,
+// each with the click's budget; a right click's pick among 32768 markers, and one step of a
+// drag to its flush. Against them, a bare canvas with the same drawing layer that is told by
+// the benchmark which bands changed (the old and the new edges of the moved vertex, and its
+// markers) and repaints only those. And an outline of 32768 vertices opened, from its file to
+// the flush that shows it.
 #include "CanvasEvents.h"
 #include "Outlines.h"
 
@@ -12,9 +14,11 @@
 #include "model/PolygonColVar.h"
 #include "raster/DrawingLayer.h"
 #include "toolkit/PictureBox.h"
+#include "ui/Actions.h"
 #include "ui/FileOpening.h"
 #include "ui/frmMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QMouseEvent>
@@ -46,62 +50,136 @@ QPoint place(const std::vector<Vertex> &outline, int64_t iteration)
     return iteration % 2 ? QPoint(v.X + 7, v.Y + 5) : QPoint(v.X, v.Y);
 }
 
+// The main window at the canvas's size with the largest outline (or one fewer) drawn, vertex
+// MovedVertex current and placed at place(outline, 1) by a click, whose paint was seen; ready
+// is false, and the row skipped, when it was not.
+struct DrawnOutline {
+    DrawnOutline(benchmark::State &state, VertexOrder order, QSize canvasSize, int vertices = LastVertex + 1)
+        : outline(makeOutline(order, vertices, canvasSize))
+    {
+        main.picMain->SetPicture(picture(canvasSize));
+        main.resize(canvasSize);
+        main.show();
+        if (!QTest::qWaitForWindowExposed(&main)) {
+            state.SkipWithError("the window was not exposed");
+            return;
+        }
+        PolygonColVar::Outline.reset(outline, int16_t(MovedVertex));
+        main.picMain->installEventFilter(&watch);
+        sendClick(main.picMain, place(outline, 1));
+        ready = untilPainted(watch, state);
+    }
+    ~DrawnOutline() { main.picMain->removeEventFilter(&watch); }
+
+    frmMain main;
+    PaintSeen watch;
+    const std::vector<Vertex> outline;
+    bool ready = false;
+};
+
 void click(benchmark::State &state, VertexOrder order, QSize canvasSize)
 {
-    using namespace PolygonColVar;
-    frmMain main;
-    main.picMain->SetPicture(picture(canvasSize));
-    main.resize(canvasSize);
-    main.show();
-    if (!QTest::qWaitForWindowExposed(&main)) {
-        state.SkipWithError("the window was not exposed");
+    DrawnOutline drawn(state, order, canvasSize);
+    if (!drawn.ready)
         return;
+    int64_t iteration = 0;
+    for (auto _ : state) {
+        sendClick(drawn.main.picMain, place(drawn.outline, iteration++));
+        if (!untilPainted(drawn.watch, state))
+            break;
     }
-    const std::vector<Vertex> outline = makeOutline(order, LastVertex + 1, canvasSize);
-    Outline.reset(outline, int16_t(MovedVertex));
-    PaintSeen watch;
-    main.picMain->installEventFilter(&watch);
-    sendClick(main.picMain, place(outline, 1));
-    if (untilPainted(watch, state)) {
-        int64_t iteration = 0;
-        for (auto _ : state) {
-            sendClick(main.picMain, place(outline, iteration++));
-            if (!untilPainted(watch, state))
-                break;
-        }
-    }
-    main.picMain->removeEventFilter(&watch);
 }
 
 // Undo and redo in turn of one click that moved a vertex, as Ctrl+Z and Ctrl+Shift+Z run them.
 void undoStep(benchmark::State &state, VertexOrder order, QSize canvasSize)
 {
-    using namespace PolygonColVar;
-    frmMain main;
-    main.picMain->SetPicture(picture(canvasSize));
-    main.resize(canvasSize);
-    main.show();
-    if (!QTest::qWaitForWindowExposed(&main)) {
-        state.SkipWithError("the window was not exposed");
-        return;
-    }
-    const std::vector<Vertex> outline = makeOutline(order, LastVertex + 1, canvasSize);
-    Outline.reset(outline, int16_t(MovedVertex));
-    PaintSeen watch;
-    main.picMain->installEventFilter(&watch);
-    sendClick(main.picMain, place(outline, 1));
-    if (!untilPainted(watch, state))
+    DrawnOutline drawn(state, order, canvasSize);
+    if (!drawn.ready)
         return;
     int64_t iteration = 0;
     for (auto _ : state) {
         if (iteration++ % 2 == 0)
-            Outline.undo();
+            PolygonColVar::Outline.undo();
         else
-            Outline.redo();
-        if (!untilPainted(watch, state))
+            PolygonColVar::Outline.redo();
+        if (!untilPainted(drawn.watch, state))
             break;
     }
-    main.picMain->removeEventFilter(&watch);
+}
+
+void sendMouse(QWidget *canvas, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPointF local(at);
+    QMouseEvent event(type, local, canvas->mapToGlobal(local), button, held, modifiers);
+    QApplication::sendEvent(canvas, &event);
+}
+
+// An edit of the whole list, from the key or the click to the flush that shows it, each one
+// undone between the measured steps so that every step starts from the same outline: Delete
+// (the current vertex taken out of 32768), and Shift+click (a vertex put into the edge
+// nearest to it, found among 32767: refused at 32768).
+enum class ListEdit { Delete, Insert };
+
+void listEdit(benchmark::State &state, ListEdit edit, VertexOrder order, QSize canvasSize)
+{
+    DrawnOutline drawn(state, order, canvasSize, edit == ListEdit::Insert ? LastVertex : LastVertex + 1);
+    if (!drawn.ready)
+        return;
+    PictureBox *canvas = drawn.main.picMain;
+    const QPoint at = place(drawn.outline, 0) + QPoint(3, 2);
+    for (auto _ : state) {
+        if (edit == ListEdit::Delete) {
+            drawn.main.actions()->deleteVertex->trigger();
+        } else {
+            sendMouse(canvas, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+            sendMouse(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+            sendMouse(canvas, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+        }
+        if (!untilPainted(drawn.watch, state))
+            break;
+        state.PauseTiming();
+        PolygonColVar::Outline.undo();
+        const bool painted = untilPainted(drawn.watch, state);
+        state.ResumeTiming();
+        if (!painted)
+            break;
+    }
+}
+
+// A right click on a marker among 32768, two vertices in turn: the search and the selection's
+// change, which the selector shows; nothing of the canvas is drawn again.
+void pickVertex(benchmark::State &state, VertexOrder order, QSize canvasSize)
+{
+    DrawnOutline drawn(state, order, canvasSize);
+    if (!drawn.ready)
+        return;
+    int64_t iteration = 0;
+    for (auto _ : state) {
+        const Vertex v = drawn.outline[size_t(MovedVertex - 1 - iteration++ % 2)];
+        sendMouse(drawn.main.picMain, QEvent::MouseButtonPress, {v.X, v.Y}, Qt::RightButton, Qt::RightButton);
+        sendMouse(drawn.main.picMain, QEvent::MouseButtonRelease, {v.X, v.Y}, Qt::RightButton, Qt::NoButton);
+    }
+}
+
+// One step of a drag of the current vertex, held on its marker: the pointer's move to the
+// flush that shows the vertex under it.
+void dragStep(benchmark::State &state, VertexOrder order, QSize canvasSize)
+{
+    DrawnOutline drawn(state, order, canvasSize);
+    if (!drawn.ready)
+        return;
+    PictureBox *canvas = drawn.main.picMain;
+    const QPoint marker = place(drawn.outline, 1);
+    sendMouse(canvas, QEvent::MouseButtonPress, marker, Qt::LeftButton, Qt::LeftButton);
+    int64_t iteration = 0;
+    for (auto _ : state) {
+        const QPoint at = marker + (iteration++ % 2 ? QPoint(4, 3) : QPoint(-3, 4));
+        sendMouse(canvas, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        if (!untilPainted(drawn.watch, state))
+            break;
+    }
+    sendMouse(canvas, QEvent::MouseButtonRelease, marker, Qt::LeftButton, Qt::NoButton);
 }
 
 // Bands of rows along a segment, each as wide as the segment is within it, widened by the
@@ -251,6 +329,21 @@ const bool registered = [] {
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
+    for (VertexOrder order : {VertexOrder::Outline, VertexOrder::Random}) {
+        const QSize canvas = CanvasCases[0];
+        benchmark::RegisterBenchmark(rowName("delete", order, canvas).c_str(), listEdit, ListEdit::Delete, order, canvas)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(rowName("insert", order, canvas).c_str(), listEdit, ListEdit::Insert, order, canvas)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(rowName("pick", order, canvas).c_str(), pickVertex, order, canvas)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(rowName("drag_step", order, canvas).c_str(), dragStep, order, canvas)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
     benchmark::RegisterBenchmark(rowName("open", VertexOrder::Outline, CanvasCases[0]).c_str(), openOutlineFile,
                                  VertexOrder::Outline, CanvasCases[0])
         ->Unit(benchmark::kMillisecond)

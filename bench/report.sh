@@ -114,6 +114,28 @@ for order in outline random; do
         row "undo/$order/32767/$canvas" "click_limit/$order/32767/$canvas" %.4g 1.3
     done
 done
+# Delete and Shift+click's insert at 32768 vertices, within the click's own budget; a right
+# click's pick among them under 1 ms; one step of a drag within the frame time of a 60 Hz screen
+# (random order redraws as a click does, far beyond it, and has no target, as the zoom step).
+for order in outline random; do
+    for edit in delete insert; do
+        row "$edit/$order/32767/4096x3072" "click_limit/$order/32767/4096x3072" %.4g 1.3
+    done
+done
+for order in outline random; do
+    for kind in pick:1 drag_step:16; do
+        name="${kind%:*}/$order/32767/4096x3072"
+        limit=${kind#*:}
+        figure=$(median "$name")
+        target="< $limit ms"
+        [ "$order" = random ] && [ "$limit" = 16 ] && target=""
+        if measured "\`$name\`" "$target" "\`$name\`=$figure"; then
+            mark=""
+            [ -n "$target" ] && mark=$(below "$figure" "$limit")
+            rows+=("| \`$name\` | $(printf '%.4g' "$figure") ms | | | $target | $mark |")
+        fi
+    done
+done
 # A click at 8x, against the same changed-area limit as a click at 1:1; one zoom step with the
 # whole outline on the screen, against the frame time of a 60 Hz screen; and the peak of the
 # process's memory above where the steps started, against the picture's own size.

@@ -5,7 +5,9 @@
 // dropped outline are among the actions: every undo must bring back exactly what the program
 // showed before the edit, the overlay's pixels included, and every redo what it showed after.
 // Zooming is one too: the level it reaches, the pixel the pointer tracks there, and a click
-// there as an edit.
+// there as an edit. So are the editing gestures and keys of the main window: a right click
+// that picks a vertex, Delete, Insert, Shift+click, the arrows (a run of nudges one step) and
+// a drag of the current vertex.
 //
 // QUORVANE_SEED=S replays one sequence, printing its actions; QUORVANE_SOAK_SECONDS=N runs
 // sequences until N seconds have passed and counts the violations instead of stopping.
@@ -37,6 +39,7 @@
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <optional>
@@ -60,12 +63,20 @@ struct Model {
     std::vector<std::pair<int, int>> vertices{{0, 0}};
     int last = 0;
     int current = 0;
+    // The overlay shows vertices 0..drawn (none at start); their markers are what a right
+    // click picks.
+    int drawn = -1;
+    // The vertex whose run of nudges the next nudge of it extends; -1 when none is open.
+    int nudged = -1;
+    // The canvas's picture: no picture is loaded, so the canvas's own size.
+    static constexpr int PictureWidth = 305, PictureHeight = 193;
 
     // The edits that can be undone and those undone that can be redone, each with what the
     // program showed on either side of it.
     struct Edit {
         std::vector<std::pair<int, int>> vertices[2];
         int current[2];
+        int drawn[2];
         EditingState seen[2];
     };
     static constexpr size_t HistorySteps = 1000;
@@ -85,6 +96,8 @@ struct Model {
         vertices = edit.vertices[side];
         last = int(vertices.size()) - 1;
         current = edit.current[side];
+        drawn = edit.drawn[side];
+        nudged = -1;
         text = QString::number(current);
     }
     int mouseX = 0;
@@ -223,6 +236,8 @@ private:
             const int roll = pick(100);
             if (chance(12)) {
                 historyStep(expected);
+            } else if (chance(15)) {
+                editStep();
             } else if (roll < 25) {
                 const double x = pickCoordinate(canvas->width()), y = pickCoordinate(canvas->height());
                 log(QStringLiteral("move to %1, %2").arg(x).arg(y));
@@ -239,6 +254,8 @@ private:
                 Model::Edit edit = beforeEdit();
                 QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, at);
                 model_.vertices[model_.current] = {model_.mouseX, model_.mouseY};
+                model_.drawn = model_.last;
+                model_.nudged = -1;
                 if (moves)
                     afterEdit(std::move(edit));
                 // The second click of a pair places the vertex where it already is: no edit.
@@ -256,6 +273,7 @@ private:
                     model_.vertices.emplace_back(0, 0);
                     model_.last = model_.current = int(model_.vertices.size()) - 1;
                     model_.text = QString::number(model_.last);
+                    model_.nudged = -1;
                 }
                 QTest::mouseClick(tools.cmdAddVertex, Qt::LeftButton);
                 if (!refused)
@@ -302,6 +320,7 @@ private:
         Model::Edit edit;
         edit.vertices[0] = model_.vertices;
         edit.current[0] = model_.current;
+        edit.drawn[0] = model_.drawn;
         edit.seen[0] = editingState(*program_);
         return edit;
     }
@@ -310,6 +329,7 @@ private:
     {
         edit.vertices[1] = model_.vertices;
         edit.current[1] = model_.current;
+        edit.drawn[1] = model_.drawn;
         edit.seen[1] = editingState(*program_);
         model_.edited(std::move(edit));
     }
@@ -370,9 +390,234 @@ private:
             return;
         }
         model_.vertices = outline;
-        model_.last = model_.current = opened.last;
+        model_.last = model_.current = model_.drawn = opened.last;
         model_.text = QString::number(model_.last);
+        model_.nudged = -1;
         afterEdit(std::move(edit));
+    }
+
+    // The editing gestures on the canvas at 1:1 and the main window's editing keys.
+    void editStep()
+    {
+        switch (pick(6)) {
+        case 0: pickStep(); break;
+        case 1: deleteStep(); break;
+        case 2: insertKeyStep(); break;
+        case 3: shiftClickStep(); break;
+        case 4: nudgeStep(); break;
+        default: dragStep(); break;
+        }
+    }
+
+    void moveTo(QPoint at, Qt::MouseButtons held = Qt::NoButton)
+    {
+        PictureBox *canvas = program_->main().picMain;
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), canvas->mapToGlobal(QPointF(at)), Qt::NoButton, held,
+                         Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        model_.mouseX = at.x();
+        model_.mouseY = at.y();
+    }
+
+    QPoint anywhereOnCanvas()
+    {
+        PictureBox *canvas = program_->main().picMain;
+        return {1 + pick(canvas->width() - 2), 1 + pick(canvas->height() - 2)};
+    }
+
+    bool onCanvas(QPoint at) const { return program_->main().picMain->rect().contains(at); }
+
+    void pressInMainWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        frmMain &main = program_->main();
+        main.activateWindow();
+        if (!QTest::qWaitFor([&main] { return main.isActiveWindow(); }))
+            messageViolation_ = QStringLiteral("the main window did not become active");
+        QTest::keyClick(main.focusWidget() ? main.focusWidget() : &main, key, modifiers);
+    }
+
+    // A right click near a vertex: the nearest drawn marker within its radius and 3 pixels
+    // more becomes current, the lower number on a tie; none near, nothing happens.
+    void pickStep()
+    {
+        const auto [vx, vy] = model_.vertices[pick(model_.last + 1)];
+        QPoint at(vx + pick(15) - 7, vy + pick(15) - 7);
+        if (!onCanvas(at))
+            at = anywhereOnCanvas();
+        log(QStringLiteral("right click at %1, %2").arg(at.x()).arg(at.y()));
+        moveTo(at);
+        QTest::mouseClick(program_->main().picMain, Qt::RightButton, Qt::NoModifier, at);
+        int nearest = -1, best = 37;
+        for (int i = 0; i <= model_.drawn; ++i) {
+            const int dx = model_.vertices[i].first - at.x(), dy = model_.vertices[i].second - at.y();
+            if (dx * dx + dy * dy < best)
+                best = dx * dx + dy * dy, nearest = i;
+        }
+        if (nearest >= 0) {
+            model_.current = nearest;
+            model_.text = QString::number(nearest);
+        }
+    }
+
+    // Delete: the current vertex goes, the one after it (or the new last one) is current; the
+    // only one left is set back to not placed and drawn no more.
+    void deleteStep()
+    {
+        log(QStringLiteral("Delete"));
+        Model::Edit edit = beforeEdit();
+        pressInMainWindow(Qt::Key_Delete);
+        model_.nudged = -1;
+        if (model_.last == 0) {
+            if (model_.unset(0) && model_.drawn < 0)
+                return;
+            model_.vertices[0] = {0, 0};
+            model_.drawn = -1;
+        } else {
+            const int gone = model_.current;
+            model_.vertices.erase(model_.vertices.begin() + gone);
+            --model_.last;
+            model_.current = std::min(gone, model_.last);
+            if (model_.drawn >= gone)
+                --model_.drawn;
+            model_.text = QString::number(model_.current);
+        }
+        afterEdit(std::move(edit));
+    }
+
+    void insertAt(int index, std::pair<int, int> vertex, Model::Edit edit)
+    {
+        model_.vertices.insert(model_.vertices.begin() + index, vertex);
+        model_.last = int(model_.vertices.size()) - 1;
+        model_.current = index;
+        model_.drawn = model_.last;
+        model_.nudged = -1;
+        model_.text = QString::number(index);
+        afterEdit(std::move(edit));
+    }
+
+    // Insert: after the current vertex, at the middle of its edge to the next, halves down.
+    void insertKeyStep()
+    {
+        log(QStringLiteral("Insert"));
+        Model::Edit edit = beforeEdit();
+        pressInMainWindow(Qt::Key_Insert);
+        const auto [ax, ay] = model_.vertices[model_.current];
+        const auto [bx, by] = model_.vertices[model_.current < model_.last ? model_.current + 1 : 0];
+        const auto middle = [](int a, int b) { return int(std::floor((a + b) / 2.0)); };
+        insertAt(model_.current + 1, {middle(ax, bx), middle(ay, by)}, std::move(edit));
+    }
+
+    // Shift+click: a new vertex at the pixel clicked, into the edge nearest to it (the closing
+    // one included), the lower number on a tie.
+    void shiftClickStep()
+    {
+        const QPoint at = anywhereOnCanvas();
+        log(QStringLiteral("Shift+click at %1, %2").arg(at.x()).arg(at.y()));
+        moveTo(at);
+        Model::Edit edit = beforeEdit();
+        QTest::mouseClick(program_->main().picMain, Qt::LeftButton, Qt::ShiftModifier, at);
+        int nearest = 0;
+        double best = -1;
+        for (int i = 0; i <= model_.last; ++i) {
+            const auto [ax, ay] = model_.vertices[i];
+            const auto [bx, by] = model_.vertices[i < model_.last ? i + 1 : 0];
+            // The distance to the nearest point of the edge, found from either end.
+            const double length = std::hypot(bx - ax, by - ay);
+            double d;
+            if ((at.x() - ax) * (bx - ax) + (at.y() - ay) * (by - ay) <= 0 || length == 0)
+                d = std::hypot(at.x() - ax, at.y() - ay);
+            else if ((at.x() - bx) * (ax - bx) + (at.y() - by) * (ay - by) <= 0)
+                d = std::hypot(at.x() - bx, at.y() - by);
+            else
+                d = std::abs((bx - ax) * (ay - at.y()) - (ax - at.x()) * (by - ay)) / length;
+            if (best < 0 || d < best - 1e-9)
+                best = d, nearest = i;
+        }
+        insertAt(nearest + 1, {at.x(), at.y()}, std::move(edit));
+    }
+
+    // A few arrow keys: one picture pixel each, ten with Shift, never out of the picture (a
+    // vertex outside only comes nearer); a run of them on one vertex is one step.
+    void nudgeStep()
+    {
+        const struct {
+            Qt::Key key;
+            int dx, dy;
+            const char *name;
+        } arrows[] = {{Qt::Key_Left, -1, 0, "Left"}, {Qt::Key_Right, 1, 0, "Right"},
+                      {Qt::Key_Up, 0, -1, "Up"}, {Qt::Key_Down, 0, 1, "Down"}};
+        for (int n = 1 + pick(4); n > 0; --n) {
+            const auto &arrow = arrows[pick(4)];
+            const bool shift = chance(30);
+            log(QStringLiteral("%1%2").arg(shift ? "Shift+" : "", arrow.name));
+            const auto nudged = [](int from, int by, int length) {
+                return by > 0 ? std::max(from, std::min(from + by, length - 1)) : std::min(from, std::max(from + by, 0));
+            };
+            const int step = shift ? 10 : 1;
+            auto &vertex = model_.vertices[model_.current];
+            const std::pair to(nudged(vertex.first, arrow.dx * step, Model::PictureWidth),
+                               nudged(vertex.second, arrow.dy * step, Model::PictureHeight));
+            const bool extends = model_.nudged == model_.current && to != vertex;
+            Model::Edit edit;
+            if (extends) {
+                edit = std::move(model_.undoable.back());
+                model_.undoable.pop_back();
+            } else {
+                edit = beforeEdit();
+            }
+            pressInMainWindow(arrow.key, shift ? Qt::ShiftModifier : Qt::NoModifier);
+            if (to == vertex)
+                continue;
+            vertex = to;
+            if (extends && model_.vertices == edit.vertices[0]) {
+                // Back where the run began: no step is left of it.
+                model_.drawn = edit.drawn[0];
+                model_.redoable.clear();
+                model_.nudged = -1;
+                continue;
+            }
+            model_.drawn = model_.last;
+            afterEdit(std::move(edit));
+            model_.nudged = model_.current;
+        }
+    }
+
+    // A press on the current vertex's drawn marker drags it, shown where the pointer is while
+    // held; the release on the canvas places it as a click does, off the canvas it goes back.
+    // A press elsewhere drags nothing, and its release is a click.
+    void dragStep()
+    {
+        const auto [vx, vy] = model_.vertices[model_.current];
+        const QPoint marker(vx + pick(5) - 2, vy + pick(5) - 2);
+        const bool onMarker = model_.current <= model_.drawn && onCanvas(marker) && chance(80);
+        const QPoint press = onMarker ? marker : anywhereOnCanvas();
+        const bool dragging = model_.current <= model_.drawn && std::hypot(press.x() - vx, press.y() - vy) <= 6.0;
+        const bool letGoOff = chance(15);
+        log(QStringLiteral("press at %1, %2 and move%3").arg(press.x()).arg(press.y()).arg(letGoOff ? ", let go off the canvas" : ""));
+        PictureBox *canvas = program_->main().picMain;
+        moveTo(press);
+        Model::Edit edit = beforeEdit();
+        const size_t steps = Outline.history().steps();
+        const std::pair<int, int> from = model_.vertices[model_.current];
+        QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, press);
+        for (int n = 1 + pick(3); n > 0; --n) {
+            moveTo(n == 1 && letGoOff ? QPoint(-1 - pick(20), pick(canvas->height())) : anywhereOnCanvas(), Qt::LeftButton);
+            const Vertex shown = Outline.Vertices()[size_t(model_.current)];
+            const std::pair<int, int> expected = dragging ? std::pair(model_.mouseX, model_.mouseY) : from;
+            if (std::pair<int, int>(shown.X, shown.Y) != expected || Outline.history().steps() != steps)
+                messageViolation_ = QStringLiteral("while held the vertex is at (%1, %2), %3 steps").arg(shown.X).arg(shown.Y)
+                                        .arg(Outline.history().steps());
+        }
+        if (dragging)
+            model_.nudged = -1;
+        QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(model_.mouseX, model_.mouseY));
+        if (letGoOff)
+            return;
+        model_.vertices[model_.current] = {model_.mouseX, model_.mouseY};
+        model_.drawn = model_.last;
+        model_.nudged = -1;
+        if (from != model_.vertices[model_.current])
+            afterEdit(std::move(edit));
     }
 
     // What undo or redo must bring back: everything the program showed, the selector's text
@@ -459,6 +704,8 @@ private:
         if (clicks) {
             QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(int(x), int(y)));
             model_.vertices[model_.current] = {model_.mouseX, model_.mouseY};
+            model_.drawn = model_.last;
+            model_.nudged = -1;
         }
         QTest::keyClick(&main, Qt::Key_0, Qt::ControlModifier);
         if (!canvas->Zoom().isOneToOne())

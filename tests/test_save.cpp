@@ -2,6 +2,8 @@
 #include "files/CollisionFile.h"
 #include "model/PolygonColVar.h"
 #include "platform/ToolkitError.h"
+#include "ui/CommandLine.h"
+#include "support/FileDrop.h"
 #include "support/FilesLog.h"
 #include "support/Modal.h"
 #include "support/RunningProgram.h"
@@ -10,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,6 +125,16 @@ ModalAnswer recordNextFileDialog(DialogStart &start, bool pressEnter)
         if (dialog->isVisible())
             dialog->reject();
     });
+}
+
+// Save Collision Info with Enter pressed at once in its dialog, and Yes to any question: false
+// when no dialog opened.
+bool saveWithEnter(RunningProgram &program, DialogStart &start, SeenMessage &question)
+{
+    ModalAnswer yes = pressOnNextMessage(QMessageBox::Yes, question);
+    ModalAnswer record = recordNextFileDialog(start, true);
+    QTest::mouseClick(program.tools().cmdSave, Qt::LeftButton);
+    return record.answered();
 }
 
 QString writePicture(const QString &path)
@@ -565,12 +578,7 @@ private slots:
         // Enter at once, then Yes to any question, must not put the outline into the picture.
         DialogStart start;
         SeenMessage question;
-        {
-            ModalAnswer yes = pressOnNextMessage(QMessageBox::Yes, question);
-            ModalAnswer record = recordNextFileDialog(start, true);
-            QTest::mouseClick(program.tools().cmdSave, Qt::LeftButton);
-            QVERIFY(record.answered());
-        }
+        QVERIFY(saveWithEnter(program, start, question));
         QVERIFY(!question.seen);
         QCOMPARE(readFile(sprite), artwork);
         QVERIFY(start.openAfterEnter);
@@ -605,6 +613,57 @@ private slots:
         QCOMPARE(start.suffix, QStringLiteral("bmp"));
         QCOMPARE(readFile(sprite), artwork);
         QCOMPARE(readCollisionFile(readFile(outline)), (std::vector<int>{0, 5, 6}));
+    }
+
+    // An outline opened without the dialog (dropped, or named on the command line) is what the
+    // save dialog offers next, never the picture nor an earlier save: Save and Enter save it
+    // again, after the overwrite question. One that fails to open changes nothing.
+    void theSaveDialogOffersTheOpenedOutline_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("dropped") << "drop";
+        QTest::newRow("on the command line") << "command line";
+        QTest::newRow("damaged: the last save still") << "damaged";
+    }
+    void theSaveDialogOffersTheOpenedOutline()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir pictures, outlines, earlier;
+        RunningProgram program;
+        const QString sprite = writePicture(pictures.filePath(QStringLiteral("sprite.png")));
+        QVERIFY(!clickAnsweringFileDialog(program.tools().cmdLoad, sprite).seen);
+        program.clickCanvasAt({5, 6});
+        const QString saved = earlier.filePath(QStringLiteral("earlier.txt"));
+        QVERIFY(!saveAs(program, saved).seen);
+        const QString outline = outlines.filePath(QStringLiteral("level.txt"));
+        QByteArray bytes = collisionFileText({{10, 11}, {12, 13}}, 1);
+        if (how == "damaged")
+            bytes.chop(2);
+        writeFile(outline, bytes);
+        SeenMessage failure;
+        {
+            ModalAnswer box = closeNextMessage(failure);
+            if (how == "command line") {
+                openCommandLineFiles(program.main(), {outline.toStdString()});
+            } else {
+                QVERIFY(dropFiles(&program.main(), {5, 5}, {outline}));
+                QCoreApplication::sendPostedEvents(&program.main(), QEvent::MetaCall);
+            }
+        }
+        QCOMPARE(failure.seen, how == "damaged");
+        const QString offered = how == "damaged" ? saved : outline;
+
+        program.clickCanvasAt({7, 8});
+        DialogStart start;
+        SeenMessage question;
+        QVERIFY(saveWithEnter(program, start, question));
+        QCOMPARE(start.name, QFileInfo(offered).fileName());
+        QCOMPARE(start.folder, QFileInfo(offered).dir().canonicalPath());
+        QVERIFY(question.seen);
+        QVERIFY(!start.openAfterEnter);
+        const std::vector<int> expected = how == "damaged" ? std::vector<int>{0, 7, 8}
+                                                            : std::vector<int>{1, 10, 11, 7, 8};
+        QCOMPARE(readCollisionFile(readFile(offered)), expected);
     }
 
     void theOpenDialogStartsInTheFolderOfTheLastSave()

@@ -3,12 +3,17 @@
 
 #include <utility>
 
-void EditHistory::add(std::unique_ptr<OutlineCommand> command)
+void EditHistory::dropUndone()
 {
     while (steps_.size() > done_) {
         bytes_ -= steps_.back()->sizeBytes();
         steps_.pop_back();
     }
+}
+
+void EditHistory::add(std::unique_ptr<OutlineCommand> command)
+{
+    dropUndone();
     bytes_ += command->sizeBytes();
     steps_.push_back(std::move(command));
     ++done_;

@@ -20,6 +20,9 @@ public:
     // A new edit ends the edits that were undone: they can no longer be redone.
     void add(std::unique_ptr<OutlineCommand> command);
 
+    // The undone edits dropped, as a new edit drops them.
+    void dropUndone();
+
     // Empty when there is nothing to undo or redo.
     std::optional<OutlineChange> undo(OutlineState &state);
     std::optional<OutlineChange> redo(OutlineState &state);

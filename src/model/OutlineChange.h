@@ -10,6 +10,8 @@ struct OutlineChange {
     bool wholeList = false;
     // CurrentVertex may differ.
     bool selection = false;
+    // CurrentVertex was chosen in the selector, which shows it already.
+    bool chosen = false;
     // The overlay is to show vertices 0..overlayLast() anew (the reach may be the same).
     bool overlay = false;
 

@@ -38,6 +38,16 @@ OutlineChange AppendVertex::revertList(std::vector<Vertex> &vertices)
     return {.wholeList = true};
 }
 
+// Every vertex after index moves: the list is told as a whole.
+OutlineChange InsertOrRemoveVertex::change(std::vector<Vertex> &vertices, bool insert) const
+{
+    if (insert)
+        vertices.insert(vertices.begin() + index_, vertex_);
+    else
+        vertices.erase(vertices.begin() + index_);
+    return {.wholeList = true, .overlay = true};
+}
+
 OutlineChange ReplaceOutline::applyList(std::vector<Vertex> &vertices)
 {
     std::swap(vertices, other_);

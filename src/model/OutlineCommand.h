@@ -58,6 +58,26 @@ private:
     OutlineChange revertList(std::vector<Vertex> &vertices) override;
 };
 
+// Insert and Delete: a vertex put into the list at index, the ones from there on moving up by
+// one, or taken out of it; each is the other undone, so one keeps the vertex for both.
+class InsertOrRemoveVertex final : public OutlineCommand
+{
+public:
+    enum Kind { Insert, Remove };
+    InsertOrRemoveVertex(Kind kind, int16_t index, Vertex vertex, const OutlineView &before, const OutlineView &after)
+        : OutlineCommand(before, after), inserts_(kind == Insert), index_(index), vertex_(vertex) {}
+    std::size_t sizeBytes() const override { return sizeof(*this); }
+
+private:
+    OutlineChange applyList(std::vector<Vertex> &vertices) override { return change(vertices, inserts_); }
+    OutlineChange revertList(std::vector<Vertex> &vertices) override { return change(vertices, !inserts_); }
+    OutlineChange change(std::vector<Vertex> &vertices, bool insert) const;
+
+    bool inserts_;
+    int16_t index_;
+    Vertex vertex_;
+};
+
 // An opened outline: it keeps the other list, swapped in and out.
 class ReplaceOutline final : public OutlineCommand
 {

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "model/OutlineDocument.h"
 
+#include <algorithm>
 #include <utility>
 
 void OutlineDocument::place(int16_t index, Vertex at)
 {
-    const OutlineView shown{state_.view.currentVertex, LastVertex()};
+    settle();
+    const OutlineView shown = drawnWhole();
     // A click that leaves the vertex where it was (or names none) is no edit to undo, but it
     // draws all the same.
     const bool inList = index >= 0 && index <= LastVertex();
@@ -19,12 +21,118 @@ void OutlineDocument::place(int16_t index, Vertex at)
 
 void OutlineDocument::append()
 {
+    settle();
     const auto n = int16_t(LastVertex() + 1);
     perform(std::make_unique<AppendVertex>(state_.view, OutlineView{n, state_.view.overlayLast}));
 }
 
+void OutlineDocument::select(int16_t index)
+{
+    if (index == state_.view.currentVertex)
+        return;
+    endDrag();
+    state_.view.currentVertex = index;
+    emit changed({.chosen = true});
+}
+
+void OutlineDocument::pick(int16_t index)
+{
+    endDrag();
+    state_.view.currentVertex = index;
+    emit changed({.selection = true});
+}
+
+void OutlineDocument::remove()
+{
+    settle();
+    const int16_t index = CurrentVertex();
+    if (LastVertex() == 0) {
+        if (!isUnset(state_.vertices[0]) || state_.view.overlayLast >= 0)
+            perform(std::make_unique<PlaceVertex>(int16_t(0), Vertex{}, state_.view, OutlineView{0, -1}));
+        return;
+    }
+    const auto last = int16_t(LastVertex() - 1);
+    // The overlay loses the vertex if it showed it, and shows no more than it did.
+    const int reach = state_.view.overlayLast >= index ? state_.view.overlayLast - 1 : state_.view.overlayLast;
+    perform(std::make_unique<InsertOrRemoveVertex>(InsertOrRemoveVertex::Remove, index, state_.vertices[size_t(index)],
+                                                   state_.view, OutlineView{std::min(index, last), reach}));
+}
+
+void OutlineDocument::insert(int16_t after, Vertex at)
+{
+    settle();
+    const auto index = int16_t(after + 1);
+    perform(std::make_unique<InsertOrRemoveVertex>(InsertOrRemoveVertex::Insert, index, at, state_.view,
+                                                   OutlineView{index, LastVertex() + 1}));
+}
+
+namespace {
+
+// One step of a nudge along one axis: no further out than the picture, but a vertex outside it
+// is not pulled in at once.
+int16_t nudged(int16_t from, int by, int length)
+{
+    const int to = from + by;
+    if (by > 0)
+        return int16_t(std::max<int>(from, std::min(to, length - 1)));
+    return int16_t(std::min<int>(from, std::max(to, 0)));
+}
+
+} // namespace
+
+void OutlineDocument::nudge(int dx, int dy, int width, int height)
+{
+    endDrag();
+    const int16_t index = CurrentVertex();
+    const Vertex from = state_.vertices[size_t(index)];
+    const Vertex to{nudged(from.X, dx, width), nudged(from.Y, dy, height)};
+    if (to.X == from.X && to.Y == from.Y)
+        return;
+    const bool extends = nudged_ == index;
+    settle();
+    // The run's step is taken back and made again from where the run began.
+    if (extends)
+        history_.undo(state_);
+    const Vertex start = state_.vertices[size_t(index)];
+    if (to.X == start.X && to.Y == start.Y) {
+        // Back where the run began: no edit is left, and the next nudge starts a new one.
+        history_.dropUndone();
+        emit changed({.first = index, .last = index, .overlay = true});
+        return;
+    }
+    perform(std::make_unique<PlaceVertex>(index, to, state_.view, drawnWhole()));
+    nudged_ = index;
+}
+
+void OutlineDocument::drag(Vertex at)
+{
+    const int16_t index = CurrentVertex();
+    if (!dragFrom_) {
+        settle();
+        dragFrom_ = state_.vertices[size_t(index)];
+    }
+    state_.vertices[size_t(index)] = at;
+    emit changed({.first = index, .last = index, .overlay = true});
+}
+
+void OutlineDocument::endDrag()
+{
+    if (!dragFrom_)
+        return;
+    state_.vertices[size_t(CurrentVertex())] = *std::exchange(dragFrom_, std::nullopt);
+    emit changed({.first = CurrentVertex(), .last = CurrentVertex(), .overlay = true});
+}
+
+void OutlineDocument::settle()
+{
+    nudged_ = -1;
+    if (dragFrom_)
+        state_.vertices[size_t(CurrentVertex())] = *std::exchange(dragFrom_, std::nullopt);
+}
+
 void OutlineDocument::open(std::vector<Vertex> outline)
 {
+    settle();
     const auto last = int16_t(outline.size() - 1);
     perform(std::make_unique<ReplaceOutline>(std::move(outline), state_.view, OutlineView{last, last}));
 }
@@ -38,11 +146,13 @@ void OutlineDocument::perform(std::unique_ptr<OutlineCommand> command)
 
 bool OutlineDocument::undo()
 {
+    settle();
     return shownAfterStep(history_.undo(state_));
 }
 
 bool OutlineDocument::redo()
 {
+    settle();
     return shownAfterStep(history_.redo(state_));
 }
 
@@ -61,6 +171,8 @@ bool OutlineDocument::shownAfterStep(std::optional<OutlineChange> change)
 
 void OutlineDocument::reset(std::vector<Vertex> outline, int16_t currentVertex)
 {
+    dragFrom_.reset();
+    nudged_ = -1;
     state_.vertices = std::move(outline);
     state_.view = {currentVertex, -1};
     history_ = EditHistory();

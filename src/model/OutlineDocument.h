@@ -33,6 +33,22 @@ public:
     void place(int16_t index, Vertex at);
     // Add New Vertex: an unset vertex after the last, selected. The overlay stays as it is.
     void append();
+    // A right click near a vertex's marker: it becomes the current one, nothing moves.
+    void pick(int16_t index);
+    // Delete: the current vertex taken out, the one after it (or else the new last one)
+    // current; the only vertex left is reset to not yet placed instead, and not drawn.
+    void remove();
+    // Insert: a new vertex at `at` after vertex `after`, current, and the whole list drawn.
+    // The caller refuses it when the list is full.
+    void insert(int16_t after, Vertex at);
+    // The current vertex moved by (dx, dy) but never out of a picture of width x height (one
+    // already outside only comes nearer). Nudges of one vertex with no other edit, undo or
+    // redo between them are one edit.
+    void nudge(int dx, int dy, int width, int height);
+    // While a drag is held: the current vertex shown at `at`, no edit. The drag's place()
+    // is its one edit; endDrag() puts the vertex back when there is none.
+    void drag(Vertex at);
+    void endDrag();
     // The list replaced by an opened outline (at least one vertex), its last vertex selected
     // and the whole of it drawn.
     void open(std::vector<Vertex> outline);
@@ -42,8 +58,9 @@ public:
     bool redo();
     const EditHistory &history() const { return history_; }
 
-    // The selector's own choice, which it already shows: no edit, and no change told.
-    void select(int16_t index) { state_.view.currentVertex = index; }
+    // The selector's own choice, which it already shows: no edit, and a change that only
+    // says so.
+    void select(int16_t index);
 
     // Starts over with this list, nothing drawn, nothing to undo (what a new program has).
     void reset(std::vector<Vertex> outline = {Vertex{}}, int16_t currentVertex = 0);
@@ -54,7 +71,15 @@ signals:
 private:
     void perform(std::unique_ptr<OutlineCommand> command);
     bool shownAfterStep(std::optional<OutlineChange> change);
+    // Ends a drag (the vertex back where it was) and a run of nudges: every edit, undo and
+    // redo but those starts with it.
+    void settle();
+    OutlineView drawnWhole() const { return {state_.view.currentVertex, LastVertex()}; }
 
     OutlineState state_;
     EditHistory history_;
+    // Where the dragged vertex was before the drag, while one is held.
+    std::optional<Vertex> dragFrom_;
+    // The vertex whose run of nudges the next nudge extends; -1 when none is open.
+    int nudged_ = -1;
 };

@@ -36,6 +36,8 @@ public:
     QtFileName &operator=(const QtFileName &) = delete;
 
     const QString &path() const { return path_; }
+    // Whether path() is a link that goes with this object, and so no name to keep.
+    bool linked() const { return bool(linkFolder_); }
 
 private:
     std::unique_ptr<QTemporaryDir> linkFolder_;

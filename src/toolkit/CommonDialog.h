@@ -37,6 +37,9 @@ public:
 
     void ShowOpen();
     void ShowSave();
+    // The next save dialog starts with this file, as after saving it: an outline opened
+    // without the dialog is saved again to its own file.
+    void offerOnSave(const QString &path) { lastSaved_ = path; }
 
     // "Text Files|*.txt|All Files|*.*|" as Qt's name filters: "Text Files (*.txt)",
     // "All Files (*)". Several patterns may be joined by ";".

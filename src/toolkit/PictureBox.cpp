@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -179,6 +180,8 @@ void PictureBox::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         leftPressed_ = true;
+    const QPointF at = exactPosition(event);
+    emit MouseDown(event->button(), event->modifiers(), QPoint(int(std::floor(at.x())), int(std::floor(at.y()))));
 }
 
 // Qt delivers the second press of a quick pair as a double-click: it is still a click.
@@ -194,4 +197,5 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
     leftPressed_ = false;
     if (rect().contains(event->position().toPoint()))
         emit Click();
+    emit MouseUp();
 }

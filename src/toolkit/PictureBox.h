@@ -81,6 +81,11 @@ public:
 
 signals:
     void MouseMove(float x, float y);
+    // A button pressed, with the keys held, at the screen pixel of the canvas under the
+    // pointer (where its markers are drawn at every zoom); and the left button let go, after
+    // its Click if the pointer was still on the canvas.
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);
+    void MouseUp();
     void Click();
 
 protected:

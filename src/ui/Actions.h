@@ -3,7 +3,10 @@
 
 #include <QObject>
 
+#include <array>
+
 class OutlineDocument;
+class PictureBox;
 class QAction;
 class QWidget;
 class frmTools;
@@ -17,11 +20,15 @@ class frmTools;
 //  - Undo and Redo (the desktop's own keys: Ctrl+Z, and Ctrl+Shift+Z, with Ctrl+Y too on
 //    Windows) step through the document's history, and can be given while it has a step;
 //  - Alt+F6 moves to the other window, as on Windows; F6 in the main window brings the ToolBar
-//    back, closed or not, and gives it the focus.
+//    back, closed or not, and gives it the focus;
+//  - in the main window only, where no text box takes these keys: Delete removes the current
+//    vertex, Insert adds one after it at the middle of its edge to the next (refused, as Add
+//    New Vertex is, at 32768 vertices), and the arrows nudge it by one picture pixel, ten
+//    with Shift, within the canvas's picture.
 class Actions : public QObject
 {
 public:
-    Actions(OutlineDocument &document, QWidget &mainWindow, frmTools &tools);
+    Actions(OutlineDocument &document, QWidget &mainWindow, frmTools &tools, const PictureBox &canvas);
 
     QAction *const loadImage;
     QAction *const save;
@@ -30,9 +37,14 @@ public:
     QAction *const redo;
     QAction *const toToolBar;
     QAction *const toMainWindow;
+    QAction *const deleteVertex;
+    QAction *const insertVertex;
+    // Left, right, up, down; then the same with Shift.
+    std::array<QAction *, 8> nudge;
 
 private:
     void followHistory();
+    void insertAfterCurrent(QWidget *window);
 
     OutlineDocument &document_;
 };

@@ -2,53 +2,27 @@
 #include "ui/CanvasZoom.h"
 
 #include "model/PolygonColVar.h"
+#include "toolkit/CanvasNote.h"
 #include "toolkit/PictureBox.h"
 #include "toolkit/ScrollView.h"
 #include "ui/OverlayView.h"
 
-#include <QLabel>
 #include <QAction>
-#include <QTimer>
 
 #include <cstdlib>
 #include <initializer_list>
 
-namespace {
-
-// How long the level stays on the canvas after a change, as image viewers show it.
-constexpr int IndicatorMs = 1000;
-
-} // namespace
-
-// The level in a small translucent box over the canvas's top-left corner, that lets the
-// pointer through to the canvas.
-class ZoomIndicator : public QLabel
+// The level in a small translucent box over the canvas's top-left corner.
+class ZoomIndicator : public CanvasNote
 {
 public:
-    explicit ZoomIndicator(QWidget *view) : QLabel(view)
-    {
-        setObjectName(QStringLiteral("zoomIndicator"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 160); color: white; padding: 3px 8px;"
-                                     " border-radius: 4px;"));
-        hide_.setSingleShot(true);
-        hide_.setInterval(IndicatorMs);
-        connect(&hide_, &QTimer::timeout, this, &QWidget::hide);
-        hide();
-    }
+    explicit ZoomIndicator(QWidget *view) : CanvasNote(QStringLiteral("zoomIndicator"), view) {}
 
     void showLevel(ZoomLevel level)
     {
-        setText(level.out > 1 ? QStringLiteral("1/%1").arg(level.out) : QStringLiteral("%1%").arg(level.in * 100));
-        adjustSize();
-        move(8, 8);
-        show();
-        raise();
-        hide_.start();
+        showNote(level.out > 1 ? QStringLiteral("1/%1").arg(level.out) : QStringLiteral("%1%").arg(level.in * 100),
+                 QPoint(8, 8));
     }
-
-private:
-    QTimer hide_;
 };
 
 // The exact picture point that the last zoom kept under its point of the view. Each zoom's

@@ -6,9 +6,12 @@
 #include "files/PictureLoader.h"
 #include "model/PolygonColVar.h"
 #include "toolkit/BusyCursor.h"
+#include "toolkit/CommonDialog.h"
 #include "toolkit/ErrorTrap.h"
 #include "toolkit/ProgressWait.h"
 #include "ui/PictureWindow.h"
+
+#include <QFileInfo>
 
 #include <optional>
 #include <utility>
@@ -31,12 +34,15 @@ void openPicture(PictureWindow &pictures, const QString &path, QWidget *parent)
     trapErrors(parent, QStringLiteral("Error opening File"), [&] { showPictureFile(pictures, path); });
 }
 
-void openOutline(const QString &path, QWidget *parent)
+bool openOutline(const QString &path, QWidget *parent)
 {
+    bool opened = false;
     trapErrors(parent, QStringLiteral("Error opening File"), [&] {
         std::vector<Vertex> outline = loadingFile(path, [&path] { return readOutlineFile(path); });
         PolygonColVar::Outline.open(std::move(outline));
+        opened = true;
     });
+    return opened;
 }
 
 void openDroppedFiles(PictureWindow &pictures, const QList<NativeName> &names, QWidget *parent)
@@ -51,7 +57,7 @@ void openDroppedFiles(PictureWindow &pictures, const QList<NativeName> &names, Q
             continue;
         if (*picture)
             openPicture(pictures, path, parent);
-        else
-            openOutline(path, parent);
+        else if (openOutline(path, parent) && !qtName.linked())
+            pictures.fileDialog().offerOnSave(QFileInfo(path).absoluteFilePath());
     }
 }

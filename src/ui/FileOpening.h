@@ -17,10 +17,11 @@ void showPictureFile(PictureWindow &pictures, const QString &path);
 // the picture and the windows as they were.
 void openPicture(PictureWindow &pictures, const QString &path, QWidget *parent);
 
-// Replaces the outline by a collision file's, selects its last vertex and draws it at once.
-// Any failure shows "Error opening File" over parent and changes nothing.
-void openOutline(const QString &path, QWidget *parent);
+// Replaces the outline by a collision file's, selects its last vertex and draws it at once;
+// true then. Any failure shows "Error opening File" over parent and changes nothing.
+bool openOutline(const QString &path, QWidget *parent);
 
 // Files dropped on a window or named on the command line, each in turn: one that the picture
-// loader takes for a picture is loaded as Load Image does, any other is opened as an outline.
+// loader takes for a picture is loaded as Load Image does, any other is opened as an outline,
+// which the next save dialog then offers.
 void openDroppedFiles(PictureWindow &pictures, const QList<NativeName> &names, QWidget *parent);

@@ -3,15 +3,18 @@
 
 #include <QImage>
 
+class CommonDialog;
 class QWidget;
 
-// What opening a picture needs of the main window, without knowing the window: the picture
-// shown on its canvas with the window fitted to it, and the window to wait over.
+// What opening files needs of the main window, without knowing the window: the picture
+// shown on its canvas with the window fitted to it, the window to wait over, and the file
+// dialog that the next save starts from.
 class PictureWindow
 {
 public:
     virtual void showPicture(QImage picture) = 0;
     virtual QWidget *pictureWindow() = 0;
+    virtual CommonDialog &fileDialog() = 0;
 
 protected:
     ~PictureWindow() = default;

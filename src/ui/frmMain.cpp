@@ -4,12 +4,15 @@
 #include "model/PolygonColVar.h"
 #include "platform/ScreenFit.h"
 #include "platform/WindowStacking.h"
+#include "raster/OutlineHits.h"
 #include "toolkit/NumberConversion.h"
 #include "toolkit/PictureBox.h"
 #include "toolkit/ScrollView.h"
 #include "ui/Actions.h"
 #include "ui/CanvasZoom.h"
+#include "ui/CurrentVertexNote.h"
 #include "ui/FileDrops.h"
+#include "ui/OutlineLimits.h"
 #include "ui/OverlayView.h"
 #include "ui/frmTools.h"
 
@@ -37,7 +40,10 @@ frmMain::frmMain()
     picMain->SetColors(qRgb(255, 0, 0), qRgb(255, 0, 0));
     picMain->setAccessibleName(QStringLiteral("Image"));
 
+    new CurrentVertexNote(Outline, *picMain, *canvasView_);
+    connect(picMain, &PictureBox::MouseDown, this, &frmMain::picMain_MouseDown);
     connect(picMain, &PictureBox::MouseMove, this, &frmMain::picMain_MouseMove);
+    connect(picMain, &PictureBox::MouseUp, this, &frmMain::picMain_MouseUp);
     connect(picMain, &PictureBox::Click, this, &frmMain::picMain_Click);
 }
 
@@ -54,7 +60,7 @@ void frmMain::Form_Load()
     if (!toolWindow_) {
         toolWindow_ = std::make_unique<frmTools>(CommonDialog1, *this);
         keepAbove(toolWindow_.get(), this);
-        actions_ = new Actions(Outline, *this, *toolWindow_);
+        actions_ = new Actions(Outline, *this, *toolWindow_, *picMain);
         acceptFileDrops(*this, {this, toolWindow_.get()}, toolWindow_->txtVertices);
     }
     // The main window, shown last, takes the keyboard.
@@ -80,15 +86,50 @@ QSize frmMain::clientSizeShowingCanvas() const
     return canvasView_->sizeShowingAll(largestClientSize(this));
 }
 
+// A right click picks the vertex whose marker is nearest; a left press on the current
+// vertex's marker starts dragging it, and one with Shift inserts where it is let go.
+void frmMain::picMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at)
+{
+    const ZoomLevel level = picMain->Zoom();
+    if (button == Qt::RightButton) {
+        const int index = markerAt(Outline.Vertices(), Outline.overlayLast(), level, at);
+        if (index >= 0)
+            Outline.pick(int16_t(index));
+        return;
+    }
+    if (button != Qt::LeftButton)
+        return;
+    inserting_ = shift.testFlag(Qt::ShiftModifier);
+    const int16_t current = Outline.CurrentVertex();
+    dragging_ = !inserting_ && current <= Outline.overlayLast()
+                && onMarker(Outline.Vertices()[size_t(current)], level, at);
+}
+
 void frmMain::picMain_MouseMove(float x, float y)
 {
     MouseX = roundToInt16(x);
     MouseY = roundToInt16(y);
+    if (dragging_)
+        Outline.drag({MouseX, MouseY});
+}
+
+// A drag let go off the canvas places nothing: the vertex goes back.
+void frmMain::picMain_MouseUp()
+{
+    dragging_ = false;
+    inserting_ = false;
+    Outline.endDrag();
 }
 
 void frmMain::picMain_Click()
 {
-    Outline.place(Outline.CurrentVertex(), {MouseX, MouseY});
+    if (!inserting_) {
+        Outline.place(Outline.CurrentVertex(), {MouseX, MouseY});
+        return;
+    }
+    const QPoint at(MouseX, MouseY);
+    if (!refusedAsFull(this))
+        Outline.insert(int16_t(nearestEdge(Outline.Vertices(), Outline.LastVertex(), at)), {MouseX, MouseY});
 }
 
 void frmMain::showPicture(QImage picture)

@@ -48,13 +48,16 @@ public:
     // closed shown again.
     void showPicture(QImage picture) override;
     QWidget *pictureWindow() override { return this; }
+    CommonDialog &fileDialog() override { return CommonDialog1; }
 
 protected:
     void Form_Load() override;
     void fitToScreen() override;
 
 private:
+    void picMain_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at);
     void picMain_MouseMove(float x, float y);
+    void picMain_MouseUp();
     void picMain_Click();
 
     ScrollView *const canvasView_;
@@ -62,4 +65,8 @@ private:
     CanvasZoom *const zoom_;
     std::unique_ptr<frmTools> toolWindow_;
     Actions *actions_ = nullptr;
+    // The left button went down on the current vertex's marker and is still held.
+    bool dragging_ = false;
+    // The left button went down with Shift: its click inserts.
+    bool inserting_ = false;
 };

@@ -8,6 +8,7 @@
 #include "toolkit/MessageBox.h"
 #include "toolkit/NumberConversion.h"
 #include "toolkit/VScrollBar.h"
+#include "ui/OutlineLimits.h"
 
 #include <QLineEdit>
 
@@ -22,12 +23,8 @@ void frmTools::cmdAddVertex_Click()
                                     "adding a new one."));
         return;
     }
-    if (Outline.LastVertex() == MaxLastVertex) {
-        MsgBox(this, QStringLiteral("The outline already has the largest number of vertices, "
-                                    "32768."));
-        return;
-    }
-    Outline.append();
+    if (!refusedAsFull(this))
+        Outline.append();
 }
 
 void frmTools::sclVerticeNum_Change()

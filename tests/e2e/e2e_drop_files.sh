@@ -16,7 +16,6 @@ drop_on() { # title x y path...
     "$XDND_DROP" "$(window_id "$title")" $((ox + $(device "$x"))) $((oy + $(device "$y"))) "$@"
 }
 shows() { [ "$(canvas_pixel "$1" "$2")" = "$3" ]; } # x y rrggbb
-save_as() { press save; answer_file_dialog "Save As" "$1"; }
 
 make_bitmap "$WORK/level.bmp" 260 180
 collision_lines 2 40 30 200 50 120 140 > "$WORK/level.txt"

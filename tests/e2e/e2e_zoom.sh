@@ -18,14 +18,6 @@ check "the picture opened: the main window's client area is fitted to it" \
 read -r width height < <(client_size "Quorvane Program")
 picture_colour() { convert "$WORK/level.bmp" -format "%[hex:p{$1,$2}]" info: | tr 'A-F' 'a-f' | cut -c1-6; }
 
-keys() { # keys, to the main window once it has the keyboard
-    focus_window "$(window_id "Quorvane Program")"
-    xdotool key --clearmodifiers "$@"
-}
-save_as() { # path
-    press save
-    answer_file_dialog "Save As" "$1"
-}
 saved() { # path, then the values the file must hold
     local path=$1
     shift

@@ -353,6 +353,12 @@ click_in() { click_at_device "$1" "$(device "$2")" "$(device "$3")"; }
 # program (scaled, one screen pixel at scale 1) while the picture is not scrolled.
 click_canvas() { click_in "Quorvane Program" "$1" "$2"; }
 
+# Keys to the main window once it has the keyboard; what they do, the next step waits for.
+keys() { # keys
+    focus_window "$(window_id "Quorvane Program")"
+    xdotool key --clearmodifiers "$@"
+}
+
 # The tool window's controls, at the centres of their places in the layout.
 press() {
     case $1 in
@@ -389,6 +395,12 @@ answer_file_dialog() { # title path
         xdotool key Return
     fi
     wait_until "$E2E_LIMIT" window_gone "$1" || fail "the \"$1\" dialog stayed open"
+}
+
+# Save Collision Info, answered with a path.
+save_as() { # path
+    press save
+    answer_file_dialog "Save As" "$1"
 }
 
 # Whether the clipboard holds something other than the harness's placeholder.
