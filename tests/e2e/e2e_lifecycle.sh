@@ -18,7 +18,12 @@ check "the main window is active" main_active
 # What a window's properties say, read afresh at each look: the window manager sets the
 # actions it allows, and its own state, a while after it has framed the window. What they
 # must not say is looked for once the window manager has said what it allows.
-properties_say() { window_property "$(window_id "$1")" | grep -q "$2"; } # title pattern
+# Read whole before grep looks: grep -q leaves at the first match, and xprop, still writing
+# the icon, would end on a broken pipe that pipefail takes for a failure.
+properties_say() { # title pattern
+    local said
+    said=$(window_property "$(window_id "$1")") && grep -q "$2" <<<"$said"
+}
 properties_never_say() { # title pattern
     local said
     said=$(window_property "$(window_id "$1")") && grep -q _NET_WM_ALLOWED_ACTIONS <<<"$said" && ! grep -q "$2" <<<"$said"
