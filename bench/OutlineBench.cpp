@@ -4,7 +4,7 @@
 // listing up to 100000 pairs.
 #include "Outlines.h"
 
-#include "OutlineCheck.h"
+#include "files/OutlineCheck.h"
 #include "files/CollisionFile.h"
 #include "files/ReaderVertices.h"
 #include "support/ContactsByPairs.h"

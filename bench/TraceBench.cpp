@@ -5,8 +5,8 @@
 // (the same pixel-edge walk, then Douglas and Peucker with no check for crossings), at the same
 // tolerance, and quorvane-outline tracing a sprite at the picture limit, its time and the peak
 // of its memory against a load's budget.
-#include "Simplify.h"
-#include "Trace.h"
+#include "raster/Simplify.h"
+#include "raster/Trace.h"
 #include "files/PictureBudget.h"
 #include "files/PictureLoader.h"
 

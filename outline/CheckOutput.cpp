@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "CheckOutput.h"
 
+#include "files/OutlineProblems.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,81 +14,13 @@ namespace {
 // Lists longer than this are cut short in the text, with a count of the rest.
 constexpr qsizetype TextListLimit = 10;
 
-struct Place {
-    double x1, y1, x2, y2;
-};
-
 using quorvane::Contact;
 using quorvane::EdgeContact;
 using quorvane::Vertex;
 
-bool onSegment(Vertex a, Vertex b, Vertex p)
-{
-    return quorvane::detail::cross(a, b, p) == 0 && quorvane::detail::within(a, b, p);
-}
-
-// Where two edges meet, for people to find it: a point, or the ends of the shared stretch.
-Place placeOf(const EdgeContact &contact, const std::vector<Vertex> &v)
-{
-    const size_t n = v.size();
-    const Vertex a0 = v[contact.edge_a], a1 = v[(contact.edge_a + 1) % n];
-    const Vertex b0 = v[contact.edge_b], b1 = v[(contact.edge_b + 1) % n];
-    if (contact.kind == Contact::cross) {
-        const auto orient = [](Vertex p, Vertex q, Vertex r) { return double(quorvane::detail::cross(p, q, r)); };
-        const double s0 = orient(b0, b1, a0), s1 = orient(b0, b1, a1);
-        const double t = s0 / (s0 - s1);
-        const double x = a0.x + t * (a1.x - a0.x), y = a0.y + t * (a1.y - a0.y);
-        return {x, y, x, y};
-    }
-    std::vector<Vertex> shared;
-    for (Vertex p : {a0, a1})
-        if (onSegment(b0, b1, p))
-            shared.push_back(p);
-    for (Vertex p : {b0, b1})
-        if (onSegment(a0, a1, p))
-            shared.push_back(p);
-    const auto [low, high] = std::minmax_element(shared.begin(), shared.end(), quorvane::detail::lexically_less);
-    return {double(low->x), double(low->y), double(high->x), double(high->y)};
-}
-
-QString number(double v)
-{
-    return QString::number(std::round(v * 100) / 100, 'g', 12);
-}
-
-bool whole(double v)
-{
-    return v == std::floor(v);
-}
-
 QString point(Vertex p)
 {
     return QStringLiteral("(%1, %2)").arg(p.x).arg(p.y);
-}
-
-QString edge(size_t i, size_t n)
-{
-    return QStringLiteral("%1 (vertex %1 to %2)").arg(i).arg((i + 1) % n);
-}
-
-QString contactLine(const EdgeContact &c, const std::vector<Vertex> &v)
-{
-    const size_t n = v.size();
-    const Place at = placeOf(c, v);
-    const QString edges = QStringLiteral("edges %1 and %2").arg(edge(c.edge_a, n), edge(c.edge_b, n));
-    switch (c.kind) {
-    case Contact::cross:
-        return QStringLiteral("%1 cross at %2(%3, %4)")
-            .arg(edges, whole(at.x1) && whole(at.y1) ? QString() : QStringLiteral("about "), number(at.x1),
-                 number(at.y1));
-    case Contact::touch:
-        return QStringLiteral("%1 touch at (%2, %3)").arg(edges, number(at.x1), number(at.y1));
-    case Contact::overlap:
-    case Contact::none:
-        break;
-    }
-    return QStringLiteral("%1 overlap from (%2, %3) to (%4, %5)")
-        .arg(edges, number(at.x1), number(at.y1), number(at.x2), number(at.y2));
 }
 
 const char *kindName(Contact kind)
@@ -134,11 +68,6 @@ QString plural(size_t count, const char *one, const char *many)
 
 } // namespace
 
-QString unplacedProblem(int vertex)
-{
-    return QStringLiteral("vertex %1 is at (0, 0), where a vertex not yet placed stays").arg(vertex);
-}
-
 QByteArray checkText(const QString &fileName, const OutlineReport &report, const std::vector<Vertex> &v)
 {
     QStringList lines;
@@ -152,30 +81,20 @@ QByteArray checkText(const QString &fileName, const OutlineReport &report, const
         if (qsizetype(list.size()) > TextListLimit)
             problems << rest.arg(list.size() - size_t(TextListLimit));
     };
-    const int n = report.vertexCount;
     addList(report.unset, unplacedProblem,
             QStringLiteral("... and %1 more vertices at (0, 0)"));
-    addList(report.repeated,
-            [&](int i) { return QStringLiteral("vertices %1 and %2 are both at %3").arg(i).arg((i + 1) % n).arg(point(v[size_t(i)])); },
+    addList(report.repeated, [&](int i) { return repeatedProblem(i, v); },
             QStringLiteral("... and %1 more repeated vertices"));
     if (report.tooFewDistinct())
-        problems << QStringLiteral("only %1; an outline needs at least 3")
-                        .arg(plural(size_t(report.distinct), "distinct vertex", "distinct vertices"));
+        problems << tooFewDistinctProblem(report.distinct);
     for (const EdgeContact &c : report.contacts.contacts)
-        problems << contactLine(c, v);
+        problems << contactProblem(c, v);
     if (!report.contacts.complete)
         problems << QStringLiteral("... and more: at least %1 pairs of edges meet; the first %2 found are shown (--max-crossings shows more)")
                         .arg(report.contacts.found)
                         .arg(report.contacts.contacts.size());
     if (report.picture)
-        addList(report.outside,
-                [&](int i) {
-                    return QStringLiteral("vertex %1 at %2 lies outside the %3 x %4 picture")
-                        .arg(i)
-                        .arg(point(v[size_t(i)]))
-                        .arg(report.picture->width)
-                        .arg(report.picture->height);
-                },
+        addList(report.outside, [&](int i) { return outsideProblem(i, v, *report.picture); },
                 QStringLiteral("... and %1 more vertices outside the picture"));
     for (const QString &problem : problems)
         lines << QStringLiteral("problem: ") + problem;
@@ -203,7 +122,7 @@ QByteArray checkJson(const QString &fileName, const OutlineReport &report, const
         repeated.append(QJsonArray{i, (i + 1) % report.vertexCount});
     QJsonArray contacts;
     for (const EdgeContact &c : report.contacts.contacts) {
-        const Place at = placeOf(c, v);
+        const ContactPlace at = contactPlace(c, v);
         QJsonObject item{{"edges", QJsonArray{qint64(c.edge_a), qint64(c.edge_b)}}, {"kind", kindName(c.kind)}, {"at", pointJson(at.x1, at.y1)}};
         if (c.kind == Contact::overlap)
             item.insert("to", pointJson(at.x2, at.y2));

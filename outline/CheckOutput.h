@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "OutlineCheck.h"
+#include "files/OutlineCheck.h"
 
 #include <quorvane/collision_reader.hpp>
 
@@ -12,7 +12,5 @@
 // malformed file is its one problem.
 QByteArray checkText(const QString &fileName, const OutlineReport &report, const std::vector<quorvane::Vertex> &vertices);
 QByteArray checkJson(const QString &fileName, const OutlineReport &report, const std::vector<quorvane::Vertex> &vertices);
-// check's words for vertex i still at (0, 0), which export refuses in the same words.
-QString unplacedProblem(int vertex);
 QByteArray formatErrorText(const QString &fileName, const quorvane::CollisionError &error);
 QByteArray formatErrorJson(const QString &fileName, const quorvane::CollisionError &error);

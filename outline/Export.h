@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "OutlineCheck.h"
+#include "files/OutlineCheck.h"
 
 #include <optional>
 #include <string>

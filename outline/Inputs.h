@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/NativeName.h"
-#include "OutlineCheck.h"
+#include "files/OutlineCheck.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -8,16 +8,17 @@
 #include "Export.h"
 #include "Inputs.h"
 #include "platform/NativeName.h"
-#include "OutlineCheck.h"
 #include "Render.h"
 #include "platform/SafeSave.h"
-#include "Simplify.h"
 #include "StandardStreams.h"
-#include "Trace.h"
 
 #include "files/CollisionFile.h"
+#include "files/OutlineCheck.h"
+#include "files/OutlineProblems.h"
 #include "files/ReaderVertices.h"
 #include "platform/ToolkitError.h"
+#include "raster/Simplify.h"
+#include "raster/Trace.h"
 #include "Version.h"
 
 #include <quorvane/collision_geometry.hpp>

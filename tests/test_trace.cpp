@@ -4,8 +4,8 @@
 #include "support/Polygons.h"
 #include "support/Sprites.h"
 
-#include "Simplify.h"
-#include "Trace.h"
+#include "raster/Simplify.h"
+#include "raster/Trace.h"
 
 #include <quorvane/collision_geometry.hpp>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "OutlineCheck.h"
+#include "files/OutlineCheck.h"
 
 #include <algorithm>
 

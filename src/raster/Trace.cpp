@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "Trace.h"
+#include "raster/Trace.h"
 
-#include "Simplify.h"
+#include "raster/Simplify.h"
 
 #include <quorvane/collision_geometry.hpp>
 

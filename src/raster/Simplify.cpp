@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Simplify.h"
+#include "raster/Simplify.h"
 
 #include <quorvane/collision_geometry.hpp>
 
