@@ -10,12 +10,11 @@ CanvasNote::CanvasNote(const QString &name, QWidget *view) : QLabel(view)
     setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 160); color: white; padding: 3px 8px;"
                                  " border-radius: 4px;"));
     hide_.setSingleShot(true);
-    hide_.setInterval(ShownMs);
     connect(&hide_, &QTimer::timeout, this, &QWidget::hide);
     hide();
 }
 
-void CanvasNote::showNote(const QString &text, QPoint at)
+void CanvasNote::showNote(const QString &text, QPoint at, int shownMs)
 {
     setText(text);
     adjustSize();
@@ -24,5 +23,5 @@ void CanvasNote::showNote(const QString &text, QPoint at)
          std::clamp(at.y(), 0, std::max(0, room.height() - height())));
     show();
     raise();
-    hide_.start();
+    hide_.start(shownMs);
 }

@@ -4,6 +4,8 @@
 #include "model/OutlineDocument.h"
 #include "toolkit/PictureBox.h"
 #include "ui/OutlineLimits.h"
+#include "ui/PictureTrace.h"
+#include "ui/ProblemWalk.h"
 #include "ui/frmTools.h"
 
 #include <QAction>
@@ -85,13 +87,16 @@ private:
 
 } // namespace
 
-Actions::Actions(OutlineDocument &document, QWidget &mainWindow, frmTools &tools, const PictureBox &canvas)
+Actions::Actions(OutlineDocument &document, QWidget &mainWindow, frmTools &tools, const PictureBox &canvas,
+                 const PictureTrace &picture, ProblemWalk &problems)
     : QObject(&mainWindow),
       loadImage(action("Load Image", {QKeySequence(Qt::CTRL | Qt::Key_O)}, this)),
       save(action("Save Collision Info", {QKeySequence(Qt::CTRL | Qt::Key_S)}, this)),
       exit(action("Exit", {QKeySequence(Qt::CTRL | Qt::Key_Q)}, this)),
       undo(action("Undo", QKeySequence::keyBindings(QKeySequence::Undo), this)),
       redo(action("Redo", QKeySequence::keyBindings(QKeySequence::Redo), this)),
+      traceOutline(action("Trace Outline", {QKeySequence(Qt::CTRL | Qt::Key_T)}, this)),
+      nextProblem(action("Next Problem", {QKeySequence(Qt::Key_F7)}, this)),
       toToolBar(action("ToolBar", {QKeySequence(Qt::Key_F6), QKeySequence(Qt::ALT | Qt::Key_F6)}, this)),
       toMainWindow(action("Main Window", {QKeySequence(Qt::ALT | Qt::Key_F6)}, this)),
       deleteVertex(action("Delete Vertex", {QKeySequence(Qt::Key_Delete)}, this)),
@@ -122,7 +127,7 @@ Actions::Actions(OutlineDocument &document, QWidget &mainWindow, frmTools &tools
     connect(insertVertex, &QAction::triggered, this, [this, &mainWindow] { insertAfterCurrent(&mainWindow); });
 
     for (QWidget *window : {&mainWindow, static_cast<QWidget *>(&tools)})
-        window->addActions({loadImage, save, exit, undo, redo});
+        window->addActions({loadImage, save, exit, undo, redo, traceOutline, nextProblem});
     mainWindow.addAction(toToolBar);
     tools.addAction(toMainWindow);
     tools.txtVertices->installEventFilter(new OutlineKeysFirst(tools.txtVertices));
@@ -140,6 +145,9 @@ Actions::Actions(OutlineDocument &document, QWidget &mainWindow, frmTools &tools
             target->click();
         });
     }
+    connect(traceOutline, &QAction::triggered, &document,
+            [&document, &picture, &mainWindow] { picture.traceInto(document, &mainWindow); });
+    connect(nextProblem, &QAction::triggered, &problems, &ProblemWalk::showNext);
     connect(undo, &QAction::triggered, &document, &OutlineDocument::undo);
     connect(redo, &QAction::triggered, &document, &OutlineDocument::redo);
     connect(&document, &OutlineDocument::changed, this, &Actions::followHistory);

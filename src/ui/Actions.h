@@ -7,6 +7,8 @@
 
 class OutlineDocument;
 class PictureBox;
+class PictureTrace;
+class ProblemWalk;
 class QAction;
 class QWidget;
 class frmTools;
@@ -17,6 +19,8 @@ class frmTools;
 //  - Load Image (Ctrl+O), Save Collision Info (Ctrl+S) and Exit (Ctrl+Q) press their button,
 //    so that they run the button's own handler, as a click does; the first two bring a closed
 //    ToolBar back first;
+//  - Trace Outline (Ctrl+T) replaces the outline by one traced from the picture, and Next
+//    Problem (F7) shows the next problem that a check finds in the outline;
 //  - Undo and Redo (the desktop's own keys: Ctrl+Z, and Ctrl+Shift+Z, with Ctrl+Y too on
 //    Windows) step through the document's history, and can be given while it has a step;
 //  - Alt+F6 moves to the other window, as on Windows; F6 in the main window brings the ToolBar
@@ -28,13 +32,16 @@ class frmTools;
 class Actions : public QObject
 {
 public:
-    Actions(OutlineDocument &document, QWidget &mainWindow, frmTools &tools, const PictureBox &canvas);
+    Actions(OutlineDocument &document, QWidget &mainWindow, frmTools &tools, const PictureBox &canvas,
+            const PictureTrace &picture, ProblemWalk &problems);
 
     QAction *const loadImage;
     QAction *const save;
     QAction *const exit;
     QAction *const undo;
     QAction *const redo;
+    QAction *const traceOutline;
+    QAction *const nextProblem;
     QAction *const toToolBar;
     QAction *const toMainWindow;
     QAction *const deleteVertex;

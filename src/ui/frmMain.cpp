@@ -14,6 +14,7 @@
 #include "ui/FileDrops.h"
 #include "ui/OutlineLimits.h"
 #include "ui/OverlayView.h"
+#include "ui/ProblemWalk.h"
 #include "ui/frmTools.h"
 
 #include <QLineEdit>
@@ -26,7 +27,8 @@ using namespace PolygonColVar;
 frmMain::frmMain()
     : Form(Qt::Window), picMain(new PictureBox), CommonDialog1(this),
       canvasView_(new ScrollView(picMain, this)), overlay_(new OverlayView(Outline, *picMain, this)),
-      zoom_(new CanvasZoom(*picMain, *canvasView_, *overlay_, this))
+      zoom_(new CanvasZoom(*picMain, *canvasView_, *overlay_, this)),
+      problems_(new ProblemWalk(Outline, *picMain, *canvasView_))
 {
     setWindowTitle(QStringLiteral("Quorvane Program"));
     // The canvas keeps its place and size in the client area; a picture larger than the
@@ -60,7 +62,7 @@ void frmMain::Form_Load()
     if (!toolWindow_) {
         toolWindow_ = std::make_unique<frmTools>(CommonDialog1, *this);
         keepAbove(toolWindow_.get(), this);
-        actions_ = new Actions(Outline, *this, *toolWindow_, *picMain);
+        actions_ = new Actions(Outline, *this, *toolWindow_, *picMain, trace_, *problems_);
         acceptFileDrops(*this, {this, toolWindow_.get()}, toolWindow_->txtVertices);
     }
     // The main window, shown last, takes the keyboard.
@@ -134,6 +136,7 @@ void frmMain::picMain_Click()
 
 void frmMain::showPicture(QImage picture)
 {
+    trace_.keep(picture);
     picMain->SetPicture(std::move(picture));
     // The client area, not the outer size, is fitted: window frames are larger than the
     // 100 x 200 twips an outer size would leave them. Width first, then height.

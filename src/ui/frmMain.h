@@ -3,6 +3,7 @@
 
 #include "toolkit/CommonDialog.h"
 #include "toolkit/Form.h"
+#include "ui/PictureTrace.h"
 #include "ui/PictureWindow.h"
 
 #include <cstdint>
@@ -12,6 +13,7 @@ class Actions;
 class CanvasZoom;
 class OverlayView;
 class PictureBox;
+class ProblemWalk;
 class ScrollView;
 class frmTools;
 
@@ -63,6 +65,8 @@ private:
     ScrollView *const canvasView_;
     OverlayView *const overlay_;
     CanvasZoom *const zoom_;
+    ProblemWalk *const problems_;
+    PictureTrace trace_;
     std::unique_ptr<frmTools> toolWindow_;
     Actions *actions_ = nullptr;
     // The left button went down on the current vertex's marker and is still held.
