@@ -19,10 +19,10 @@ ProblemWalk::ProblemWalk(OutlineDocument &document, const PictureBox &canvas, Sc
 
 void ProblemWalk::showNext()
 {
-    const std::vector<quorvane::Vertex> vertices = readerVertices(document_.Vertices());
-    const QSize picture = canvas_.CanvasSize();
-    const OutlineReport report = checkOutline(vertices, PictureSize{picture.width(), picture.height()}, ContactLimit);
-    const std::vector<OutlineProblem> problems = outlineProblems(report, vertices);
+    Shown now{0, readerVertices(document_.Vertices()), canvas_.CanvasSize()};
+    const OutlineReport report =
+        checkOutline(now.vertices, PictureSize{now.picture.width(), now.picture.height()}, ContactLimit);
+    const std::vector<OutlineProblem> problems = outlineProblems(report, now.vertices);
     // Where the zoom level shows.
     const QPoint corner(8, 8);
     if (problems.empty()) {
@@ -30,27 +30,28 @@ void ProblemWalk::showNext()
         note_->showNote(QStringLiteral("No problems found"), corner, ShownMs);
         return;
     }
-    shown_ = *next(problems);
-    const auto index = int16_t(shown_->vertex);
+    now.index = next(problems, now);
+    const OutlineProblem &problem = problems[now.index];
     // Scrolled first, so that the current vertex's number shows beside it where it now is.
     const ZoomLevel level = canvas_.Zoom();
-    const Vertex &at = document_.Vertices()[size_t(index)];
+    const Vertex &at = document_.Vertices()[size_t(problem.vertex)];
     // Room for the marker, and for the number below and to the right of it.
     const int margin = MarkerReach + 40;
     view_.ensureVisible(int(level.centreOnScreen(at.X)), int(level.centreOnScreen(at.Y)), margin, margin);
-    document_.pick(index);
-    note_->showNote(shown_->text, corner, ShownMs);
+    document_.pick(int16_t(problem.vertex));
+    shown_ = std::move(now);
+    note_->showNote(problem.text, corner, ShownMs);
 }
 
-std::vector<OutlineProblem>::const_iterator ProblemWalk::next(const std::vector<OutlineProblem> &problems) const
+// After the problem shown last while the outline, the picture's size and the current vertex
+// are as they were then; otherwise the first after the current vertex.
+size_t ProblemWalk::next(const std::vector<OutlineProblem> &problems, const Shown &now) const
 {
     const int current = document_.CurrentVertex();
-    if (shown_ && shown_->vertex == current) {
-        const auto last = std::find(problems.begin(), problems.end(), *shown_);
-        if (last != problems.end() && std::next(last) != problems.end())
-            return std::next(last);
-    }
+    if (shown_ && shown_->picture == now.picture && shown_->vertices == now.vertices
+        && shown_->index < problems.size() && problems[shown_->index].vertex == current)
+        return (shown_->index + 1) % problems.size();
     const auto after = std::upper_bound(problems.begin(), problems.end(), current,
                                         [](int vertex, const OutlineProblem &p) { return vertex < p.vertex; });
-    return after != problems.end() ? after : problems.begin();
+    return after != problems.end() ? size_t(after - problems.begin()) : 0;
 }

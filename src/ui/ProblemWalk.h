@@ -4,6 +4,7 @@
 #include "files/OutlineProblems.h"
 
 #include <QObject>
+#include <QSize>
 
 #include <optional>
 
@@ -15,8 +16,8 @@ class ScrollView;
 // F7: the problems that quorvane-outline check finds in the outline, one at a time. Each
 // press selects the first vertex of the next problem after the current vertex (wrapping
 // round), scrolls the canvas to it and names the problem in check's words, for long enough to
-// read them; pressed again on that vertex, it goes on to the vertex's next problem, so that
-// F7 after F7 walks through them all.
+// read them; pressed again with nothing changed in between, it goes on to the next problem, the
+// same vertex's next one included, so that F7 after F7 walks through them all.
 class ProblemWalk : public QObject
 {
 public:
@@ -30,12 +31,18 @@ public:
     void showNext();
 
 private:
-    // The problem the walk goes on from: the one shown last, while its vertex is current.
-    std::vector<OutlineProblem>::const_iterator next(const std::vector<OutlineProblem> &problems) const;
+    // The problem shown last, and what it was found in.
+    struct Shown {
+        size_t index;
+        std::vector<quorvane::Vertex> vertices;
+        QSize picture;
+    };
+
+    size_t next(const std::vector<OutlineProblem> &problems, const Shown &now) const;
 
     OutlineDocument &document_;
     const PictureBox &canvas_;
     ScrollView &view_;
     CanvasNote *const note_;
-    std::optional<OutlineProblem> shown_;
+    std::optional<Shown> shown_;
 };

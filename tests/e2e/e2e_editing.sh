@@ -5,7 +5,8 @@
 # Shift+click inserts into the nearest edge, Insert at the middle of the current edge, the
 # arrows nudge (a run of them one undo step), and a press on the current vertex's circle drags
 # it, shown live; zoomed in, a right click still picks and the arrows nudge by picture pixels.
-# What is seen is what is saved.
+# F7 selects the next problem's vertex, and Ctrl+T traces the picture into the outline, which
+# one undo takes back. What is seen is what is saved.
 source "$(dirname "$0")/lib.sh"
 start_desktop
 
@@ -74,4 +75,24 @@ keys Right
 keys ctrl+0
 saved "zoomed, a right click picks and Right nudges one picture pixel" \
     zoomed 4 41 30 120 27 160 78 200 130 40 130
+
+# A new vertex, never placed, is the one problem: F7 from vertex 1 selects it, and the next
+# click places it; with no problem left, F7 leaves the selection where it is.
+press add
+type_vertex 1
+keys F7
+click_canvas 20 140
+saved "F7 selects the vertex of the next problem" checked 5 41 30 120 27 160 78 200 130 40 130 20 140
+keys F7
+click_canvas 22 142
+saved "F7 without a problem selects nothing else" rechecked 5 41 30 120 27 160 78 200 130 40 130 22 142
+
+# Ctrl+T traces a yellow box on flat blue, corner to corner of its pixels; Ctrl+Z takes it back.
+convert -size 240x160 xc:'#3050a0' -fill '#f0c020' -draw "rectangle 60,40 180,120" "BMP3:$WORK/sprite.bmp"
+press load
+answer_file_dialog Open "$WORK/sprite.bmp"
+keys ctrl+t
+saved "Ctrl+T traces the picture into the outline" traced 3 60 40 181 40 181 121 60 121
+keys ctrl+z
+saved "one undo takes the trace back" trace-undone 5 41 30 120 27 160 78 200 130 40 130 22 142
 check "the program goes on" program_running
