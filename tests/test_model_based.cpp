@@ -7,7 +7,8 @@
 // Zooming is one too: the level it reaches, the pixel the pointer tracks there, and a click
 // there as an edit. So are the editing gestures and keys of the main window: a right click
 // that picks a vertex, Delete, Insert, Shift+click, the arrows (a run of nudges one step) and
-// a drag of the current vertex.
+// a drag of the current vertex. So are Ctrl+T, on a dropped picture of one opaque rectangle
+// (its four corners) or of none, and F7, against a check written here by pairs of edges.
 //
 // QUORVANE_SEED=S replays one sequence, printing its actions; QUORVANE_SOAK_SECONDS=N runs
 // sequences until N seconds have passed and counts the violations instead of stopping.
@@ -22,6 +23,7 @@
 #include "support/ReferenceNumbers.h"
 #include "support/RunningProgram.h"
 #include "support/TestFiles.h"
+#include "support/ContactsByPairs.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
@@ -31,7 +33,9 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -105,6 +109,77 @@ struct Model {
     QString text = QStringLiteral("0");
 
     bool unset(int i) const { return vertices[i] == std::pair(0, 0); }
+
+    // The dropped picture's opaque pixels: none dropped yet; an empty rectangle for a picture
+    // with none.
+    std::optional<QRect> sprite;
+
+    // A problem of the outline: its first vertex, its kind in the order a check lists the
+    // kinds (unset, repeated, too few distinct, edges meeting, off the picture), and the other
+    // edge of a meeting.
+    struct Problem {
+        int vertex, kind;
+        size_t other = 0; // the other edge of a meeting; the count of distinct vertices
+    };
+    // How F7 names a problem: the words, or for edges that meet, how the words begin (the
+    // place where they meet follows).
+    QString words(const Problem &p) const
+    {
+        const int n = int(vertices.size());
+        const auto [x, y] = vertices[p.vertex];
+        switch (p.kind) {
+        case 0: return QStringLiteral("vertex %1 is at (0, 0), where a vertex not yet placed stays").arg(p.vertex);
+        case 1: return QStringLiteral("vertices %1 and %2 are both at (%3, %4)").arg(p.vertex).arg((p.vertex + 1) % n).arg(x).arg(y);
+        case 2: return QStringLiteral("only %1 distinct %2; an outline needs at least 3").arg(p.other).arg(p.other == 1 ? "vertex" : "vertices");
+        case 3:
+            return QStringLiteral("edges %1 (vertex %1 to %2) and %3 (vertex %3 to %4) ")
+                .arg(p.vertex).arg((p.vertex + 1) % n).arg(p.other).arg((p.other + 1) % n);
+        default:
+            return QStringLiteral("vertex %1 at (%2, %3) lies outside the %4 x %5 picture")
+                .arg(p.vertex).arg(x).arg(y).arg(PictureWidth).arg(PictureHeight);
+        }
+    }
+    // Every problem, by first vertex; nullopt where more than 1000 pairs of edges meet, as F7
+    // then lists only some of them.
+    std::optional<std::vector<Problem>> problems() const
+    {
+        std::vector<Problem> found;
+        const int n = int(vertices.size());
+        for (int i = 0; i < n; ++i)
+            if (unset(i))
+                found.push_back({i, 0});
+        for (int i = 0; n > 1 && i < n; ++i)
+            if (vertices[i] == vertices[(i + 1) % n])
+                found.push_back({i, 1});
+        auto sorted = vertices;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t distinct = size_t(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
+        if (distinct < 3) {
+            found.push_back({0, 2, distinct});
+        } else {
+            std::vector<quorvane::Vertex> outline;
+            for (auto [x, y] : vertices)
+                outline.push_back({int16_t(x), int16_t(y)});
+            const quorvane::ContactSearch contacts = contactsByPairs(outline, 1000);
+            if (!contacts.complete)
+                return std::nullopt;
+            for (const quorvane::EdgeContact &c : contacts.contacts)
+                found.push_back({int(c.edge_a), 3, c.edge_b});
+        }
+        for (int i = 0; i < n; ++i)
+            if (vertices[i].first < 0 || vertices[i].second < 0 || vertices[i].first >= PictureWidth
+                || vertices[i].second >= PictureHeight)
+                found.push_back({i, 4});
+        std::stable_sort(found.begin(), found.end(), [](const Problem &a, const Problem &b) {
+            if (a.vertex != b.vertex)
+                return a.vertex < b.vertex;
+            return a.kind != b.kind ? a.kind < b.kind : a.other < b.other;
+        });
+        return found;
+    }
+    // The problem F7 showed last and the vertices it was found in: the next F7 goes on from it
+    // while they and the current vertex are as they were.
+    std::optional<std::pair<size_t, std::vector<std::pair<int, int>>>> shownProblem;
 
     // The selector after its text has become `typed` by a user edit.
     void textEdited(const QString &typed)
@@ -238,6 +313,8 @@ private:
                 historyStep(expected);
             } else if (chance(15)) {
                 editStep();
+            } else if (chance(5)) {
+                traceOrCheckStep(expected);
             } else if (roll < 25) {
                 const double x = pickCoordinate(canvas->width()), y = pickCoordinate(canvas->height());
                 log(QStringLiteral("move to %1, %2").arg(x).arg(y));
@@ -407,6 +484,113 @@ private:
         case 4: nudgeStep(); break;
         default: dragStep(); break;
         }
+    }
+
+    // Ctrl+T, after dropping a picture perhaps, or F7, in either window.
+    void traceOrCheckStep(QString &expected)
+    {
+        QWidget *windows[] = {&program_->main(), &program_->tools()};
+        QWidget *window = windows[pick(2)];
+        const QString where = window == windows[0] ? QStringLiteral("main window") : QStringLiteral("tool window");
+        if (chance(50)) {
+            checkStep(window, where);
+            return;
+        }
+        if (chance(50))
+            dropSprite(window, where);
+        log(QStringLiteral("Ctrl+T in the %1").arg(where));
+        Model::Edit edit = beforeEdit();
+        pressIn(window, Qt::Key_T, Qt::ControlModifier);
+        if (!model_.sprite) {
+            expected = QStringLiteral("No picture is loaded: load one with Load Image, then trace it.");
+            return;
+        }
+        const QRect r = *model_.sprite;
+        if (r.isEmpty()) {
+            expected = QStringLiteral("No pixel is opaque, so there is nothing to trace.");
+            return;
+        }
+        // Clockwise from the top-left, at the corners of the pixel grid.
+        model_.vertices = {{r.left(), r.top()}, {r.right() + 1, r.top()}, {r.right() + 1, r.bottom() + 1},
+                           {r.left(), r.bottom() + 1}};
+        model_.last = model_.current = model_.drawn = 3;
+        model_.text = QStringLiteral("3");
+        model_.nudged = -1;
+        afterEdit(std::move(edit));
+    }
+
+    // A picture of the canvas's size, so that the canvas stays as it was, with one opaque
+    // rectangle clear of the picture's top-left pixel and of its edges (a corner on the right
+    // or bottom edge would lie off the picture), or none.
+    void dropSprite(QWidget *window, const QString &where)
+    {
+        QImage picture(Model::PictureWidth, Model::PictureHeight, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        QRect sprite;
+        if (chance(85)) {
+            // At least 3 pixels a side: a thinner one is within the trace's 1 pixel of a triangle.
+            const int left = 1 + pick(Model::PictureWidth - 5), top = 1 + pick(Model::PictureHeight - 5);
+            sprite = QRect(left, top, 3 + pick(Model::PictureWidth - 4 - left), 3 + pick(Model::PictureHeight - 4 - top));
+            QPainter(&picture).fillRect(sprite, Qt::black);
+        }
+        const QString path = folder_.filePath(QStringLiteral("sprite-%1.png").arg(action_));
+        picture.save(path, "PNG");
+        log(QStringLiteral("drop a picture of %1 on the %2").arg(sprite.isEmpty() ? QStringLiteral("nothing opaque")
+            : QStringLiteral("%1x%2 at %3, %4").arg(sprite.width()).arg(sprite.height()).arg(sprite.left()).arg(sprite.top()), where));
+        if (!dropFiles(window, {3, 3}, {path})) {
+            messageViolation_ = QStringLiteral("the drop was refused");
+            return;
+        }
+        QCoreApplication::sendPostedEvents(window, QEvent::MetaCall);
+        model_.sprite = sprite;
+    }
+
+    // F7: the first vertex of the next problem after the current vertex, or after the one
+    // shown last while nothing has changed.
+    void checkStep(QWidget *window, const QString &where)
+    {
+        log(QStringLiteral("F7 in the %1").arg(where));
+        pressIn(window, Qt::Key_F7);
+        const QLabel *note = program_->main().findChild<QLabel *>(QStringLiteral("problemNote"));
+        const std::optional<std::vector<Model::Problem>> problems = model_.problems();
+        if (!problems) {
+            // Which of the pairs the sweep lists first is its own: the program's choice stands.
+            model_.shownProblem.reset();
+            model_.current = Outline.CurrentVertex();
+            model_.text = QString::number(model_.current);
+            return;
+        }
+        if (problems->empty()) {
+            model_.shownProblem.reset();
+            if (!note->isVisible() || note->text() != QLatin1String("No problems found"))
+                messageViolation_ = QStringLiteral("F7 did not say \"No problems found\"");
+            return;
+        }
+        size_t next;
+        const auto &shown = model_.shownProblem;
+        if (shown && shown->second == model_.vertices && (*problems)[shown->first].vertex == model_.current) {
+            next = (shown->first + 1) % problems->size();
+        } else {
+            next = 0;
+            while (next < problems->size() && (*problems)[next].vertex <= model_.current)
+                ++next;
+            next %= problems->size();
+        }
+        const Model::Problem &problem = (*problems)[next];
+        const QString words = model_.words(problem);
+        if (!note->isVisible() || (problem.kind == 3 ? !note->text().startsWith(words) : note->text() != words))
+            messageViolation_ = QStringLiteral("F7 said \"%1\", expected \"%2\"").arg(note->text(), words);
+        model_.shownProblem = std::pair(next, model_.vertices);
+        model_.current = problem.vertex;
+        model_.text = QString::number(model_.current);
+    }
+
+    void pressIn(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        window->activateWindow();
+        if (!QTest::qWaitFor([window] { return window->isActiveWindow(); }))
+            messageViolation_ = QStringLiteral("the window did not become active");
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key, modifiers);
     }
 
     void moveTo(QPoint at, Qt::MouseButtons held = Qt::NoButton)
