@@ -6,7 +6,8 @@
 // drag to its flush. Against them, a bare canvas with the same drawing layer that is told by
 // the benchmark which bands changed (the old and the new edges of the moved vertex, and its
 // markers) and repaints only those. And an outline of 32768 vertices opened, from its file to
-// the flush that shows it.
+// the flush that shows it. F7's check of 32768 vertices, to the selection it makes (or the note
+// that there is no problem), and Ctrl+T on a 4096 x 4096 sprite, to the flush of the outline.
 #include "CanvasEvents.h"
 #include "Outlines.h"
 
@@ -160,6 +161,56 @@ void pickVertex(benchmark::State &state, VertexOrder order, QSize canvasSize)
         sendMouse(drawn.main.picMain, QEvent::MouseButtonPress, {v.X, v.Y}, Qt::RightButton, Qt::RightButton);
         sendMouse(drawn.main.picMain, QEvent::MouseButtonRelease, {v.X, v.Y}, Qt::RightButton, Qt::NoButton);
     }
+}
+
+// F7 on 32768 vertices: the check (the sweep of the edges) and the pick of the next problem's
+// vertex; the simple outline has none, the random one many crossings, of which F7 lists 1000.
+void nextProblem(benchmark::State &state, VertexOrder order, QSize canvasSize)
+{
+    DrawnOutline drawn(state, order, canvasSize);
+    if (!drawn.ready)
+        return;
+    for (auto _ : state)
+        drawn.main.actions()->nextProblem->trigger();
+}
+
+// Ctrl+T on a 4096 x 4096 sprite, a disc with antialiased edges: the trace of its opaque
+// pixels, the outline opened and drawn, to the flush that shows it.
+void traceKey(benchmark::State &state)
+{
+    constexpr int Side = 4096;
+    QImage sprite(Side, Side, QImage::Format_ARGB32);
+    sprite.fill(Qt::transparent);
+    {
+        QPainter painter(&sprite);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(QRectF(Side * 0.05, Side * 0.1, Side * 0.9, Side * 0.8));
+    }
+    frmMain main;
+    main.showPicture(sprite);
+    main.resize(1024, 768);
+    main.show();
+    if (!QTest::qWaitForWindowExposed(&main)) {
+        state.SkipWithError("the window was not exposed");
+        return;
+    }
+    PaintSeen watch;
+    main.picMain->installEventFilter(&watch);
+    // Each trace undone between the measured steps: the same outline again would draw nothing.
+    for (auto _ : state) {
+        main.actions()->traceOutline->trigger();
+        if (!untilPainted(watch, state))
+            break;
+        state.PauseTiming();
+        PolygonColVar::Outline.undo();
+        const bool painted = untilPainted(watch, state);
+        state.ResumeTiming();
+        if (!painted)
+            break;
+    }
+    main.picMain->removeEventFilter(&watch);
 }
 
 // One step of a drag of the current vertex, held on its marker: the pointer's move to the
@@ -343,7 +394,11 @@ const bool registered = [] {
         benchmark::RegisterBenchmark(rowName("drag_step", order, canvas).c_str(), dragStep, order, canvas)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        benchmark::RegisterBenchmark(rowName("next_problem", order, canvas).c_str(), nextProblem, order, canvas)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
+    benchmark::RegisterBenchmark("trace_key/4096x4096/disc", traceKey)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark(rowName("open", VertexOrder::Outline, CanvasCases[0]).c_str(), openOutlineFile,
                                  VertexOrder::Outline, CanvasCases[0])
         ->Unit(benchmark::kMillisecond)

@@ -4,7 +4,8 @@
 // decode, the floor under a trace from a file), a corpus of sprites against the plain pipeline
 // (the same pixel-edge walk, then Douglas and Peucker with no check for crossings), at the same
 // tolerance, and quorvane-outline tracing a sprite at the picture limit, its time and the peak
-// of its memory against a load's budget.
+// of its memory against a load's budget; and the opaque pixels that the editor takes from each
+// picture it shows, for Ctrl+T.
 #include "raster/Simplify.h"
 #include "raster/Trace.h"
 #include "files/PictureBudget.h"
@@ -180,6 +181,17 @@ void traceLarge(benchmark::State &state)
     state.counters["vertices"] = double(vertices);
 }
 
+// What each picture shown in the editor costs its load for Ctrl+T: its opaque pixels taken,
+// from alpha or, without alpha, against the top-left pixel's colour.
+void opaquePixels(benchmark::State &state)
+{
+    QImage picture = sprite(4096, 0);
+    if (state.range(0) == 0)
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(opaqueMask(picture, TraceOptions{}).row(0));
+}
+
 // Douglas and Peucker over a closed outline, nothing more.
 std::vector<quorvane::Vertex> plainDouglasPeucker(const std::vector<quorvane::Vertex> &o, double tolerance)
 {
@@ -291,6 +303,8 @@ void traceAtTheLimit(benchmark::State &state)
 
 BENCHMARK(traceAtTheLimit)->Name("trace/16384x16384")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(traceLarge)->Name("trace/4096x4096/disc")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(opaquePixels)->Name("opaque_mask/4096x4096/alpha")->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(opaquePixels)->Name("opaque_mask/4096x4096/no_alpha")->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(traceLarge)->Name("trace/4096x4096/ring_with_spokes")->Arg(2)->Unit(benchmark::kMillisecond);
 const bool holesAndIslandsRegistered = [] {
     for (const int side : {4096, 8192}) {
