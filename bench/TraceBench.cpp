@@ -4,8 +4,8 @@
 // decode, the floor under a trace from a file), a corpus of sprites against the plain pipeline
 // (the same pixel-edge walk, then Douglas and Peucker with no check for crossings), at the same
 // tolerance, and quorvane-outline tracing a sprite at the picture limit, its time and the peak
-// of its memory against a load's budget; and the opaque pixels that the editor takes from each
-// picture it shows, for Ctrl+T.
+// of its memory against a load's budget; and the opaque pixels of a picture: what the editor
+// takes from each picture with alpha as it shows it, and from one without at Ctrl+T.
 #include "raster/Simplify.h"
 #include "raster/Trace.h"
 #include "files/PictureBudget.h"
@@ -181,8 +181,8 @@ void traceLarge(benchmark::State &state)
     state.counters["vertices"] = double(vertices);
 }
 
-// What each picture shown in the editor costs its load for Ctrl+T: its opaque pixels taken,
-// from alpha or, without alpha, against the top-left pixel's colour.
+// A picture's opaque pixels: from alpha (what a load in the editor adds for Ctrl+T) or, without
+// alpha, against the top-left pixel's colour (what Ctrl+T adds to the trace).
 void opaquePixels(benchmark::State &state)
 {
     QImage picture = sprite(4096, 0);

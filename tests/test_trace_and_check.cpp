@@ -92,6 +92,17 @@ QImage twoSquares()
     return image;
 }
 
+// The blob with a bar of faint red across it, too transparent to count, though its colour
+// stands out from the window's background that the canvas lays it over.
+QImage blobWithFaintBar()
+{
+    QImage image = sprites::lobedBlob(5, 160);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    painter.fillRect(0, 70, 160, 20, QColor(255, 0, 0, 100));
+    return image;
+}
+
 QImage transparent()
 {
     QImage image(40, 30, QImage::Format_ARGB32);
@@ -159,6 +170,7 @@ private slots:
         QTest::addColumn<QImage>("picture");
         QTest::addColumn<bool>("inToolBar");
         QTest::newRow("a sprite with alpha") << sprites::lobedBlob(5, 160) << false;
+        QTest::newRow("alpha, not colour, tells what is opaque") << blobWithFaintBar() << false;
         QTest::newRow("no alpha: against the top-left pixel's colour") << sprites::quadrilateralOnBlue() << false;
         QTest::newRow("two regions: the larger") << twoSquares() << false;
         QTest::newRow("given in the ToolBar") << twoSquares() << true;

@@ -146,7 +146,7 @@ Actions::Actions(OutlineDocument &document, QWidget &mainWindow, frmTools &tools
         });
     }
     connect(traceOutline, &QAction::triggered, &document,
-            [&document, &picture, &mainWindow] { picture.traceInto(document, &mainWindow); });
+            [&document, &picture, &canvas, &mainWindow] { picture.traceInto(document, canvas.Picture(), &mainWindow); });
     connect(nextProblem, &QAction::triggered, &problems, &ProblemWalk::showNext);
     connect(undo, &QAction::triggered, &document, &OutlineDocument::undo);
     connect(redo, &QAction::triggered, &document, &OutlineDocument::redo);

@@ -7,6 +7,8 @@
 #include "toolkit/BusyCursor.h"
 #include "toolkit/MessageBox.h"
 
+#include <QImage>
+
 namespace {
 
 const QString NothingToTrace = QStringLiteral("Nothing to Trace");
@@ -18,12 +20,14 @@ PictureTrace::~PictureTrace() = default;
 
 void PictureTrace::keep(const QImage &picture)
 {
-    opaque_ = std::make_unique<const OpaqueMask>(opaqueMask(picture, TraceOptions()));
+    alphaOpaque_.reset();
+    if (picture.hasAlphaChannel())
+        alphaOpaque_ = std::make_unique<const OpaqueMask>(opaqueMask(picture, TraceOptions()));
 }
 
-void PictureTrace::traceInto(OutlineDocument &document, QWidget *parent) const
+void PictureTrace::traceInto(OutlineDocument &document, const QImage &shown, QWidget *parent) const
 {
-    if (!opaque_) {
+    if (shown.isNull()) {
         MsgBox(parent, QStringLiteral("No picture is loaded: load one with Load Image, then trace it."),
                MsgBoxIcon::None, NothingToTrace);
         return;
@@ -32,7 +36,7 @@ void PictureTrace::traceInto(OutlineDocument &document, QWidget *parent) const
     {
         // A large picture takes a while; a click given meanwhile was meant for the old outline.
         const BusyCursor busy;
-        outlines = traceOutlines(*opaque_, TraceOptions());
+        outlines = traceOutlines(alphaOpaque_ ? *alphaOpaque_ : opaqueMask(shown, TraceOptions()), TraceOptions());
     }
     if (outlines.empty()) {
         MsgBox(parent, QStringLiteral("No pixel is opaque, so there is nothing to trace."), MsgBoxIcon::None,
