@@ -10,6 +10,7 @@
 // that there is no problem), and Ctrl+T on a 4096 x 4096 sprite, to the flush of the outline.
 #include "CanvasEvents.h"
 #include "Outlines.h"
+#include "Pictures.h"
 
 #include "files/CollisionFile.h"
 #include "model/PolygonColVar.h"
@@ -178,18 +179,8 @@ void nextProblem(benchmark::State &state, VertexOrder order, QSize canvasSize)
 // pixels, the outline opened and drawn, to the flush that shows it.
 void traceKey(benchmark::State &state)
 {
-    constexpr int Side = 4096;
-    QImage sprite(Side, Side, QImage::Format_ARGB32);
-    sprite.fill(Qt::transparent);
-    {
-        QPainter painter(&sprite);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        painter.drawEllipse(QRectF(Side * 0.05, Side * 0.1, Side * 0.9, Side * 0.8));
-    }
     frmMain main;
-    main.showPicture(sprite);
+    main.showPicture(discSprite(4096));
     main.resize(1024, 768);
     main.show();
     if (!QTest::qWaitForWindowExposed(&main)) {

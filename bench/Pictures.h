@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QPainter>
 #include <QString>
 
 struct PictureKind {
@@ -57,4 +58,26 @@ inline QString largePicturePath(const QString &folder, const PictureKind &kind)
     writer.setProgressiveScanWrite(kind.progressive);
     writer.write(picture);
     return path;
+}
+
+// A transparent square with what `draw` paints on it in black, antialiased as a sprite's edges are.
+template <typename Draw>
+QImage drawnSprite(int side, const Draw &draw)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    draw(painter, double(side));
+    return image;
+}
+
+// The sprite most traces are measured on: a disc, a little flattened.
+inline QImage discSprite(int side)
+{
+    return drawnSprite(side, [](QPainter &painter, double s) {
+        painter.drawEllipse(QRectF(s * 0.05, s * 0.1, s * 0.9, s * 0.8));
+    });
 }

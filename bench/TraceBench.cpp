@@ -6,6 +6,7 @@
 // tolerance, and quorvane-outline tracing a sprite at the picture limit, its time and the peak
 // of its memory against a load's budget; and the opaque pixels of a picture: what the editor
 // takes from each picture with alpha as it shows it, and from one without at Ctrl+T.
+#include "Pictures.h"
 #include "raster/Simplify.h"
 #include "raster/Trace.h"
 #include "files/PictureBudget.h"
@@ -37,20 +38,6 @@
 extern char **environ;
 
 namespace {
-
-// A transparent square with what `draw` paints on it in black, antialiased as a sprite's edges are.
-template <typename Draw>
-QImage drawnSprite(int side, const Draw &draw)
-{
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    draw(painter, double(side));
-    return image;
-}
 
 QImage sprite(int side, int kind)
 {
