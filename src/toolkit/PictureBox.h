@@ -42,23 +42,27 @@ public:
 
     // Clears the drawing layer, leaving the picture.
     void Cls();
-    // A marker of the layer's one radius, DrawingLayer::MarkerRadius, and a line. Both come
-    // tens of thousands of times a click: inline, so that the redraw's loop pays no call for
-    // them at 1:1.
+    // A marker of the layer's one radius, DrawingLayer::MarkerRadius, and a line.
     void drawMarker(int x, int y)
     {
-        if (zoom_.isOneToOne()) [[likely]]
-            layer_.drawMarker(x, y);
-        else
-            zoomedDrawing_.drawMarker(x, y);
-        repaintChangedSoon();
+        draw([=](auto &surface) { surface.drawMarker(x, y); });
     }
     void drawLine(int x1, int y1, int x2, int y2)
     {
+        draw([=](auto &surface) { surface.drawLine(x1, y1, x2, y2); });
+    }
+    // Hands drawing the surface that takes the canvas's drawing at its zoom, with drawMarker
+    // and drawLine as above: the layer at 1:1, the zoomed drawing otherwise. A redraw's tens
+    // of thousands of markers and lines go through one call, so that the zoom is looked at
+    // once for them all and the layer's short drawing is inline in their loop; a look at each
+    // request cost the click at 1:1 two per cent.
+    template <typename Drawing>
+    void draw(Drawing &&drawing)
+    {
         if (zoom_.isOneToOne()) [[likely]]
-            layer_.drawLine(x1, y1, x2, y2);
+            drawing(layer_);
         else
-            zoomedDrawing_.drawLine(x1, y1, x2, y2);
+            drawing(zoomedDrawing_);
         repaintChangedSoon();
     }
 

@@ -23,5 +23,7 @@ void OverlayView::redraw()
     if (document_.overlayLast() < 0)
         return;
     const PictureBox::DrawingBatch batch(canvas_);
-    drawOutlineOverlay(canvas_, document_.Vertices(), int16_t(document_.overlayLast()));
+    canvas_.draw([this](auto &surface) {
+        drawOutlineOverlay(surface, document_.Vertices(), int16_t(document_.overlayLast()));
+    });
 }
