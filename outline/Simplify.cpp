@@ -215,7 +215,8 @@ std::vector<Vertex> simplifyOutline(const std::vector<Vertex> &original, double 
 namespace {
 
 // A closed path along the pixel grid as every corner it passes (one a pixel apart), and which
-// of them turn: the candidates for a traced outline's vertices.
+// of them turn: the candidates for a traced outline's vertices. Twice round, so that indices
+// run on past the start without a division at each step.
 class GridPath
 {
 public:
@@ -231,11 +232,15 @@ public:
                 turns_.push_back(s == 0);
             }
         }
+        size_ = points_.size();
+        points_.insert(points_.end(), points_.begin(), points_.end());
+        turns_.insert(turns_.end(), turns_.begin(), turns_.end());
     }
 
-    std::size_t size() const { return points_.size(); }
-    Vertex at(std::size_t k) const { return points_[k % points_.size()]; }
-    bool turns(std::size_t k) const { return turns_[k % points_.size()]; }
+    std::size_t size() const { return size_; }
+    // Points 0 to twice the size.
+    Vertex at(std::size_t k) const { return points_[k]; }
+    bool turns(std::size_t k) const { return turns_[k]; }
 
     // Calls fit(j) for each point j after point i, up to `limit` (indices running on round the
     // path), that a straight line from point i reaches within the tolerance of the path between
@@ -321,7 +326,8 @@ public:
 
 private:
     std::vector<Vertex> points_;
-    std::vector<bool> turns_;
+    std::vector<std::uint8_t> turns_;
+    std::size_t size_ = 0;
     double within_;
 };
 
