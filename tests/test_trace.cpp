@@ -356,7 +356,8 @@ private slots:
     }
 
     // Within a few more vertices than the fewest any outline along the same pixel edges at
-    // the same tolerance can have: discs, stars, blobs and a ring, from 20 pixels across up.
+    // the same tolerance can have (discs, stars, blobs and a ring, from 20 pixels across up),
+    // and still within the tolerance of those edges.
     void nearTheFewestVertices_data()
     {
         QTest::addColumn<QImage>("picture");
@@ -391,8 +392,22 @@ private slots:
         const Outline edge = traceOutlines(picture, options).front();
         options.tolerance = tolerance;
         const Outline traced = traceOutlines(picture, options).front();
+        QVERIFY(quorvane::is_simple(traced));
+        QVERIFY2(hausdorffAtVertices(edge, traced) <= tolerance + 1e-9, qPrintable(QString::number(hausdorffAtVertices(edge, traced))));
         const std::size_t fewest = fewest::vertices(edge, tolerance);
         QVERIFY2(double(traced.size()) <= 1.3 * double(fewest), qPrintable(QStringLiteral("%1 against %2").arg(traced.size()).arg(fewest)));
+    }
+
+    // The yardstick itself: a rectangle needs its corners, and at no tolerance every turn is
+    // needed; a step of a pixel along a long edge is within a pixel of a shortcut, and goes.
+    void fewestVerticesYardstick()
+    {
+        QCOMPARE(fewest::vertices(outline({{5, 4}, {15, 4}, {15, 10}, {5, 10}}), 1.0), std::size_t(4));
+        TraceOptions options;
+        options.tolerance = 0;
+        const Outline edge = traceOutlines(fivePointedStar(), options).front();
+        QCOMPARE(fewest::vertices(edge, 1e-3), edge.size());
+        QCOMPARE(fewest::vertices(outline({{0, 0}, {20, 0}, {20, 1}, {40, 1}, {40, 10}, {0, 10}}), 1.0), std::size_t(4));
     }
 
     void regionsLargestFirst()
