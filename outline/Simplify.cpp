@@ -335,9 +335,11 @@ private:
 
 std::vector<Vertex> simplifyGridOutline(const std::vector<Vertex> &turns, double tolerance)
 {
+    if (tolerance <= 0)
+        return dropRedundantVertices(turns);
     const GridPath path(dropRedundantVertices(turns), tolerance);
     const std::size_t n = path.size();
-    if (tolerance <= 0 || n < 4)
+    if (n < 4)
         return dropRedundantVertices(turns);
     // From a turn, since a square's corners are its fewest vertices. Looking four points
     // ahead comes within a vertex or two of the fewest on small sprites; trying other starts
@@ -354,7 +356,7 @@ std::vector<Vertex> simplifyGridOutline(const std::vector<Vertex> &turns, double
         if (here < before)
             here += n;
         if (after < here)
-            after += ((here - after) / n + 1) * n;
+            after += n;
         std::size_t back = here, on = here;
         while (back > before && !path.turns(back))
             --back;
