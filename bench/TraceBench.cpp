@@ -9,6 +9,7 @@
 #include "Pictures.h"
 #include "raster/Simplify.h"
 #include "raster/Trace.h"
+#include "support/FewestVertices.h"
 #include "files/PictureBudget.h"
 #include "files/PictureLoader.h"
 
@@ -23,7 +24,11 @@
 #include <benchmark/benchmark.h>
 
 #ifdef QUORVANE_BENCH_OPENCV
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
+#endif
+#ifdef QUORVANE_BENCH_POTRACE
+#include <potracelib.h>
 #endif
 
 #include <cmath>
@@ -116,10 +121,11 @@ void traceHolesAndIslands(benchmark::State &state, int side)
 
 // OpenCV on the same sprite at the same tolerance: the opaque pixels from alpha, every
 // contour, and Douglas and Peucker on the outer ones (the holes' contours are found on the way,
-// as OpenCV's tracing must).
+// as OpenCV's tracing must). On one thread, as the trace runs.
 void traceOpenCv(benchmark::State &state, [[maybe_unused]] int side)
 {
 #ifdef QUORVANE_BENCH_OPENCV
+    cv::setNumThreads(1);
     const QImage picture = holesAndIslands(side);
     std::size_t outlines = 0, vertices = 0;
     for (auto _ : state) {
@@ -147,9 +153,58 @@ void traceOpenCv(benchmark::State &state, [[maybe_unused]] int side)
 #endif
 }
 
+// Potrace's whole trace of the same sprite as polygons: the opaque pixels from alpha into its
+// bitmap, then its paths (holes too, as it must) with curves turned off, every vertex a
+// corner, no speck left out. Its polygon keeps to its own measure of straightness, about half
+// a pixel, which no option sets. The vertices are those of the outer paths.
+void tracePotrace(benchmark::State &state, [[maybe_unused]] int side)
+{
+#ifdef QUORVANE_BENCH_POTRACE
+    const QImage picture = holesAndIslands(side);
+    const int w = picture.width(), h = picture.height();
+    constexpr int bits = int(sizeof(potrace_word) * 8);
+    potrace_param_t *parameters = potrace_param_default();
+    parameters->turdsize = 0;
+    parameters->alphamax = 0;
+    parameters->opticurve = 0;
+    std::vector<potrace_word> map;
+    std::size_t outlines = 0, vertices = 0;
+    for (auto _ : state) {
+        potrace_bitmap_t bitmap{w, h, (w + bits - 1) / bits, nullptr};
+        map.assign(std::size_t(bitmap.dy) * std::size_t(h), 0);
+        for (int y = 0; y < h; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+            potrace_word *row = map.data() + std::size_t(y) * std::size_t(bitmap.dy);
+            for (int x = 0; x < w; ++x)
+                row[x / bits] |= potrace_word(qAlpha(line[x]) >= TraceOptions{}.alphaThreshold) << (bits - 1 - x % bits);
+        }
+        bitmap.map = map.data();
+        potrace_state_t *traced = potrace_trace(parameters, &bitmap);
+        if (!traced || traced->status != POTRACE_STATUS_OK) {
+            potrace_state_free(traced);
+            state.SkipWithError("potrace failed");
+            break;
+        }
+        outlines = vertices = 0;
+        for (const potrace_path_t *path = traced->plist; path; path = path->next)
+            if (path->sign == '+') {
+                ++outlines;
+                vertices += std::size_t(path->curve.n);
+            }
+        potrace_state_free(traced);
+    }
+    potrace_param_free(parameters);
+    state.counters["outlines"] = double(outlines);
+    state.counters["vertices"] = double(vertices);
+#else
+    state.SkipWithError("built without potrace (libpotrace-dev)");
+#endif
+}
+
 // The floor under a trace from a file: the sprite's PNG decoded as a load decodes it, written once.
 void decodeHolesAndIslands(benchmark::State &state, int side)
 {
+    QDir().mkpath(QStringLiteral(QUORVANE_BENCH_DIR "/bench-files"));
     const QString path = QStringLiteral(QUORVANE_BENCH_DIR "/bench-files/holes-and-islands-%1.png").arg(side);
     if (!QFile::exists(path) && !QImageWriter(path, "png").write(holesAndIslands(side))) {
         state.SkipWithError("cannot write the picture");
@@ -242,6 +297,30 @@ void traceCorpus(benchmark::State &state)
     state.counters["plain_crossing"] = plainCrossing;
 }
 
+// Small sprites at tolerance 1: the vertices against the fewest any outline along the same
+// pixel edges can have (tests/support/FewestVertices), counted once, before the timing.
+void traceAgainstTheFewest(benchmark::State &state)
+{
+    std::vector<QImage> corpus;
+    std::size_t fewest = 0;
+    for (int kind = 0; kind < 16; ++kind) {
+        corpus.push_back(sprite(32 + 16 * (kind % 4), kind));
+        TraceOptions edge;
+        edge.tolerance = 0;
+        fewest += fewest::vertices(traceOutlines(corpus.back(), edge).front(), 1.0);
+    }
+    std::size_t vertices = 0;
+    for (auto _ : state) {
+        vertices = 0;
+        for (const QImage &picture : corpus)
+            vertices += traceOutlines(picture, TraceOptions{}).front().size();
+    }
+    state.counters["sprites"] = double(corpus.size());
+    state.counters["vertices"] = double(vertices);
+    state.counters["fewest"] = double(fewest);
+    state.counters["against_fewest"] = double(vertices) / double(fewest);
+}
+
 // 16384 x 16384 with alpha, a picture of the largest size a load takes (1 GiB at 4 bytes a
 // pixel): written once, and kept beside the other benchmarks' files.
 QByteArray spriteAtTheLimit()
@@ -298,9 +377,11 @@ const bool holesAndIslandsRegistered = [] {
         const std::string name = std::to_string(side) + "x" + std::to_string(side) + "/holes_and_islands";
         benchmark::RegisterBenchmark(("trace/" + name).c_str(), traceHolesAndIslands, side)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("trace_opencv/" + name).c_str(), traceOpenCv, side)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("trace_potrace/" + name).c_str(), tracePotrace, side)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("trace_decode/" + name).c_str(), decodeHolesAndIslands, side)->Unit(benchmark::kMillisecond);
     }
     return true;
 }();
 BENCHMARK(traceCorpus)->Name("trace/corpus/tolerance_1")->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(traceCorpus)->Name("trace/corpus/tolerance_3")->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(traceAgainstTheFewest)->Name("trace/small_corpus/tolerance_1")->Unit(benchmark::kMillisecond);

@@ -280,6 +280,8 @@ fi
 # the same pixels at the same tolerance, in the same process.
 for side in 4096x4096 8192x8192; do
     row "trace/$side/holes_and_islands" "trace_opencv/$side/holes_and_islands" %.4g 0.5
+    $quick || compare "\`trace/$side/holes_and_islands\` against \`trace_potrace\` (its whole trace as polygons)" \
+        "trace/$side/holes_and_islands" "trace_potrace/$side/holes_and_islands" %.4g
 done
 startup_field() { jq -r --arg field "$1" '.[$field] | numbers' "$out/startup.json" 2>/dev/null || true; }
 startup=$(startup_field startup_ms)

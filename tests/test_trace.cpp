@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Simplifying an outline within a tolerance, and tracing a first outline from a sprite: what
 // comes out must be simple, within the tolerance, and hold every opaque pixel.
+#include "support/FewestVertices.h"
 #include "support/Polygons.h"
 #include "support/Sprites.h"
 
@@ -352,6 +353,61 @@ private slots:
             if (k == 0 && unlimited[k].size() > std::size_t(limit))
                 QVERIFY2(double(o.size()) >= 0.9 * limit, qPrintable(QString::number(o.size())));
         }
+    }
+
+    // Within a few more vertices than the fewest any outline along the same pixel edges at
+    // the same tolerance can have (discs, stars, blobs and a ring, from 20 pixels across up),
+    // and still within the tolerance of those edges.
+    void nearTheFewestVertices_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<double>("tolerance");
+        for (const int side : {24, 48, 96}) {
+            QTest::addRow("disc %d", side) << sprite(side, [side](QPainter &p) { p.drawEllipse(QRectF(1.5, 2, side - 3.5, side * 0.8)); }) << 1.0;
+            QTest::addRow("star %d", side) << sprite(side, [side](QPainter &p) {
+                QPolygonF star;
+                for (int k = 0; k < 14; ++k) {
+                    const double r = side * (k % 2 ? 0.2 : 0.47), a = std::numbers::pi * k / 7;
+                    star << QPointF(side / 2.0 + r * std::cos(a), side / 2.0 + r * std::sin(a));
+                }
+                p.drawPolygon(star);
+            }) << 1.0;
+            QTest::addRow("ring %d", side) << sprite(side, [side](QPainter &p) {
+                QPainterPath ring;
+                ring.addEllipse(QRectF(1, 1, side - 2, side - 2));
+                ring.addEllipse(QRectF(side * 0.3, side * 0.35, side * 0.4, side * 0.3));
+                p.drawPath(ring);
+            }) << 1.0;
+        }
+        QTest::newRow("blob 120") << sprites::lobedBlob(7, 120) << 1.0;
+        QTest::newRow("blob 120, 2 px") << sprites::lobedBlob(7, 120) << 2.0;
+        QTest::newRow("star 96, 0.5 px") << fivePointedStar().scaled(96, 96) << 0.5;
+    }
+    void nearTheFewestVertices()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(double, tolerance);
+        TraceOptions options;
+        options.tolerance = 0;
+        const Outline edge = traceOutlines(picture, options).front();
+        options.tolerance = tolerance;
+        const Outline traced = traceOutlines(picture, options).front();
+        QVERIFY(quorvane::is_simple(traced));
+        QVERIFY2(hausdorffAtVertices(edge, traced) <= tolerance + 1e-9, qPrintable(QString::number(hausdorffAtVertices(edge, traced))));
+        const std::size_t fewest = fewest::vertices(edge, tolerance);
+        QVERIFY2(double(traced.size()) <= 1.3 * double(fewest), qPrintable(QStringLiteral("%1 against %2").arg(traced.size()).arg(fewest)));
+    }
+
+    // The yardstick itself: a rectangle needs its corners, and at no tolerance every turn is
+    // needed; a step of a pixel along a long edge is within a pixel of a shortcut, and goes.
+    void fewestVerticesYardstick()
+    {
+        QCOMPARE(fewest::vertices(outline({{5, 4}, {15, 4}, {15, 10}, {5, 10}}), 1.0), std::size_t(4));
+        TraceOptions options;
+        options.tolerance = 0;
+        const Outline edge = traceOutlines(fivePointedStar(), options).front();
+        QCOMPARE(fewest::vertices(edge, 1e-3), edge.size());
+        QCOMPARE(fewest::vertices(outline({{0, 0}, {20, 0}, {20, 1}, {40, 1}, {40, 10}, {0, 10}}), 1.0), std::size_t(4));
     }
 
     void regionsLargestFirst()

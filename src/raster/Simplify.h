@@ -19,3 +19,9 @@ std::vector<quorvane::Vertex> dropRedundantVertices(std::vector<quorvane::Vertex
 // splitting keeps the vertex farthest from its chord first, and stops at the limit.
 std::vector<quorvane::Vertex> simplifyOutline(const std::vector<quorvane::Vertex> &outline, double tolerance,
                                               std::size_t maxVertices = std::numeric_limits<std::size_t>::max());
+
+// An outline along the pixel grid (every edge upright or level, as a trace walks them) with
+// as few vertices as it can find, each at a corner of the grid on the outline, every edge
+// within `tolerance` pixels of the stretch of outline it stands for. Not made simple: a
+// caller checks.
+std::vector<quorvane::Vertex> simplifyGridOutline(const std::vector<quorvane::Vertex> &turns, double tolerance);

@@ -219,6 +219,12 @@ void avoidTheOrigin(std::vector<Vertex> &outline)
 std::vector<Vertex> simplified(const std::vector<Vertex> &edge, const TraceOptions &options)
 {
     const std::size_t limit = std::max<std::size_t>(options.maxVertices, 4);
+    // The fewest vertices along the pixel edges first; where they cross or pass the limit, the
+    // splitting below, which only keeps turns of the edge.
+    std::vector<Vertex> fewest = simplifyGridOutline(edge, options.tolerance);
+    avoidTheOrigin(fewest);
+    if (fewest.size() >= 3 && fewest.size() <= limit && quorvane::is_simple(fewest))
+        return fewest;
     std::vector<Vertex> outline = simplifyOutline(edge, options.tolerance, limit);
     avoidTheOrigin(outline);
     if (outline.size() > limit) {
