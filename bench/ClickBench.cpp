@@ -6,7 +6,8 @@
 // drag to its flush. Against them, a bare canvas with the same drawing layer that is told by
 // the benchmark which bands changed (the old and the new edges of the moved vertex, and its
 // markers) and repaints only those. And an outline of 32768 vertices opened, from its file to
-// the flush that shows it.
+// the flush that shows it. The unsaved outline follows the document throughout, as in the
+// program: what it adds to an edit's path is in every row.
 #include "CanvasEvents.h"
 #include "Outlines.h"
 
@@ -16,6 +17,7 @@
 #include "toolkit/PictureBox.h"
 #include "ui/Actions.h"
 #include "ui/FileOpening.h"
+#include "ui/UnsavedOutline.h"
 #include "ui/frmMain.h"
 
 #include <QAction>
@@ -75,6 +77,8 @@ struct DrawnOutline {
     PaintSeen watch;
     const std::vector<Vertex> outline;
     bool ready = false;
+    QTemporaryDir unsavedFolder;
+    const UnsavedOutline unsaved{PolygonColVar::Outline, unsavedFolder.path(), [] { return QString(); }};
 };
 
 void click(benchmark::State &state, VertexOrder order, QSize canvasSize)
