@@ -25,6 +25,7 @@
 #endif
 
 #include <QDir>
+#include <QFileDialog>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -199,6 +200,23 @@ private slots:
         moved[2] = {100, 100};
         QTRY_VERIFY(holdsOnly(session.folder, outlineBytes(moved)));
         QCOMPARE(session.unsaved.path(), first);
+    }
+
+    // A dialog runs an event loop of its own: a crash in it loses no more than the pause.
+    void aDialogOpenedRightAfterTheEditsHoldsNothingBack()
+    {
+        Session session(Soon);
+        RunningProgram &program = session.program;
+        place(program, Triangle);
+        bool writtenMeanwhile = false;
+        ModalAnswer answer(QFileDialog::staticMetaObject, [&](QWidget *dialog) {
+            writtenMeanwhile = QTest::qWaitFor([&] { return holdsOnly(session.folder, outlineBytes(Triangle)); });
+            static_cast<QFileDialog *>(dialog)->reject();
+        });
+        QCOMPARE(filesIn(session.folder), QStringList());
+        QTest::mouseClick(program.tools().cmdSave, Qt::LeftButton);
+        QVERIFY(answer.answered());
+        QVERIFY(writtenMeanwhile);
     }
 
     void everyWayOutWritesAtOnce_data()
