@@ -78,7 +78,7 @@ struct DrawnOutline {
     const std::vector<Vertex> outline;
     bool ready = false;
     QTemporaryDir unsavedFolder;
-    const UnsavedOutline unsaved{PolygonColVar::Outline, unsavedFolder.path(), [] { return QString(); }};
+    UnsavedOutline unsaved{PolygonColVar::Outline, unsavedFolder.path(), [] { return QString(); }};
 };
 
 void click(benchmark::State &state, VertexOrder order, QSize canvasSize)

@@ -198,10 +198,10 @@ int main(int argc, char *argv[])
     int status;
     {
         frmMain mainWindow;
-        const UnsavedOutline unsaved(PolygonColVar::Outline, unsavedFolder(),
-                                     [&mainWindow] { return mainWindow.pictureFile(); });
+        UnsavedOutline unsaved(PolygonColVar::Outline, unsavedFolder(),
+                               [&mainWindow] { return mainWindow.pictureFile(); });
         // Asked to end by the system, the program ends as Exit ends it, keeping what is unsaved.
-        const EndSignals endSignals([] { Form::EndProgram(); });
+        EndSignals endSignals([] { Form::EndProgram(); });
         mainWindow.show();
         // Once the windows are up, so that a failure's message has them to stand over.
         QMetaObject::invokeMethod(
