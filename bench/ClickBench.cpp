@@ -8,6 +8,8 @@
 // markers) and repaints only those. And an outline of 32768 vertices opened, from its file to
 // the flush that shows it. F7's check of 32768 vertices, to the selection it makes (or the note
 // that there is no problem), and Ctrl+T on a 4096 x 4096 sprite, to the flush of the outline.
+// The unsaved outline follows the document throughout, as in the program: what it adds to an
+// edit's path is in every row.
 #include "CanvasEvents.h"
 #include "Outlines.h"
 #include "Pictures.h"
@@ -18,6 +20,7 @@
 #include "toolkit/PictureBox.h"
 #include "ui/Actions.h"
 #include "ui/FileOpening.h"
+#include "ui/UnsavedOutline.h"
 #include "ui/frmMain.h"
 
 #include <QAction>
@@ -77,6 +80,8 @@ struct DrawnOutline {
     PaintSeen watch;
     const std::vector<Vertex> outline;
     bool ready = false;
+    QTemporaryDir unsavedFolder;
+    UnsavedOutline unsaved{PolygonColVar::Outline, unsavedFolder.path(), [] { return QString(); }};
 };
 
 void click(benchmark::State &state, VertexOrder order, QSize canvasSize)

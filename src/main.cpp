@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "Version.h"
+#include "files/UnsavedFiles.h"
+#include "model/PolygonColVar.h"
+#include "platform/EndSignals.h"
 #include "platform/WaylandTeardown.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "ui/CommandLine.h"
+#include "ui/UnsavedOutline.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>
@@ -194,6 +198,10 @@ int main(int argc, char *argv[])
     int status;
     {
         frmMain mainWindow;
+        UnsavedOutline unsaved(PolygonColVar::Outline, unsavedFolder(),
+                               [&mainWindow] { return mainWindow.pictureFile(); });
+        // Asked to end by the system, the program ends as Exit ends it, keeping what is unsaved.
+        EndSignals endSignals([] { Form::EndProgram(); });
         mainWindow.show();
         // Once the windows are up, so that a failure's message has them to stand over.
         QMetaObject::invokeMethod(

@@ -9,6 +9,9 @@
 // that picks a vertex, Delete, Insert, Shift+click, the arrows (a run of nudges one step) and
 // a drag of the current vertex. So are Ctrl+T, on a dropped picture of one opaque rectangle
 // (its four corners) or of none, and F7, against a check written here by pairs of edges.
+// Each sequence ends as the program does, by Exit, Ctrl+Q or both windows closed, and the
+// unsaved outline then written must hold the model's outline, or be gone where nothing
+// differs from what was last saved or opened, or nothing is placed.
 //
 // QUORVANE_SEED=S replays one sequence, printing its actions; QUORVANE_SOAK_SECONDS=N runs
 // sequences until N seconds have passed and counts the violations instead of stopping.
@@ -25,6 +28,7 @@
 #include "support/TestFiles.h"
 #include "support/ContactsByPairs.h"
 #include "support/TestMain.h"
+#include "ui/UnsavedOutline.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,9 +47,11 @@
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -180,6 +186,12 @@ struct Model {
     // The problem F7 showed last and the vertices it was found in: the next F7 goes on from it
     // while they and the current vertex are as they were.
     std::optional<std::pair<size_t, std::vector<std::pair<int, int>>>> shownProblem;
+    // What the last save wrote, or the last outline opened; the start's one unset vertex.
+    std::vector<std::pair<int, int>> saved{{0, 0}};
+    bool unsaved() const
+    {
+        return vertices != saved && std::any_of(vertices.begin(), vertices.end(), [](auto v) { return v != std::pair(0, 0); });
+    }
 
     // The selector after its text has become `typed` by a user edit.
     void textEdited(const QString &typed)
@@ -228,12 +240,22 @@ public:
     {
         RunningProgram program;
         program_ = &program;
+        // Written only as the program ends: what the end writes is what is checked.
+        UnsavedOutline unsaved(Outline, folder_.filePath(QStringLiteral("unsaved")), [] { return QString(); },
+                               std::numeric_limits<int>::max());
         for (action_ = 0; action_ < actions; ++action_) {
             step();
             ++totals.actions;
             if (auto violation = check())
                 return QStringLiteral("action %1 (%2): %3").arg(action_).arg(last_, *violation);
         }
+        end();
+        const QByteArray kept = unsaved.path().isEmpty() ? QByteArray("<none>") : readFile(unsaved.path());
+        const QByteArray expected = model_.unsaved() ? model_.fileBytes() : QByteArray("<none>");
+        if (!program.ended() || kept != expected)
+            return QStringLiteral("the end (%1): the program %2, the unsaved file holds %3 but should hold %4")
+                .arg(last_, program.ended() ? "ended" : "goes on", QString::fromLatin1(kept.toHex()),
+                     QString::fromLatin1(expected.toHex()));
         return std::nullopt;
     }
 
@@ -289,6 +311,29 @@ private:
             QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
             QApplication::sendEvent(box, &press);
             QApplication::sendEvent(box, &release);
+        }
+    }
+
+    // One of the ways out that a user takes.
+    void end()
+    {
+        switch (pick(3)) {
+        case 0:
+            log(QStringLiteral("Exit"));
+            QTest::mouseClick(program_->tools().cmdExit, Qt::LeftButton);
+            break;
+        case 1:
+            log(QStringLiteral("Ctrl+Q in the main window"));
+            program_->main().activateWindow();
+            if (!QTest::qWaitFor([this] { return program_->main().isActiveWindow(); }))
+                messageViolation_ = QStringLiteral("the main window did not become active");
+            QTest::keyClick(&program_->main(), Qt::Key_Q, Qt::ControlModifier);
+            break;
+        default:
+            log(QStringLiteral("both windows closed"));
+            program_->tools().close();
+            program_->main().close();
+            break;
         }
     }
 
@@ -467,6 +512,7 @@ private:
             return;
         }
         model_.vertices = outline;
+        model_.saved = outline;
         model_.last = model_.current = model_.drawn = opened.last;
         model_.text = QString::number(model_.last);
         model_.nudged = -1;
@@ -966,6 +1012,8 @@ private:
             messageViolation_ = QStringLiteral("a cancelled save changed %1").arg(path);
         if (!cancel && after != model_.fileBytes())
             messageViolation_ = QStringLiteral("%1 does not hold the outline: %2 vs %3").arg(path, QString::fromLatin1(after.toHex()), QString::fromLatin1(model_.fileBytes().toHex()));
+        if (!cancel)
+            model_.saved = model_.vertices;
         if (!cancel && !overwrite)
             ++savedFiles_;
     }

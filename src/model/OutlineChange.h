@@ -14,6 +14,10 @@ struct OutlineChange {
     bool chosen = false;
     // The overlay is to show vertices 0..overlayLast() anew (the reach may be the same).
     bool overlay = false;
+    // The outline is as a file holds it: Save Collision Info wrote it, or it was opened from
+    // one (replacing the list).
+    bool saved = false;
+    bool opened = false;
 
     bool moved() const { return first <= last; }
 };

@@ -133,8 +133,13 @@ void OutlineDocument::settle()
 void OutlineDocument::open(std::vector<Vertex> outline)
 {
     settle();
+    saved_ = outline;
     const auto last = int16_t(outline.size() - 1);
-    perform(std::make_unique<ReplaceOutline>(std::move(outline), state_.view, OutlineView{last, last}));
+    auto command = std::make_unique<ReplaceOutline>(std::move(outline), state_.view, OutlineView{last, last});
+    OutlineChange change = command->apply(state_);
+    change.opened = true;
+    history_.add(std::move(command));
+    emit changed(change);
 }
 
 void OutlineDocument::perform(std::unique_ptr<OutlineCommand> command)
@@ -142,6 +147,26 @@ void OutlineDocument::perform(std::unique_ptr<OutlineCommand> command)
     const OutlineChange change = command->apply(state_);
     history_.add(std::move(command));
     emit changed(change);
+}
+
+void OutlineDocument::markSaved()
+{
+    saved_ = state_.vertices;
+    emit changed({.saved = true});
+}
+
+std::vector<Vertex> OutlineDocument::edited() const
+{
+    std::vector<Vertex> outline = state_.vertices;
+    if (dragFrom_)
+        outline[size_t(CurrentVertex())] = *dragFrom_;
+    return outline;
+}
+
+bool OutlineDocument::unsaved() const
+{
+    const std::vector<Vertex> outline = edited();
+    return outline != saved_ && !std::all_of(outline.begin(), outline.end(), isUnset);
 }
 
 bool OutlineDocument::undo()
@@ -174,6 +199,7 @@ void OutlineDocument::reset(std::vector<Vertex> outline, int16_t currentVertex)
     dragFrom_.reset();
     nudged_ = -1;
     state_.vertices = std::move(outline);
+    saved_ = state_.vertices;
     state_.view = {currentVertex, -1};
     history_ = EditHistory();
     emit changed({.first = 0, .last = LastVertex(), .wholeList = true, .selection = true});

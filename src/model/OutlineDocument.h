@@ -58,6 +58,14 @@ public:
     bool redo();
     const EditHistory &history() const { return history_; }
 
+    // Save Collision Info wrote Vertices() to a file.
+    void markSaved();
+    // The list as the edits left it: a vertex held in a drag is where the drag began.
+    std::vector<Vertex> edited() const;
+    // Whether edited() differs from the outline last saved, opened or started with, and has a
+    // vertex placed: an outline emptied holds nothing to lose.
+    bool unsaved() const;
+
     // The selector's own choice, which it already shows: no edit, and a change that only
     // says so.
     void select(int16_t index);
@@ -82,4 +90,6 @@ private:
     std::optional<Vertex> dragFrom_;
     // The vertex whose run of nudges the next nudge extends; -1 when none is open.
     int nudged_ = -1;
+    // The outline as a file holds it, or as the program started.
+    std::vector<Vertex> saved_{Vertex{}};
 };

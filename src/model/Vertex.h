@@ -7,6 +7,8 @@
 struct Vertex {
     int16_t X = 0;
     int16_t Y = 0;
+
+    bool operator==(const Vertex &) const = default;
 };
 
 // A vertex has no "placed" flag: one still at the image's top-left pixel counts as not placed.

@@ -4,10 +4,12 @@
 // a Windows build would use ReplaceFileW for both.
 #include "platform/SafeSave.h"
 
+#include "platform/SaveSteps.h"
 #include "platform/ToolkitError.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 void saveFileSafely(const QString &path, QByteArrayView bytes)
 {
@@ -19,6 +21,15 @@ void saveFileSafely(const QString &path, QByteArrayView bytes)
         || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
         throw ToolkitError(ToolkitErrorNumber::FileAccess, "cannot write the file");
 }
+
+namespace SaveSteps {
+
+QString stateFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+} // namespace SaveSteps
 
 // Nothing is ever written in place here.
 QStringList copiesOfOldBytes(const QString &)

@@ -26,7 +26,7 @@ void showPictureFile(PictureWindow &pictures, const QString &path)
         const auto decode = [&file](const std::stop_token &stop) { return file.decode(stop); };
         return waitShowingProgress(pictures.pictureWindow(), QStringLiteral("Loading the picture..."), decode);
     });
-    pictures.showPicture(std::move(picture));
+    pictures.showPicture(std::move(picture), path);
 }
 
 void openPicture(PictureWindow &pictures, const QString &path, QWidget *parent)

@@ -134,10 +134,11 @@ void frmMain::picMain_Click()
         Outline.insert(int16_t(nearestEdge(Outline.Vertices(), Outline.LastVertex(), at)), {MouseX, MouseY});
 }
 
-void frmMain::showPicture(QImage picture)
+void frmMain::showPicture(QImage picture, const QString &file)
 {
     trace_.keep(picture);
     picMain->SetPicture(std::move(picture));
+    pictureFile_ = file;
     // The client area, not the outer size, is fitted: window frames are larger than the
     // 100 x 200 twips an outer size would leave them. Width first, then height.
     const QRect frameBefore = frameGeometry();

@@ -48,7 +48,9 @@ public:
 
     // The picture on the canvas, the client area fitted to it, and a main window the user
     // closed shown again.
-    void showPicture(QImage picture) override;
+    void showPicture(QImage picture, const QString &file) override;
+    // The file of the picture on the canvas; empty before the first.
+    const QString &pictureFile() const { return pictureFile_; }
     QWidget *pictureWindow() override { return this; }
     CommonDialog &fileDialog() override { return CommonDialog1; }
 
@@ -73,4 +75,5 @@ private:
     bool dragging_ = false;
     // The left button went down with Shift: its click inserts.
     bool inserting_ = false;
+    QString pictureFile_;
 };

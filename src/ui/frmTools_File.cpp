@@ -39,5 +39,6 @@ void frmTools::cmdSave_Click()
         dialog.Filter = QStringLiteral("Text Files|*.txt|All Files|*.*|");
         dialog.ShowSave();
         saveCollisionFile(dialog.FileName, Outline.Vertices(), Outline.LastVertex());
+        Outline.markSaved();
     });
 }

@@ -251,9 +251,10 @@ window_managed() { # title
 }
 
 # Starts the program in the work folder, so that the file dialogs open there, with the
-# arguments given.
+# arguments given. What it keeps between runs (the unsaved outlines) goes to the work folder's
+# hidden .state/, never to the user's own.
 start_program() {
-    (cd "$WORK" && HOME="$WORK" XDG_RUNTIME_DIR="$WORK" QT_SCALE_FACTOR="$E2E_SCALE" exec "$QUORVANE" "$@") >"$WORK/program.log" 2>&1 &
+    (cd "$WORK" && HOME="$WORK" XDG_RUNTIME_DIR="$WORK" XDG_STATE_HOME="$WORK/.state" QT_SCALE_FACTOR="$E2E_SCALE" exec "$QUORVANE" "$@") >"$WORK/program.log" 2>&1 &
     PROGRAM=$!
     PIDS+=("$PROGRAM")
     wait_until "$E2E_LIMIT" window_managed "Quorvane Program" || fail "the main window did not appear"
