@@ -185,7 +185,7 @@ void nextProblem(benchmark::State &state, VertexOrder order, QSize canvasSize)
 void traceKey(benchmark::State &state)
 {
     frmMain main;
-    main.showPicture(discSprite(4096));
+    main.showPicture(discSprite(4096), QString());
     main.resize(1024, 768);
     main.show();
     if (!QTest::qWaitForWindowExposed(&main)) {

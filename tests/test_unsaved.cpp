@@ -363,6 +363,19 @@ private slots:
         QCOMPARE(readFile(session.unsaved.path()), outlineBytes(edited));
     }
 
+    // The edits of the last second before an outline is opened over them are kept too.
+    void anOutlineOpenedKeepsTheEditsNotYetWritten()
+    {
+        Session session(Never);
+        RunningProgram &program = session.program;
+        place(program, Triangle);
+        QVERIFY(filesIn(session.folder).isEmpty());
+        const QString file = writeFile(session.dir, QStringLiteral("square.txt"),
+                                       outlineBytes({{10, 10}, {50, 10}, {50, 50}, {10, 50}}));
+        QVERIFY(openOutline(file, &program.main()));
+        QVERIFY(holdsOnly(session.folder, outlineBytes(Triangle)));
+    }
+
     void aFailedWriteNeverDisturbsTheEditing_data()
     {
         QTest::addColumn<QString>("fault");

@@ -132,6 +132,7 @@ void OutlineDocument::settle()
 
 void OutlineDocument::open(std::vector<Vertex> outline)
 {
+    emit opening();
     settle();
     saved_ = outline;
     const auto last = int16_t(outline.size() - 1);
@@ -140,6 +141,13 @@ void OutlineDocument::open(std::vector<Vertex> outline)
     change.opened = true;
     history_.add(std::move(command));
     emit changed(change);
+}
+
+void OutlineDocument::replace(std::vector<Vertex> outline)
+{
+    settle();
+    const auto last = int16_t(outline.size() - 1);
+    perform(std::make_unique<ReplaceOutline>(std::move(outline), state_.view, OutlineView{last, last}));
 }
 
 void OutlineDocument::perform(std::unique_ptr<OutlineCommand> command)

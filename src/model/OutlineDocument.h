@@ -52,6 +52,9 @@ public:
     // The list replaced by an opened outline (at least one vertex), its last vertex selected
     // and the whole of it drawn.
     void open(std::vector<Vertex> outline);
+    // The list replaced as open() does, by an outline made in the program (a trace): an edit,
+    // which no file holds yet.
+    void replace(std::vector<Vertex> outline);
     // Both bring back the list, the selection and the overlay's reach of that side of the
     // step; false when there is nothing to undo or redo.
     bool undo();
@@ -75,6 +78,9 @@ public:
 
 signals:
     void changed(const OutlineChange &change);
+    // An outline is about to be opened over the list: the last moment the edits it replaces
+    // can be kept.
+    void opening();
 
 private:
     void perform(std::unique_ptr<OutlineCommand> command);

@@ -43,5 +43,5 @@ void PictureTrace::traceInto(OutlineDocument &document, const QImage &shown, QWi
                NothingToTrace);
         return;
     }
-    document.open(modelVertices(outlines.front()));
+    document.replace(modelVertices(outlines.front()));
 }

@@ -21,6 +21,8 @@ UnsavedOutline::UnsavedOutline(const OutlineDocument &document, QString folder,
     timer_.setInterval(delayMs);
     connect(&timer_, &QTimer::timeout, this, &UnsavedOutline::writeNow);
     connect(&document, &OutlineDocument::changed, this, &UnsavedOutline::follow);
+    // The edits an opened outline replaces stay in their own file, the last second of them too.
+    connect(&document, &OutlineDocument::opening, this, &UnsavedOutline::writeNow);
     connect(&ProgramEnd::notifier(), &ProgramEnd::requested, this, &UnsavedOutline::writeNow);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &UnsavedOutline::writeNow);
     // The session manager may end the process right after asking: no quit follows.
