@@ -121,7 +121,9 @@ private slots:
         QTest::newRow("no picture") << "" << 1 << "outline-20270102-183012.txt";
         QTest::newRow("only an extension") << "/art/.png" << 1 << "outline-20270102-183012.txt";
         QTest::newRow("blanks and dots") << "/art/level 1.final.bmp" << 1 << "level_1_final-20270102-183012.txt";
+#ifndef Q_OS_WIN // where such a name cannot be, and "a:" is a drive
         QTest::newRow("what Windows forbids") << "a:b*?\"<>|.png" << 1 << "a_b______-20270102-183012.txt";
+#endif
         QTest::newRow("letters of any script") << QString::fromUtf8("héros精灵.png") << 1
                                                << QString::fromUtf8("héros精灵-20270102-183012.txt");
         QTest::newRow("a character beyond 16 bits") << QString::fromUtf8("\U0001F98Afox.png") << 1
@@ -154,8 +156,10 @@ private slots:
         // A folder that is not there yet is made, the user's own.
         const QString made = claimUnsavedFile(dir.path() + QStringLiteral("/new/unsaved"), QString(), At);
         QVERIFY(QFileInfo::exists(made));
+#ifdef Q_OS_UNIX // Windows keeps a folder of the user's profile to the user by its own rights
         QCOMPARE(QFile::permissions(QFileInfo(made).path()) & (QFile::ReadOther | QFile::ReadGroup),
                  QFile::Permissions());
+#endif
     }
 
     // The files that are not the folder's own pattern stay, whatever their number.
