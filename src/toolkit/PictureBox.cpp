@@ -163,6 +163,26 @@ void PictureBox::resizeEvent(QResizeEvent *)
 void PictureBox::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF at = exactPosition(event);
+    pointerAt_ = mapToGlobal(at);
+    tellPosition(at);
+}
+
+void PictureBox::leaveEvent(QEvent *)
+{
+    pointerAt_.reset();
+}
+
+void PictureBox::followPointer()
+{
+    if (!pointerAt_)
+        return;
+    const QPointF at = mapFromGlobal(*pointerAt_);
+    if (QRectF(rect()).contains(at))
+        tellPosition(at);
+}
+
+void PictureBox::tellPosition(QPointF at)
+{
     if (!zoom_.isOneToOne()) {
         // Zoomed out, the last screen column and row are partly past the picture, and the pixel
         // under their centre may not exist: the nearest one that does is meant.
