@@ -22,8 +22,21 @@ std::filesystem::path pathOf(const NativeName &name)
 #endif
 }
 
+// A link that leads nowhere stands for the name it leads to: writing through it makes that file.
+std::filesystem::path followLinks(std::filesystem::path path)
+{
+    std::error_code error;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)); ++hops) {
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error)
+            break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
 // One key for every name of one file: its device and inode where it exists, otherwise the
-// absolute name with every link and "." and ".." of the folders above it resolved.
+// absolute name with every link, the name's own included, and "." and ".." resolved.
 std::string fileKey(const NativeName &name)
 {
 #ifdef Q_OS_UNIX
@@ -32,9 +45,10 @@ std::string fileKey(const NativeName &name)
         return "file " + std::to_string(status.st_dev) + ':' + std::to_string(status.st_ino);
 #endif
     std::error_code error;
-    std::filesystem::path path = std::filesystem::weakly_canonical(std::filesystem::absolute(pathOf(name), error), error);
+    const std::filesystem::path named = std::filesystem::absolute(followLinks(pathOf(name)), error);
+    std::filesystem::path path = std::filesystem::weakly_canonical(named, error);
     if (error)
-        path = std::filesystem::absolute(pathOf(name), error).lexically_normal();
+        path = named.lexically_normal();
 #ifdef Q_OS_WIN
     // Windows's names are the same file in upper and lower case.
     return "name " + QString::fromStdWString(path.wstring()).toCaseFolded().toStdString();

@@ -14,7 +14,8 @@
 // for it to be replaced (--force): it may be an outline refined by hand since it was traced.
 // Two inputs never write one file, and a file given as an input is never written, not even
 // with --force. Names are told apart as the system tells files apart: "a.txt", "./a.txt", a
-// link to it and, on POSIX systems, a hard link to it are one file.
+// link to it (even one that leads to no file yet) and, on POSIX systems, a hard link to it
+// are one file.
 class EachOutputs
 {
 public:

@@ -249,6 +249,10 @@ private slots:
             << transparentGif({4096, 4096}) << QSize(4096, 4096) << true;
         QTest::newRow("GIF of 1 x 1 whose codes give millions of pixels more")
             << gifWithCodesPastItsPixel(16 * 1024) << QSize(0, 0) << false;
+        QTest::newRow("GIF of 1 x 1 whose frame of 16385 x 16384 gives every pixel")
+            << gifWithFrameBeyondItsScreen({16385, 16384}) << QSize(0, 0) << false;
+        QTest::newRow("GIF of 1 x 1 whose frame of 16 x 16 gives every pixel")
+            << gifWithFrameBeyondItsScreen({16, 16}) << QSize(1, 1) << false;
         QTest::newRow("JPEG of 64 x 48 with 500 comments of 64 KiB")
             << jpegWithComments({64, 48}, 500) << QSize(64, 48) << false;
         QTest::newRow("progressive JPEG of 2000 x 2000, its last scan 5000 times more")

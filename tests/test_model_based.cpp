@@ -863,8 +863,9 @@ private:
 
     // Zoom in or out by keys or the wheel in a window made small for it, a pointer move there
     // and perhaps a click, then Ctrl+0 and the window as it was: the level steps through the
-    // table within its limits, the pointer tracks the picture pixel under it, and at 1:1 again
-    // the program shows what a click at that pixel shows.
+    // table within its limits, the pointer tracks the picture pixel under it, also when the
+    // zoom moves the picture under a still pointer, and at 1:1 again the program shows what a
+    // click at that pixel shows.
     void zoomStep()
     {
         // The levels as fractions, smallest first; 1:1 is the eighth.
@@ -920,8 +921,8 @@ private:
         // Anywhere on the zoomed canvas; zoomed out, the pixel under the centre of the screen
         // pixel, or the picture's last one where that centre is past its edge.
         const double x = pick(canvas->width()) + 0.25 * pick(4), y = pick(canvas->height()) + 0.25 * pick(4);
-        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), canvas->mapToGlobal(QPointF(x, y)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        const QPointF pointer = canvas->mapToGlobal(QPointF(x, y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), pointer, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(canvas, &move);
         const auto under = [num, den](double screen, int length) {
             const long long pixel = static_cast<long long>(std::floor(screen));
@@ -937,9 +938,17 @@ private:
             model_.drawn = model_.last;
             model_.nudged = -1;
         }
+        const bool wasOneToOne = canvas->Zoom().isOneToOne();
         QTest::keyClick(&main, Qt::Key_0, Qt::ControlModifier);
         if (!canvas->Zoom().isOneToOne())
             messageViolation_ = QStringLiteral("Ctrl+0 did not go back to 1:1");
+        // The pointer stays still: at 1:1 it is over the pixel there, where the canvas still
+        // lies under it.
+        const QPointF still = canvas->mapFromGlobal(pointer);
+        if (!wasOneToOne && QRectF(canvas->rect()).contains(still)) {
+            model_.mouseX = referenceTrackedCoordinate(still.x());
+            model_.mouseY = referenceTrackedCoordinate(still.y());
+        }
         main.resize(window);
         QCoreApplication::processEvents();
         if (clicks && edit->vertices[0] != model_.vertices)

@@ -574,6 +574,13 @@ private slots:
         QTest::newRow("its input through a link")
             << QStringList{"a.txt", "a.json->a.txt"} << QStringList{"export", "--each", "a.txt", "--to", "json", "--force"} << 2
             << "the result of a.txt would go to a.txt, one of the files given" << QStringList{"a.json", "a.txt"} << QStringList{};
+        QTest::newRow("two results through a link that leads nowhere")
+            << QStringList{"x.txt", "y.txt", "x.json->y.json"} << QStringList{"export", "--each", "x.txt", "y.txt", "--to", "json", "--force"} << 2
+            << "x.txt and y.txt would both be written to y.json" << QStringList{"x.json", "x.txt", "y.txt"} << QStringList{};
+        QTest::newRow("two results through a chain of links that leads nowhere")
+            << QStringList{"hero.png", "x.png", "hero.txt->link.txt", "link.txt->x.txt"}
+            << QStringList{"trace", "--each", "hero.png", "x.png", "--force"} << 2
+            << "hero.png and x.png would both be written to x.txt" << QStringList{"hero.png", "hero.txt", "link.txt", "x.png"} << QStringList{};
         QTest::newRow("its input through a hard link")
             << QStringList{"a.txt", "a.json=>a.txt"} << QStringList{"export", "--each", "a.txt", "--to", "json", "--force"} << 2
             << "the result of a.txt would go to a.txt, one of the files given" << QStringList{"a.json", "a.txt"} << QStringList{};

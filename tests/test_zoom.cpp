@@ -291,6 +291,37 @@ private slots:
         QVERIFY(QRect(QPoint(), picture).contains(stored));
     }
 
+    // At a scale of 1.5 a canvas of an odd width or height ends in the middle of a screen pixel,
+    // whose pointer position is a third of a canvas pixel before the edge: that screen pixel
+    // shows the picture, and a click on it places the vertex.
+    void clickOnTheLastPartScreenPixel_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<ZoomLevel>("level");
+        QTest::addColumn<QPoint>("stored");
+        QTest::newRow("1/3 of 601 x 403") << QSize(601, 403) << ZoomLevel{1, 3} << QPoint(600, 402);
+        QTest::newRow("3x of 101 x 67") << QSize(101, 67) << ZoomLevel{3, 1} << QPoint(100, 66);
+    }
+    void clickOnTheLastPartScreenPixel()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(ZoomLevel, level);
+        QFETCH(QPoint, stored);
+        ZoomedProgram zoomed(picture);
+        zoomed.main().zoom().zoomTo(level, {0, 0});
+        // Through the window, which finds the widget under the pointer as the window system's
+        // events have it found.
+        PictureBox *canvas = zoomed.canvas();
+        const QPointF at = QPointF(canvas->width(), canvas->height()) - QPointF(1, 1) / 3;
+        const QPointF inWindow = canvas->mapTo(&zoomed.main(), at), global = canvas->mapToGlobal(at);
+        QWindow *window = zoomed.main().windowHandle();
+        qt_handleMouseEvent(window, inWindow, global, Qt::NoButton, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier, 1);
+        qt_handleMouseEvent(window, inWindow, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier, 2);
+        qt_handleMouseEvent(window, inWindow, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier, 3);
+        QCoreApplication::processEvents();
+        QCOMPARE(QPoint(Outline.Vertices()[0].X, Outline.Vertices()[0].Y), stored);
+    }
+
     // Markers of radius 3 and one-pixel lines on the screen at every level, centred on the
     // vertex's square, so the pixel aimed at still shows; zoomed in, each picture pixel a
     // square of its own colour.

@@ -2,6 +2,7 @@
 #include "files/GifHeader.h"
 
 #include "files/FileStream.h"
+#include "files/PictureBudget.h"
 #include "platform/ToolkitError.h"
 
 #include <QFile>
@@ -148,6 +149,10 @@ GifHeader readGifFrame(QFile &file)
     need(in.take(descriptor, sizeof descriptor));
     const int left = word(descriptor), top = word(descriptor + 2);
     const int width = word(descriptor + 4), height = word(descriptor + 6);
+    // The decoder expands every pixel of the frame, also those the screen crops: a frame that
+    // holds more than the largest picture would keep it busy for a picture of any size.
+    if (pictureBytes(QSize(width, height)) > PictureByteLimit)
+        refuse("the first picture's frame holds more pixels than the largest picture");
     const bool localTable = descriptor[8] & 0x80;
     const int colours = localTable ? 2 << (descriptor[8] & 7) : globalColours;
     need(in.skip(localTable ? 3 * colours : 0));

@@ -13,6 +13,37 @@
 
 namespace {
 
+// The window the user last pressed a key or a button in, where the command that opens a
+// dialog was given: a window manager may not have made it the active window yet (fluxbox
+// activates a clicked ToolBar after the click has opened the dialog).
+class InputWindow : public QObject
+{
+public:
+    static InputWindow &instance()
+    {
+        static InputWindow *watcher = [] {
+            auto *made = new InputWindow(qApp);
+            qApp->installEventFilter(made);
+            return made;
+        }();
+        return *watcher;
+    }
+    QWidget *last() const { return last_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress) && event->spontaneous() && watched->isWidgetType())
+            last_ = static_cast<QWidget *>(watched)->window();
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    QPointer<QWidget> last_;
+};
+
 // Qt adds the default extension to every name chosen without one, even to the name of a file
 // that exists as typed (and so does it to the name the system's dialog on Windows returns).
 // The open dialog takes a file by its name as typed first, and only then with the extension.
@@ -84,6 +115,12 @@ void CommonDialog::ShowOpen()
     show(false);
 }
 
+CommonDialog::CommonDialog(QWidget *owner) : owner_(owner)
+{
+    // Watching from the start, before the first command is given.
+    InputWindow::instance();
+}
+
 void CommonDialog::ShowSave()
 {
     show(true);
@@ -113,7 +150,9 @@ void CommonDialog::show(bool save)
     dialog.resize(dialog.sizeHint());
     keepOnScreen(&dialog);
 
-    const QPointer<QWidget> active = QApplication::activeWindow();
+    QPointer<QWidget> active = InputWindow::instance().last();
+    if (!active || !active->isVisible())
+        active = QApplication::activeWindow();
     const int answer = dialog.exec();
     // The keyboard goes back to the window the dialog was opened from: a window manager would
     // give it to the dialog's owner, the main window, even for a dialog opened from the

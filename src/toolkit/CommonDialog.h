@@ -22,7 +22,7 @@ public:
         FileMustExist = 0x1000, // only the name of an existing file can be chosen
     };
 
-    explicit CommonDialog(QWidget *owner) : owner_(owner) {}
+    explicit CommonDialog(QWidget *owner);
 
     // A cancel throws ToolkitError 32755 instead of returning.
     bool CancelError = false;

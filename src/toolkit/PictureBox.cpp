@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "toolkit/PictureBox.h"
 
+#include "toolkit/ExactPosition.h"
+
 #include "raster/Composite.h"
 
 #include <QMouseEvent>
@@ -29,18 +31,6 @@ QImage *directTarget(QPainter &painter)
 
 // Rows composed at a time where the picture cannot be written straight to its target.
 constexpr int StripRows = 32;
-
-// Qt hands a widget the pointer's position rounded to whole pixels (QWidgetWindow maps it as
-// a QPoint), which at a scale factor of 2 turns 100.5 into 101. The position in the window
-// still carries the fraction that the rounding dropped.
-QPointF exactPosition(const QMouseEvent *event)
-{
-    const QPointF position = event->position();
-    if (position != QPointF(position.toPoint()))
-        return position;
-    const QPointF inWindow = event->scenePosition();
-    return position + (inWindow - QPointF(inWindow.toPoint()));
-}
 
 } // namespace
 
@@ -163,6 +153,26 @@ void PictureBox::resizeEvent(QResizeEvent *)
 void PictureBox::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF at = exactPosition(event);
+    pointerAt_ = mapToGlobal(at);
+    tellPosition(at);
+}
+
+void PictureBox::leaveEvent(QEvent *)
+{
+    pointerAt_.reset();
+}
+
+void PictureBox::followPointer()
+{
+    if (!pointerAt_)
+        return;
+    const QPointF at = mapFromGlobal(*pointerAt_);
+    if (QRectF(rect()).contains(at))
+        tellPosition(at);
+}
+
+void PictureBox::tellPosition(QPointF at)
+{
     if (!zoom_.isOneToOne()) {
         // Zoomed out, the last screen column and row are partly past the picture, and the pixel
         // under their centre may not exist: the nearest one that does is meant.
@@ -195,7 +205,11 @@ void PictureBox::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !leftPressed_)
         return;
     leftPressed_ = false;
-    if (rect().contains(event->position().toPoint()))
+    // At 1:1 the position is rounded, as the vertex it places is; zoomed, the vertex is the
+    // pixel shown under the pointer, also on a screen pixel the canvas's edge cuts through.
+    const bool onCanvas = zoom_.isOneToOne() ? rect().contains(event->position().toPoint())
+                                             : QRectF(rect()).contains(exactPosition(event));
+    if (onCanvas)
         emit Click();
     emit MouseUp();
 }

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
+
 // A picture canvas in pixel coordinates with a persistent drawing layer above the picture.
 // It tells of every pointer movement, button held or not, and of each click.
 class PictureBox : public QWidget
@@ -37,6 +39,9 @@ public:
     // go into the layer at 1:1 again.
     void SetZoom(ZoomLevel level);
     ZoomLevel Zoom() const { return zoom_; }
+    // After a zoom, which scales and scrolls the canvas under a pointer that stays still: tells
+    // the position the pointer is at now, as a move there would, where it is on the canvas.
+    void followPointer();
     // The canvas's size in its own pixels, whatever the zoom: the layer keeps it while zoomed.
     QSize CanvasSize() const { return zoom_.isOneToOne() ? size() : layer_.size(); }
 
@@ -99,6 +104,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     void repaintChangedSoon()
@@ -107,6 +113,7 @@ private:
             postRepaint();
     }
     void postRepaint();
+    void tellPosition(QPointF at);
     // Writes region (in the widget's pixels) as the canvas shows it at its zoom.
     void paintInto(const QRegion &region, const PaintTarget &target);
 
@@ -117,5 +124,7 @@ private:
     DrawingLayer layer_;
     ZoomedDrawing zoomedDrawing_;
     bool leftPressed_ = false;
+    // Where the pointer last moved, on the screen, while it is over the canvas.
+    std::optional<QPointF> pointerAt_;
     bool repaintPosted_ = false;
 };

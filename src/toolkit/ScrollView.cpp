@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "toolkit/ScrollView.h"
 
+#include "toolkit/ExactPosition.h"
+
+#include <QCoreApplication>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -14,6 +17,8 @@ ScrollView::ScrollView(QWidget *control, QWidget *parent) : QScrollArea(parent)
     // As small as its control: a tiny picture gets a tiny window.
     setMinimumSize(1, 1);
     setWidget(control);
+    // Moves without a button, for those that go on to the control (viewportEvent).
+    viewport()->setMouseTracking(true);
 }
 
 QSize ScrollView::sizeShowingAll(QSize limit) const
@@ -64,4 +69,30 @@ void ScrollView::wheelEvent(QWheelEvent *event)
                        event->source(), event->pointingDevice());
     QScrollArea::wheelEvent(&turned);
     event->setAccepted(turned.isAccepted());
+}
+
+// A control whose edge cuts through a screen pixel (an odd size at a scale of 1.5) shows on
+// that pixel, but Qt, finding the widget under the pointer from its rounded position, gives
+// the viewport the events there: they go to the control, at their exact position.
+bool ScrollView::viewportEvent(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease
+        && type != QEvent::MouseMove)
+        return QScrollArea::viewportEvent(event);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    QWidget *control = widget();
+    const QPointF at = control->mapFrom(viewport(), exactPosition(mouse));
+    const bool pressed = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    const bool onControl = QRectF(control->rect()).contains(at);
+    if (!forwarding_ && !(onControl && (pressed || mouse->buttons() == Qt::NoButton)))
+        return QScrollArea::viewportEvent(event);
+    if (pressed)
+        forwarding_ = true;
+    else if (type == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton)
+        forwarding_ = false;
+    QMouseEvent forwarded(type, at, mouse->scenePosition(), mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                          mouse->modifiers(), mouse->pointingDevice());
+    QCoreApplication::sendEvent(control, &forwarded);
+    return true;
 }

@@ -29,8 +29,11 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     // What Ctrl with a fine wheel (a touchpad) has turned towards the next whole step.
     int zoomDelta_ = 0;
+    // A press on the control that Qt gave the viewport, whose moves and release follow it.
+    bool forwarding_ = false;
 };

@@ -123,6 +123,8 @@ void CanvasZoom::zoomTo(ZoomLevel level, QPointF inView)
         // The canvas cannot scale the ink it drew at 1:1: the overlay again from the document.
         if (before.isOneToOne() && PolygonColVar::Outline.overlayLast() >= 0)
             overlay_.redraw();
+        // A click where the pointer rests is on the pixel shown under it now.
+        canvas_.followPointer();
     }
     indicator_->showLevel(level);
 }

@@ -61,6 +61,19 @@ status=0
 program_exit_status || status=$?
 check "closing the main window then ends the program" test "$status" -eq 0
 
+echo "-- a dialog opened by a click in the tool window while the main window has the keyboard"
+# The click opens the dialog before the window manager has made the ToolBar active (fluxbox).
+make_bitmap "$WORK/level.bmp" 240 160
+start_program "$WORK/level.bmp"
+check "the main window has the keyboard" focused "Quorvane Program"
+press load
+answer_file_dialog "Open" ""
+check "Esc in the dialog gives the keyboard to the tool window" focused ToolBar
+xdotool key --clearmodifiers ctrl+q
+status=0
+program_exit_status || status=$?
+check "Ctrl+Q there ends the program" test "$status" -eq 0
+
 echo "-- the main window closed first"
 start_program
 click_canvas 40 50

@@ -70,3 +70,19 @@ keys ctrl+9
 check "Ctrl+9 fits the picture, which fits at 1:1" canvas_shows 126 82 ff0000
 check "zooming changed neither window's size" client_size_is "Quorvane Program" "$width" "$height"
 check "the program goes on" program_running
+
+# The pointer at rest on the canvas: Ctrl+Plus moves the picture under it, and a click there
+# without a move stores the pixel shown under it now, the one a move to it would give.
+read -r ox oy < <(client_origin "Quorvane Program")
+rest_x=$((ox + $(device 180))) rest_y=$((oy + $(device 100)))
+move_pointer $((rest_x + 1)) "$rest_y"
+move_pointer "$rest_x" "$rest_y"
+zoom_step ctrl+plus
+xdotool click 1
+save_as "$WORK/still.txt"
+move_pointer $((rest_x + 1)) "$rest_y"
+move_pointer "$rest_x" "$rest_y"
+xdotool click 1
+save_as "$WORK/moved.txt"
+check "a click after zooming under a pointer at rest stores the pixel under it" cmp "$WORK/still.txt" "$WORK/moved.txt"
+check "the program goes on" program_running

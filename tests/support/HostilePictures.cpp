@@ -9,6 +9,7 @@
 
 #ifndef Q_OS_WIN
 #include <cstdio>
+#include <limits>
 #include <jpeglib.h>
 #endif
 
@@ -69,42 +70,64 @@ QByteArray transparentGif(QSize screen)
     return gifFile(pixel, layout);
 }
 
-QByteArray gifWithCodesPastItsPixel(qsizetype bytes)
+namespace {
+
+// A GIF of 2-bit colours whose codes make the longest strings they can, never clearing the
+// table: each code the entry being made (the last string and its first pixel again, one
+// longer), then the longest entry again and again, and single pixels to end on `pixels`
+// exactly, or until the codes take `bytes`.
+QByteArray gifOfLongStrings(QSize screen, QSize frame, qint64 pixels, qsizetype bytes)
 {
-    // Codes of 2-bit colours: 4 clears the table, 5 ends, new entries from 6, widening as the
-    // decoder widens them, up to 12 bits.
+    // 4 clears the table, 5 ends, new entries from 6, widening as the decoder widens them, up
+    // to 12 bits; entry k gives k - 4 pixels.
     QByteArray data;
     quint32 bits = 0;
     int held = 0, codeSize = 3, next = 6, limit = 8;
+    qint64 given = 0;
     const auto put = [&](int code) {
         bits |= quint32(code) << held;
         for (held += codeSize; held >= 8; held -= 8, bits >>= 8)
             data.append(char(bits & 0xff));
+        given += code < 6 ? 1 : code - 4;
     };
     put(0);
-    // Each code the entry being made: the last string and its first pixel again, one longer.
-    for (; next < 4096; ++next) {
+    for (; next < 4096 && given + next - 4 <= pixels; ++next) {
         put(next);
         if (next + 1 >= limit && limit < 4096) {
             limit *= 2;
             ++codeSize;
         }
     }
-    while (data.size() < bytes)
+    while (data.size() < bytes && given + 4091 <= pixels)
         put(4095);
+    while (data.size() < bytes && given < pixels)
+        put(0);
     put(5);
     if (held)
         data.append(char(bits & 0xff));
 
-    QByteArray out("GIF89a\x01\x00\x01\x00\x81\x00\x00", 13);
+    const auto word = [](int value) { return QByteArray(1, char(value & 0xff)) + char(value >> 8); };
+    QByteArray out = "GIF89a" + word(screen.width()) + word(screen.height()) + QByteArray("\x81\x00\x00", 3);
     out += QByteArray::fromHex("000000" "ffffff" "ff0000" "0000ff");
-    out += QByteArray(",\0\0\0\0\x01\0\x01\0\0\x02", 11);
+    out += QByteArray(",\0\0\0\0", 5) + word(frame.width()) + word(frame.height()) + QByteArray("\0\x02", 2);
     for (qsizetype i = 0; i < data.size(); i += 255) {
         const QByteArray block = data.mid(i, 255);
         out.append(char(block.size())).append(block);
     }
     out.append('\0').append(';');
     return out;
+}
+
+} // namespace
+
+QByteArray gifWithCodesPastItsPixel(qsizetype bytes)
+{
+    return gifOfLongStrings({1, 1}, {1, 1}, std::numeric_limits<qint64>::max(), bytes);
+}
+
+QByteArray gifWithFrameBeyondItsScreen(QSize frame)
+{
+    return gifOfLongStrings({1, 1}, frame, qint64(frame.width()) * frame.height(), std::numeric_limits<qsizetype>::max());
 }
 
 QByteArray jpegWithRepeatedLastScan(QSize size, int repeats)

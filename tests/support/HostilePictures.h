@@ -25,6 +25,10 @@ QByteArray transparentGif(QSize screen);
 // of the last ones gives some 4090 pixels; about `bytes` long.
 QByteArray gifWithCodesPastItsPixel(qsizetype bytes);
 
+// A GIF whose screen is one pixel and whose first picture's frame is `frame`, its codes giving
+// every pixel of the frame, some 4090 a code.
+QByteArray gifWithFrameBeyondItsScreen(QSize frame);
+
 // A progressive JPEG whose last scan is repeated `repeats` more times.
 QByteArray jpegWithRepeatedLastScan(QSize size, int repeats);
 
