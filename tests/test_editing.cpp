@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -317,6 +318,58 @@ private slots:
         clickAt(program, {100, 60}, Qt::LeftButton, Qt::ShiftModifier);
         QCOMPARE(outlinePoints(), (Points{{30, 30}, {100, 60}, {200, 61}, {30, 30}}));
         compareSelector(program, 1);
+    }
+
+    // An outline of many edges is searched in blocks: the edge chosen is still the nearest of
+    // all of them, the lower one on a tie, at the ends of blocks and for the closing edge too.
+    void shiftClickOnALongOutlineTakesTheNearestOfAllEdges()
+    {
+        RunningProgram program;
+        const QSize picture = program.main().picMain->CanvasSize();
+        // Seven rows of short edges, each row run left to right: a point between two rows is
+        // nearer to the later one often enough, past an edge of an earlier row.
+        std::vector<Vertex> outline;
+        const int across = (picture.width() - 10) / 100, down = (picture.height() - 10) / 7;
+        for (int i = 0; i < 700; ++i)
+            outline.push_back({int16_t(5 + i % 100 * across), int16_t(5 + i / 100 * down + i % 3)});
+        const QString path = writeFile(folder_, "long.txt", collisionFileText(outline, int16_t(outline.size() - 1)));
+        QVERIFY(dropFiles(&program.main(), {5, 5}, {path}));
+        QTRY_COMPARE(int(Outline.LastVertex()), 699);
+        // The squared distance to an edge as a fraction, compared exactly.
+        const auto nearestOfAll = [&outline](QPoint at) {
+            int nearest = 0;
+            qint64 bestTop = -1, bestBottom = 1;
+            const int last = int(outline.size()) - 1;
+            for (int i = 0; i <= last; ++i) {
+                const Vertex a = outline[size_t(i)], b = outline[size_t(i < last ? i + 1 : 0)];
+                const qint64 ex = b.X - a.X, ey = b.Y - a.Y, px = at.x() - a.X, py = at.y() - a.Y;
+                const qint64 along = px * ex + py * ey, length = ex * ex + ey * ey;
+                qint64 top = px * px + py * py, bottom = 1;
+                if (along >= length && along > 0)
+                    top = (px - ex) * (px - ex) + (py - ey) * (py - ey);
+                else if (along > 0)
+                    top = (px * ey - py * ex) * (px * ey - py * ex), bottom = length;
+                if (bestTop < 0 || top * bestBottom < bestTop * bottom)
+                    bestTop = top, bestBottom = bottom, nearest = i;
+            }
+            return nearest;
+        };
+        const auto middleOf = [&outline](size_t i) {
+            const Vertex a = outline[i], b = outline[(i + 1) % outline.size()];
+            return QPoint((a.X + b.X) / 2, (a.Y + b.Y) / 2);
+        };
+        // The edges at the ends of a block of 256, the closing edge, and points anywhere.
+        std::vector<QPoint> clicks{middleOf(254), middleOf(255), middleOf(256), middleOf(511), middleOf(699)};
+        QRandomGenerator random(35);
+        for (int i = 0; i < 80; ++i)
+            clicks.emplace_back(random.bounded(picture.width()), random.bounded(picture.height()));
+        for (const QPoint at : clicks) {
+            const int edge = nearestOfAll(at);
+            clickAt(program, at, Qt::LeftButton, Qt::ShiftModifier);
+            QCOMPARE(int(Outline.CurrentVertex()), edge + 1);
+            QCOMPARE(outlinePoints()[size_t(edge + 1)], at);
+            Outline.undo();
+        }
     }
 
     void insertKeyAddsAtTheMiddleOfTheEdge_data()

@@ -4,8 +4,8 @@
 // tracked pointer, which boxes appear, and every saved file's bytes. Undo, redo and opening a
 // dropped outline are among the actions: every undo must bring back exactly what the program
 // showed before the edit, the overlay's pixels included, and every redo what it showed after.
-// Zooming is one too: the level it reaches, the pixel the pointer tracks there, and a click
-// there as an edit. So are the editing gestures and keys of the main window: a right click
+// Zooming is one too: the level it reaches, the pixel the pointer tracks there, and a click,
+// a right click's pick, a Shift+click's insert or a drag there, against the same model. So are the editing gestures and keys of the main window: a right click
 // that picks a vertex, Delete, Insert, Shift+click, the arrows (a run of nudges one step) and
 // a drag of the current vertex. So are Ctrl+T, on a dropped picture of one opaque rectangle
 // (its four corners) or of none, and F7, against a check written here by pairs of edges.
@@ -714,7 +714,7 @@ private:
         afterEdit(std::move(edit));
     }
 
-    void insertAt(int index, std::pair<int, int> vertex, Model::Edit edit)
+    void insertIntoModel(int index, std::pair<int, int> vertex)
     {
         model_.vertices.insert(model_.vertices.begin() + index, vertex);
         model_.last = int(model_.vertices.size()) - 1;
@@ -722,6 +722,11 @@ private:
         model_.drawn = model_.last;
         model_.nudged = -1;
         model_.text = QString::number(index);
+    }
+
+    void insertAt(int index, std::pair<int, int> vertex, Model::Edit edit)
+    {
+        insertIntoModel(index, vertex);
         afterEdit(std::move(edit));
     }
 
@@ -746,6 +751,12 @@ private:
         moveTo(at);
         Model::Edit edit = beforeEdit();
         QTest::mouseClick(program_->main().picMain, Qt::LeftButton, Qt::ShiftModifier, at);
+        insertAt(nearestEdgeTo(at) + 1, {at.x(), at.y()}, std::move(edit));
+    }
+
+    // The edge of the model's outline nearest to a picture pixel, the lower number on a tie.
+    int nearestEdgeTo(QPoint at) const
+    {
         int nearest = 0;
         double best = -1;
         for (int i = 0; i <= model_.last; ++i) {
@@ -763,7 +774,7 @@ private:
             if (best < 0 || d < best - 1e-9)
                 best = d, nearest = i;
         }
-        insertAt(nearest + 1, {at.x(), at.y()}, std::move(edit));
+        return nearest;
     }
 
     // A few arrow keys: one picture pixel each, ten with Shift, never out of the picture (a
@@ -877,10 +888,16 @@ private:
         const QSize window = main.size();
         const QSize small(60 + pick(300), 40 + pick(200));
         const int presses = 1 + pick(6);
-        const bool in = chance(60), wheel = chance(40), clicks = chance(50);
+        const bool in = chance(60), wheel = chance(40);
+        // Zoomed, perhaps a gesture: a click, a right click near a marker, a Shift+click, or a
+        // press on the current vertex's marker moved and let go.
+        enum Gesture { None, Click, Pick, Insert, Drag };
+        const Gesture gesture = chance(50) ? None : Gesture(1 + pick(4));
+        static const char *const named[] = {"", ", and click", ", and right click", ", and Shift+click", ", and drag"};
+        const bool clicks = gesture != None;
         log(QStringLiteral("zoom %1 %2 times by %3 in a window of %4x%5%6")
                 .arg(in ? "in" : "out").arg(presses).arg(wheel ? "the wheel" : "keys").arg(small.width())
-                .arg(small.height()).arg(clicks ? ", and click" : ""));
+                .arg(small.height()).arg(named[gesture]));
         std::optional<Model::Edit> edit;
         if (clicks)
             edit = beforeEdit();
@@ -920,23 +937,79 @@ private:
                                     .arg(canvas->Zoom().in).arg(canvas->Zoom().out).arg(num).arg(den);
         // Anywhere on the zoomed canvas; zoomed out, the pixel under the centre of the screen
         // pixel, or the picture's last one where that centre is past its edge.
-        const double x = pick(canvas->width()) + 0.25 * pick(4), y = pick(canvas->height()) + 0.25 * pick(4);
-        const QPointF pointer = canvas->mapToGlobal(QPointF(x, y));
-        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), pointer, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &move);
         const auto under = [num, den](double screen, int length) {
             const long long pixel = static_cast<long long>(std::floor(screen));
             return std::min<long long>(den > 1 ? pixel * den + den / 2 : pixel / num, length - 1);
         };
         // At 1:1 the position itself, rounded as ever.
         const bool one = num == 1 && den == 1;
-        model_.mouseX = referenceTrackedCoordinate(one ? x : double(under(x, canvasSize.width())));
-        model_.mouseY = referenceTrackedCoordinate(one ? y : double(under(y, canvasSize.height())));
-        if (clicks) {
-            QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(int(x), int(y)));
+        // Where the pointer was last seen, which it stays at through Ctrl+0.
+        QPointF pointer;
+        const auto moveTo = [&](QPointF at, Qt::MouseButtons held) {
+            pointer = canvas->mapToGlobal(at);
+            QMouseEvent move(QEvent::MouseMove, at, pointer, Qt::NoButton, held, Qt::NoModifier);
+            QApplication::sendEvent(canvas, &move);
+            model_.mouseX = referenceTrackedCoordinate(one ? at.x() : double(under(at.x(), canvasSize.width())));
+            model_.mouseY = referenceTrackedCoordinate(one ? at.y() : double(under(at.y(), canvasSize.height())));
+        };
+        const auto anywhere = [&] { return QPointF(pick(canvas->width()) + 0.25 * pick(4), pick(canvas->height()) + 0.25 * pick(4)); };
+        // Where the canvas draws a picture pixel's vertex at this level.
+        const auto drawnAt = [num, den](std::pair<int, int> vertex) {
+            const auto centre = [num, den](int p) { return int(std::floor((double(p) * num + num / 2) / den)); };
+            return QPoint(centre(vertex.first), centre(vertex.second));
+        };
+        const QRect onCanvas = canvas->rect();
+        QPointF at = anywhere();
+        if (gesture == Pick) {
+            const QPoint near = drawnAt(model_.vertices[pick(model_.last + 1)]) + QPoint(pick(15) - 7, pick(15) - 7);
+            if (onCanvas.contains(near))
+                at = near;
+        } else if (gesture == Drag && onCanvas.contains(drawnAt(model_.vertices[model_.current]))) {
+            at = drawnAt(model_.vertices[model_.current]);
+        }
+        const QPoint pixel(int(at.x()), int(at.y()));
+        moveTo(at, Qt::NoButton);
+        switch (gesture) {
+        case None: break;
+        case Click:
+            QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, pixel);
             model_.vertices[model_.current] = {model_.mouseX, model_.mouseY};
             model_.drawn = model_.last;
             model_.nudged = -1;
+            break;
+        case Pick: {
+            QTest::mouseClick(canvas, Qt::RightButton, Qt::NoModifier, pixel);
+            // The marker within its radius and 3 screen pixels, at every level.
+            int nearest = -1;
+            qint64 best = 37;
+            for (int i = 0; i <= model_.drawn; ++i) {
+                const QPoint d = drawnAt(model_.vertices[i]) - pixel;
+                const qint64 squared = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+                if (squared < best)
+                    best = squared, nearest = i;
+            }
+            if (nearest >= 0) {
+                model_.current = nearest;
+                model_.text = QString::number(nearest);
+            }
+            break;
+        }
+        case Insert:
+            QTest::mouseClick(canvas, Qt::LeftButton, Qt::ShiftModifier, pixel);
+            insertIntoModel(nearestEdgeTo({model_.mouseX, model_.mouseY}) + 1, {model_.mouseX, model_.mouseY});
+            break;
+        case Drag: {
+            // Dragged or not, the release places the current vertex where it is let go.
+            QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, pixel);
+            QPointF to = at;
+            for (int n = 1 + pick(3); n > 0; --n)
+                moveTo(to = anywhere(), Qt::LeftButton);
+            QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(int(to.x()), int(to.y())));
+            model_.vertices[model_.current] = {model_.mouseX, model_.mouseY};
+            model_.drawn = model_.last;
+            model_.nudged = -1;
+            break;
+        }
         }
         const bool wasOneToOne = canvas->Zoom().isOneToOne();
         QTest::keyClick(&main, Qt::Key_0, Qt::ControlModifier);

@@ -418,15 +418,31 @@ private slots:
         QCOMPARE(image.pixel(20, 20), Red); // the edge to the corner
     }
 
-    void clickOutsideTheListWritesNothingOutsideIt()
+    // A selection asked for beyond the list (which the selector never asks for) is its
+    // nearest end: the next click places that vertex, and nothing outside the list is written.
+    void aSelectionBeyondTheListIsItsNearestEnd_data()
     {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("past the last") << 5 << 1;
+        QTest::newRow("below the first") << -3 << 0;
+    }
+    void aSelectionBeyondTheListIsItsNearestEnd()
+    {
+        QFETCH(int, asked);
+        QFETCH(int, selected);
         RunningProgram program;
         program.clickCanvasAt({10, 10});
-        Outline.select(5); // unreachable through the selector
-        program.clickCanvasAt({20, 20});
-        QCOMPARE(Outline.Vertices().size(), size_t(1));
-        QCOMPARE(Outline.Vertices()[0].X, int16_t(10));
-        QCOMPARE(program.main().picMain->layer().pixel(13, 10), Red);
+        QTest::mouseClick(program.tools().cmdAddVertex, Qt::LeftButton);
+        program.clickCanvasAt({30, 10});
+        Outline.select(int16_t(1 - selected));
+        Outline.select(int16_t(asked));
+        QCOMPARE(int(Outline.CurrentVertex()), selected);
+        program.clickCanvasAt({20, 40});
+        QCOMPARE(Outline.Vertices().size(), size_t(2));
+        QCOMPARE(Outline.Vertices()[size_t(selected)].Y, int16_t(40));
+        QCOMPARE(Outline.Vertices()[size_t(1 - selected)].Y, int16_t(10));
+        QCOMPARE(program.main().picMain->layer().pixel(23, 40), Red);
     }
 
     void clickRepaintsOnlyWhatChanged()

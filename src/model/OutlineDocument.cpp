@@ -8,10 +8,9 @@ void OutlineDocument::place(int16_t index, Vertex at)
 {
     settle();
     const OutlineView shown = drawnWhole();
-    // A click that leaves the vertex where it was (or names none) is no edit to undo, but it
-    // draws all the same.
-    const bool inList = index >= 0 && index <= LastVertex();
-    if (inList && (at.X != state_.vertices[size_t(index)].X || at.Y != state_.vertices[size_t(index)].Y)) {
+    // A click that leaves the vertex where it was is no edit to undo, but it draws all the same.
+    const Vertex &before = state_.vertices[size_t(index)];
+    if (at.X != before.X || at.Y != before.Y) {
         perform(std::make_unique<PlaceVertex>(index, at, state_.view, shown));
         return;
     }
@@ -28,6 +27,9 @@ void OutlineDocument::append()
 
 void OutlineDocument::select(int16_t index)
 {
+    // The selection never names a vertex beyond the list, whoever asks: the nearest end is
+    // meant, as the selector's text box means it.
+    index = std::clamp<int16_t>(index, 0, LastVertex());
     if (index == state_.view.currentVertex)
         return;
     endDrag();

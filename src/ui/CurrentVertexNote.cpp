@@ -19,9 +19,6 @@ void CurrentVertexNote::follow(const OutlineChange &change)
     if (!change.selection && !change.chosen)
         return;
     const int16_t current = document_.CurrentVertex();
-    // A selection beyond the list places nothing, and has no vertex to show beside.
-    if (current < 0 || current > document_.LastVertex())
-        return;
     const Vertex &vertex = document_.Vertices()[size_t(current)];
     const ZoomLevel level = canvas_.Zoom();
     // Below and to the right of the marker, clear of it.
