@@ -25,6 +25,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <spawn.h>
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
@@ -188,16 +189,19 @@ int untilShown(const char *picturePath, char *program[])
         return 2;
     }
     xcb_screen_t *root = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    // No window shows more than the screen holds: the rest of the picture's memory goes back
+    // before the program starts, and so does not weigh on how the program takes its own.
+    picture = picture.copy(QRect(0, 0, root->width_in_pixels, root->height_in_pixels) & picture.rect());
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x, root->root, XCB_CW_EVENT_MASK, &mask);
     std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
     Screen screen(x, root);
 
     const auto start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        execvp(program[0], program);
-        _exit(127);
+    pid_t child = 0;
+    if (posix_spawnp(&child, program[0], nullptr, nullptr, program, environ) != 0) {
+        std::fprintf(stderr, "frame_wait: cannot start %s\n", program[0]);
+        return 2;
     }
     bool shown = false;
     bool ended = false;
