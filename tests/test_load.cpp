@@ -2,6 +2,7 @@
 #include "files/PictureLoader.h"
 #include "model/PolygonColVar.h"
 #include "toolkit/PictureBox.h"
+#include "ui/CommandLine.h"
 #include "ui/FileOpening.h"
 #include "platform/ScreenFit.h"
 #include "support/Bitmaps.h"
@@ -556,12 +557,16 @@ private slots:
 
     // A load still decoding after half a second shows a progress dialog with Cancel over the
     // main window; Cancel ends the load as a cancelled file dialog does, and a load left to end
-    // closes the dialog and shows its picture.
+    // closes the dialog and shows its picture. So too for a picture named on the command line,
+    // whose decode starts before its load waits for it.
     void aLongLoadShowsItsProgress_data()
     {
         QTest::addColumn<bool>("cancel");
-        QTest::newRow("cancelled") << true;
-        QTest::newRow("left to end") << false;
+        QTest::addColumn<bool>("commandLine");
+        QTest::newRow("cancelled") << true << false;
+        QTest::newRow("left to end") << false << false;
+        QTest::newRow("command line, cancelled") << true << true;
+        QTest::newRow("command line, left to end") << false << true;
     }
     void aLongLoadShowsItsProgress()
     {
@@ -569,6 +574,7 @@ private slots:
         QSKIP("holds the load back from a stand-in for the C library's read(), which Windows' Qt does not call");
 #else
         QFETCH(bool, cancel);
+        QFETCH(bool, commandLine);
         QTemporaryDir dir;
         RunningProgram program;
         QVERIFY(!load(program, writeFile(dir, QStringLiteral("first.bmp"), bitmapFile(BitmapKind::Rgb24, {120, 90}))).seen);
@@ -590,7 +596,13 @@ private slots:
         });
         readGate.close(QFile::encodeName(path));
         clock.start();
-        const SeenMessage seen = load(program, path);
+        SeenMessage seen;
+        if (commandLine) {
+            ModalAnswer anyBox = closeNextMessage(seen);
+            CommandLineFiles({path.toStdString()}).open(program.main());
+        } else {
+            seen = load(program, path);
+        }
         readGate.open();
 
         QVERIFY(answer.answered());
