@@ -18,6 +18,7 @@
 #include <QImageReader>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -786,6 +787,35 @@ private slots:
         QCOMPARE(shown.pixel(0, 0), background); // not the red of the picture before
         QCOMPARE(shown.pixel(39, 29), background);
         QCOMPARE(shown.pixel(5, 5), qRgb(0, 0, 255));
+    }
+
+    // Every alpha value over a few colours, then a run of opaque pixels, one of clear ones and
+    // a few at the end of each row: the canvas holds each pixel as Qt's painter lays the
+    // background under it.
+    void translucentPixelsMeetTheBackgroundAsQtsPainterLaysIt()
+    {
+        QImage translucent(256 + 8 + 8 + 3, 4, QImage::Format_ARGB32);
+        const QRgb colours[] = {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(200, 90, 17), qRgb(1, 128, 254)};
+        for (int y = 0; y < translucent.height(); ++y) {
+            const QRgb c = colours[y];
+            for (int x = 0; x < translucent.width(); ++x) {
+                const int alpha = x < 256 ? x : x < 264 ? 255 : x < 272 ? 0 : (x - 272) * 127;
+                translucent.setPixel(x, y, qRgba(qRed(c), qGreen(c), qBlue(c), alpha));
+            }
+        }
+        QTemporaryDir dir;
+        RunningProgram program;
+        const QString path = writeFile(dir, QStringLiteral("translucent.png"), encodedPicture(translucent, "png"));
+        QVERIFY(!load(program, path).seen);
+
+        const PictureBox *canvas = program.main().picMain;
+        QImage laid = LoadPicture(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter under(&laid);
+        under.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        under.fillRect(laid.rect(), canvas->palette().window().color());
+        under.end();
+        laid.reinterpretAsFormat(QImage::Format_RGB32);
+        QCOMPARE(canvas->Picture(), laid);
     }
 
     void ourLimitHoldsWhateverTheEnvironmentSays()
