@@ -15,22 +15,13 @@ runs=${2:-11}
 pictures=$("$build/bench/make_pictures" "$build/bench-files" --large 2>"$build/bench/make_pictures-large.log") ||
     { echo "make_pictures failed; it said:" >&2; cat "$build/bench/make_pictures-large.log" >&2; exit 1; }
 
+# shellcheck source=bench/bare_x.sh
+source "$(dirname "$0")/bare_x.sh"
 # Qt wants a runtime folder of the user's own, and warns on every start without one.
 runtime=$(mktemp -d)
 export XDG_RUNTIME_DIR=$runtime
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$build/bench/xvfb-frame.log" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null; wait $server 2>/dev/null || true; rm -rf "$runtime"' EXIT
-for _ in $(seq 100); do
-    DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.05
-done
-DISPLAY=$display xdpyinfo >/dev/null 2>&1 ||
-    { echo "Xvfb did not start on $display; it said:" >&2; cat "$build/bench/xvfb-frame.log" >&2; exit 1; }
-
-# With a decimal point, whatever the user's locale.
-median() { sort -n | LC_NUMERIC=C awk '{v[NR]=$1} END {print v[int((NR+1)/2)] / 1000}'; }
+trap 'stop_bare_x; rm -rf "$runtime"' EXIT
+start_bare_x "$build/bench/xvfb-frame.log"
 
 declare -A frames=() decodes=()
 startups=()
