@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Writes the pictures that the memory rows load, once: the 8000 x 6000 ones, pictures of every
 // format at the limit of the load budget, and small files that claim huge pictures. Prints the
-// paths, one a line: name, then path. Usage: make_pictures FOLDER.
+// paths, one a line: name, then path. Usage: make_pictures FOLDER [--large]; with --large only
+// the 8000 x 6000 ones, and a PNG of that size with alpha.
 #include "Pictures.h"
 
 #include "files/PictureBudget.h"
@@ -14,6 +15,7 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -120,8 +122,9 @@ QByteArray gifScreen(QSize screen)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_pictures FOLDER\n");
+    const bool onlyLarge = argc == 3 && std::strcmp(argv[2], "--large") == 0;
+    if (argc != 2 && !onlyLarge) {
+        std::fprintf(stderr, "usage: make_pictures FOLDER [--large]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -133,6 +136,10 @@ int main(int argc, char *argv[])
 
     for (const PictureKind &kind : LargePictureKinds)
         std::printf("%s %s\n", kind.name, qPrintable(largePicturePath(folder, kind)));
+    if (onlyLarge) {
+        std::printf("%s %s\n", AlphaPictureKind.name, qPrintable(largePicturePath(folder, AlphaPictureKind)));
+        return 0;
+    }
 
     // The largest square each decoder may take within the budget.
     const QSize limit(16383, 16383);

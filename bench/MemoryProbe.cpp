@@ -60,9 +60,7 @@ int main(int argc, char *argv[])
     const long loaded = statusKilobytes("VmHWM:");
 
     // Then the window fitted to it, a repaint and an outline drawn over it.
-    const QSize client = main.clientSizeShowingCanvas();
-    main.setClientWidth(client.width());
-    main.setClientHeight(client.height());
+    main.setClientSize(main.clientSizeShowingCanvas());
     QTest::qWait(100);
     main.repaint();
     using namespace PolygonColVar;

@@ -28,6 +28,11 @@ inline constexpr PictureKind LargePictureKinds[] = {
     {"gif", "gif", QImage::Format_Indexed8},
 };
 
+// A PNG with an alpha channel, opaque everywhere so that its pixels on the screen are the
+// file's own: the program lays every picture with alpha over its background, whatever the
+// alpha values are (the first frame's rows, bench/first_frame.sh).
+inline constexpr PictureKind AlphaPictureKind = {"png_alpha", "png", QImage::Format_ARGB32};
+
 // A picture with detail everywhere, so that no format compresses it to nothing.
 inline QImage patternPicture(QSize size, QImage::Format format)
 {

@@ -27,7 +27,7 @@ quick=false
 [ "$docs" = --quick ] && quick=true
 
 if [ -z "$listing" ]; then
-    for file in results.json results-2-cores.json startup.json memory.json; do
+    for file in results.json results-2-cores.json startup.json first_frame.json memory.json; do
         if [ -e "$out/$file" ] && ! jq -e . "$out/$file" >/dev/null 2>&1; then
             echo "warning: $out/$file is not readable JSON: its rows count as not run" >&2
         fi
@@ -295,6 +295,20 @@ label="\`startup\` against two windows with one caption"
 if ! $quick && measured "$label" "" "startup_ms in startup.json=$startup" "startup_captioned_limit_ms in startup.json=$captioned"; then
     rows+=("| $label | $startup ms | $captioned ms | $(ratio "$startup" "$captioned") | | |")
 fi
+# From file to first frame (bench/first_frame.sh): `quorvane PICTURE` until the screen shows the
+# picture whole, against the same decoder alone in a process of its own plus the empty start-up.
+frame_field() { jq -r "$1 | numbers" "$out/first_frame.json" 2>/dev/null || true; }
+empty=$(frame_field .startup_ms)
+for kind in bmp24 bmp8 png png16 png_alpha jpeg jpeg_progressive gif; do
+    frame=$(frame_field ".first_frame_ms.$kind")
+    decode=$(frame_field ".decode_ms.$kind")
+    label="\`first_frame/$kind/8000x6000\` against the decode alone and the empty start-up"
+    measured "$label" "≤ 1.15" "first_frame_ms.$kind in first_frame.json=$frame" \
+        "decode_ms.$kind in first_frame.json=$decode" "startup_ms in first_frame.json=$empty" || continue
+    sum=$(awk -v d="$decode" -v s="$empty" 'BEGIN { print d + s }')
+    r=$(ratio "$frame" "$sum")
+    rows+=("| $label | $(printf '%.1f' "$frame") ms | $(printf '%.1f' "$sum") ms ($(printf '%.1f' "$decode") + $(printf '%.1f' "$empty")) | $r | ≤ 1.15 | $(verdict "$r" 1.15) |")
+done
 mib() { echo $(( ($1 + 512) / 1024 )); }
 # 8000 x 6000: the peak above idle once the picture is loaded onto the canvas, and once the
 # window is fitted to it, repainted and an outline drawn, against the picture's 32-bit size.

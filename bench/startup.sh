@@ -8,19 +8,10 @@ set -euo pipefail
 build=$1
 runs=${2:-21}
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$build/bench/xvfb.log" 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null; wait $server 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-    DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.05
-done
-DISPLAY=$display xdpyinfo >/dev/null 2>&1 ||
-    { echo "Xvfb did not start on $display; it said:" >&2; cat "$build/bench/xvfb.log" >&2; exit 1; }
-
-# With a decimal point, whatever the user's locale.
-median() { sort -n | LC_NUMERIC=C awk '{v[NR]=$1} END {print v[int((NR+1)/2)] / 1000}'; }
+# shellcheck source=bench/bare_x.sh
+source "$(dirname "$0")/bare_x.sh"
+trap stop_bare_x EXIT
+start_bare_x "$build/bench/xvfb.log"
 
 ours=() minimal=() captioned=()
 for _ in $(seq "$runs"); do

@@ -194,6 +194,8 @@ int main(int argc, char *argv[])
     setUpApplication();
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quorvane.quorvane"));
     QObject::connect(&ProgramEnd::notifier(), &ProgramEnd::requested, &app, &QCoreApplication::quit);
+    // A picture named on the command line is decoded while the windows come up.
+    CommandLineFiles files(line.files);
 
     int status;
     {
@@ -205,9 +207,7 @@ int main(int argc, char *argv[])
         mainWindow.show();
         // Once the windows are up, so that a failure's message has them to stand over.
         QMetaObject::invokeMethod(
-            &mainWindow,
-            [&mainWindow, &line] { openCommandLineFiles(mainWindow, line.files); },
-            Qt::QueuedConnection);
+            &mainWindow, [&mainWindow, &files] { files.open(mainWindow); }, Qt::QueuedConnection);
         // Once the windows are up: decoding and sending the icon would delay them by 10 ms.
         QMetaObject::invokeMethod(
             &app,

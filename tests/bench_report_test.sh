@@ -49,6 +49,9 @@ complete() { # folder mode
         {"name": "redraw_one_by_one/random/32767/4096x3072_median", "real_time": 2, "time_unit": "ms"}]}' \
         > "$folder/results-2-cores.json"
     echo '{"startup_ms": 50, "startup_limit_ms": 40, "startup_captioned_limit_ms": 45}' > "$folder/startup.json"
+    jq -n '["bmp24", "bmp8", "png", "png16", "png_alpha", "jpeg", "jpeg_progressive", "gif"] as $kinds
+        | {startup_ms: 50, first_frame_ms: ($kinds | map({(.): 300}) | add), decode_ms: ($kinds | map({(.): 250}) | add)}' \
+        > "$folder/first_frame.json"
     printf '%s /pictures/%s\n' bmp24 bmp24 png16 png16 limit-gif limit-gif bomb-jpeg bomb-jpeg > "$folder/pictures.txt"
     jq -n '{bmp24: {idle_kib: 10000, load_kib: 197000, shown_kib: 200000, picture_kib: 187500, budget_kib: 1310720, refused: false},
             png16: {idle_kib: 10000, load_kib: 197000, shown_kib: 200000, picture_kib: 187500, budget_kib: 1310720, refused: false},
@@ -77,6 +80,8 @@ cases=(
     "two cores not had#--quick#echo '{\"not_run\": \"this run may use only CPU 4, not two\"}' > results-2-cores.json#1#1#| \`redraw/random/32767/4096x3072\` on 2 cores against one by one | not run | | | ≤ 1 | not run: this run may use only CPU 4, not two |"
     "no results.json at all#--quick#rm results.json#1#-#| \`save/new/32767\` | not run | | | ≤ 2 | not run: no \`save/new/32767\`, \`save_limit/new/32767\` |"
     "a start-up figure of null#--quick#echo '{\"startup_ms\": 50, \"startup_limit_ms\": null}' > startup.json#1#1#| \`startup\` | not run | | | ≤ 1.3 | not run: no startup_limit_ms in startup.json |"
+    "the first frame#--quick#:#0#0#| \`first_frame/png/8000x6000\` against the decode alone and the empty start-up | 300.0 ms | 300.0 ms (250.0 + 50.0) | 1.00 | ≤ 1.15 | met |"
+    "a first frame not seen#--quick#set_json first_frame.json 'del(.first_frame_ms.gif)'#1#1#| \`first_frame/gif/8000x6000\` against the decode alone and the empty start-up | not run | | | ≤ 1.15 | not run: no first_frame_ms.gif in first_frame.json |"
     "a picture whose probe gave nothing#--quick#set_json memory.json 'del(.\"limit-gif\")'#1#1#| \`memory/limit-gif\` (peak above idle of the load) | not run | | | ≤ 1.00 |"
     "a memory figure of null#--quick#set_json memory.json '.png16.load_kib = null'#1#1#| \`memory/png16/8000x6000\` (peak above idle, loaded) | not run |"
     "no pictures listed#--quick#rm pictures.txt#1#1#not run: no pictures.txt"

@@ -2,6 +2,7 @@
 #include "files/PictureLoader.h"
 #include "model/PolygonColVar.h"
 #include "toolkit/PictureBox.h"
+#include "ui/CommandLine.h"
 #include "ui/FileOpening.h"
 #include "platform/ScreenFit.h"
 #include "support/Bitmaps.h"
@@ -17,6 +18,7 @@
 #include <QImageReader>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -556,12 +558,16 @@ private slots:
 
     // A load still decoding after half a second shows a progress dialog with Cancel over the
     // main window; Cancel ends the load as a cancelled file dialog does, and a load left to end
-    // closes the dialog and shows its picture.
+    // closes the dialog and shows its picture. So too for a picture named on the command line,
+    // whose decode starts before its load waits for it.
     void aLongLoadShowsItsProgress_data()
     {
         QTest::addColumn<bool>("cancel");
-        QTest::newRow("cancelled") << true;
-        QTest::newRow("left to end") << false;
+        QTest::addColumn<bool>("commandLine");
+        QTest::newRow("cancelled") << true << false;
+        QTest::newRow("left to end") << false << false;
+        QTest::newRow("command line, cancelled") << true << true;
+        QTest::newRow("command line, left to end") << false << true;
     }
     void aLongLoadShowsItsProgress()
     {
@@ -569,6 +575,7 @@ private slots:
         QSKIP("holds the load back from a stand-in for the C library's read(), which Windows' Qt does not call");
 #else
         QFETCH(bool, cancel);
+        QFETCH(bool, commandLine);
         QTemporaryDir dir;
         RunningProgram program;
         QVERIFY(!load(program, writeFile(dir, QStringLiteral("first.bmp"), bitmapFile(BitmapKind::Rgb24, {120, 90}))).seen);
@@ -590,7 +597,13 @@ private slots:
         });
         readGate.close(QFile::encodeName(path));
         clock.start();
-        const SeenMessage seen = load(program, path);
+        SeenMessage seen;
+        if (commandLine) {
+            ModalAnswer anyBox = closeNextMessage(seen);
+            CommandLineFiles({path.toStdString()}).open(program.main());
+        } else {
+            seen = load(program, path);
+        }
         readGate.open();
 
         QVERIFY(answer.answered());
@@ -774,6 +787,35 @@ private slots:
         QCOMPARE(shown.pixel(0, 0), background); // not the red of the picture before
         QCOMPARE(shown.pixel(39, 29), background);
         QCOMPARE(shown.pixel(5, 5), qRgb(0, 0, 255));
+    }
+
+    // Every alpha value over a few colours, then a run of opaque pixels, one of clear ones and
+    // a few at the end of each row: the canvas holds each pixel as Qt's painter lays the
+    // background under it.
+    void translucentPixelsMeetTheBackgroundAsQtsPainterLaysIt()
+    {
+        QImage translucent(256 + 8 + 8 + 3, 4, QImage::Format_ARGB32);
+        const QRgb colours[] = {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(200, 90, 17), qRgb(1, 128, 254)};
+        for (int y = 0; y < translucent.height(); ++y) {
+            const QRgb c = colours[y];
+            for (int x = 0; x < translucent.width(); ++x) {
+                const int alpha = x < 256 ? x : x < 264 ? 255 : x < 272 ? 0 : (x - 272) * 127;
+                translucent.setPixel(x, y, qRgba(qRed(c), qGreen(c), qBlue(c), alpha));
+            }
+        }
+        QTemporaryDir dir;
+        RunningProgram program;
+        const QString path = writeFile(dir, QStringLiteral("translucent.png"), encodedPicture(translucent, "png"));
+        QVERIFY(!load(program, path).seen);
+
+        const PictureBox *canvas = program.main().picMain;
+        QImage laid = LoadPicture(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter under(&laid);
+        under.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        under.fillRect(laid.rect(), canvas->palette().window().color());
+        under.end();
+        laid.reinterpretAsFormat(QImage::Format_RGB32);
+        QCOMPARE(canvas->Picture(), laid);
     }
 
     void ourLimitHoldsWhateverTheEnvironmentSays()

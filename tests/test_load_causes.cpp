@@ -70,7 +70,7 @@ Seen openFromTheCommandLine(RunningProgram &program, const QString &path)
     Seen seen;
     const FilesLogCapture capture;
     ModalAnswer box = closeNextMessage(seen.box);
-    openCommandLineFiles(program.main(), {path.toStdString()});
+    CommandLineFiles({path.toStdString()}).open(program.main());
     seen.logged = FilesLogCapture::lines();
     return seen;
 }

@@ -239,7 +239,8 @@ private slots:
     }
 
     // The command line's files open as a drop of them does, each told by its contents: an
-    // outline alone, a second picture, and the outline named first.
+    // outline alone, a second picture, the outline named first, and one picture twice, read
+    // twice.
     void filesOnTheCommandLineOpenByTheirContents_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -250,6 +251,7 @@ private slots:
         QTest::newRow("picture, outline") << QStringList{"wide.bmp", "outline.txt"} << 2 << QSize(200, 150);
         QTest::newRow("outline, picture") << QStringList{"outline.txt", "wide.bmp"} << 2 << QSize(200, 150);
         QTest::newRow("two pictures") << QStringList{"wide.bmp", "small.bmp"} << 0 << QSize(120, 80);
+        QTest::newRow("one picture twice") << QStringList{"small.bmp", "small.bmp"} << 0 << QSize(120, 80);
         QTest::newRow("a file named like an option") << QStringList{"--", "-x"} << 2 << none;
     }
     void filesOnTheCommandLineOpenByTheirContents()
@@ -273,7 +275,7 @@ private slots:
         const QSize untouched = program.main().picMain->Picture().size();
         SeenMessage seen;
         ModalAnswer anyBox = closeNextMessage(seen);
-        openCommandLineFiles(program.main(), read.files);
+        CommandLineFiles(read.files).open(program.main());
         QDir::setCurrent(before);
         QVERIFY2(!seen.seen, qPrintable(seen.text));
         QCOMPARE(int(Outline.LastVertex()), lastVertex);
@@ -315,7 +317,7 @@ private slots:
             const QByteArray uri = "file://" + name.toPercentEncoding("/") + "\r\n";
             QVERIFY(dropUriList(program.main().window(), {10, 10}, uri));
         } else {
-            openCommandLineFiles(program.main(), readCommandLine({"quorvane", name.toStdString()}).files);
+            CommandLineFiles(readCommandLine({"quorvane", name.toStdString()}).files).open(program.main());
         }
         QTRY_VERIFY(seen.seen || Outline.LastVertex() != 0);
         QVERIFY2(!seen.seen, qPrintable(seen.text));

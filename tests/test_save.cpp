@@ -644,7 +644,7 @@ private slots:
         {
             ModalAnswer box = closeNextMessage(failure);
             if (how == "command line") {
-                openCommandLineFiles(program.main(), {outline.toStdString()});
+                CommandLineFiles({outline.toStdString()}).open(program.main());
             } else {
                 QVERIFY(dropFiles(&program.main(), {5, 5}, {outline}));
                 QCoreApplication::sendPostedEvents(&program.main(), QEvent::MetaCall);

@@ -336,7 +336,7 @@ private slots:
         {
             const FilesLogCapture capture;
             ModalAnswer box = closeNextMessage(seen);
-            openCommandLineFiles(program.main(), {QFile::encodeName(path).toStdString()});
+            CommandLineFiles({QFile::encodeName(path).toStdString()}).open(program.main());
             logged = FilesLogCapture::lines();
         }
         QCOMPARE(seen, failureBox(QStringLiteral("Error opening File")));

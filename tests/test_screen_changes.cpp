@@ -74,8 +74,7 @@ private slots:
         QImage image(picture, QImage::Format_RGB32);
         image.fill(Qt::white);
         main.picMain->SetPicture(image);
-        main.setClientWidth(picture.width());
-        main.setClientHeight(picture.height());
+        main.setClientSize(picture);
         program.tools().move(1280 - program.tools().frameGeometry().width(), 0);
         QTRY_COMPARE(main.size(), picture);
 

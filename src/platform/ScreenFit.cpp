@@ -174,16 +174,17 @@ std::optional<QRect> frameBeside(QRect frame, QRect other, QRect available)
     return std::nullopt;
 }
 
-void keepOnScreen(QWidget *window)
+namespace {
+
+void placeOnScreen(QWidget *window, QRect wanted)
 {
     auto *fitter = static_cast<FitWhenFramed *>(
         window->findChild<QObject *>(QLatin1String(FitWhenFramed::Name), Qt::FindDirectChildrenOnly));
     if (!fitter)
         fitter = new FitWhenFramed(window);
     const QRect area = availableArea(window);
-    if (area.isEmpty())
-        return;
-    const QRect client = clientPlacedWithin(window->geometry(), frameOf(window), area);
+    // With no area known to keep it in, the window takes what was asked for.
+    const QRect client = area.isEmpty() ? wanted : clientPlacedWithin(wanted, frameOf(window), area);
     // Where a window will first appear is the window system's matter, or Qt's (a dialog is
     // centred over its parent), unless the program placed it.
     if (!window->isVisible() && !window->testAttribute(Qt::WA_Moved)) {
@@ -193,6 +194,18 @@ void keepOnScreen(QWidget *window)
         fitter->askedFor(client.topLeft());
     }
     sizeInDevicePixels(window);
+}
+
+} // namespace
+
+void keepOnScreen(QWidget *window)
+{
+    placeOnScreen(window, window->geometry());
+}
+
+void resizeOnScreen(QWidget *window, QSize clientSize)
+{
+    placeOnScreen(window, QRect(window->geometry().topLeft(), clientSize));
 }
 
 void whenScreensChange(QWidget *window, std::function<void()> fit)

@@ -36,6 +36,9 @@ std::optional<QRect> frameBeside(QRect frame, QRect other, QRect available);
 // next appears. (Where the window system places windows itself, as on Wayland, only the
 // size is kept.)
 void keepOnScreen(QWidget *window);
+// The same for a client area of a new size, resized and moved in one request: a window moved
+// after it grew has all of its grown area copied to the new place by the window system.
+void resizeOnScreen(QWidget *window, QSize clientSize);
 
 // Calls fit whenever a screen's available area changes or a screen goes away or comes, once
 // for a burst of such changes, for as long as the window exists.

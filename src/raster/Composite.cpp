@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "raster/Composite.h"
 
-#include <QPainter>
-
 #include <algorithm>
 #include <cstdint>
 
@@ -60,15 +58,55 @@ void compositeInk(const QImage &picture, QRgb background, const InkTiles &ink, Q
     }
 }
 
+namespace {
+
+// Qt's BYTE_MUL: each channel of x times a / 255, rounded as Qt's painter rounds it.
+uint32_t byteMultiply(uint32_t x, uint32_t a)
+{
+    uint64_t t = ((uint64_t(x) | (uint64_t(x) << 24)) & 0x00ff00ff00ff00ffull) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffull) + 0x0080008000800080ull) >> 8;
+    t &= 0x00ff00ff00ff00ffull;
+    return uint32_t(t) | uint32_t(t >> 24);
+}
+
+// The background under a premultiplied row in place, as Qt's painter lays a colour under it
+// (CompositionMode_DestinationOver): each pixel plus the colour times what the pixel leaves
+// uncovered. Most of a sprite is opaque or clear, eight pixels at a time: opaque ones are not
+// written, clear ones take the colour.
+void layUnder(uint32_t *row, int width, uint32_t colour)
+{
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        uint32_t opaque = 0xff000000u;
+        uint32_t any = 0;
+        for (int i = 0; i < 8; ++i) {
+            opaque &= row[x + i];
+            any |= row[x + i];
+        }
+        if (opaque == 0xff000000u)
+            continue;
+        if (any == 0) {
+            std::fill(row + x, row + x + 8, colour);
+            continue;
+        }
+        for (int i = 0; i < 8; ++i)
+            row[x + i] += byteMultiply(colour, ~row[x + i] >> 24);
+    }
+    for (; x < width; ++x)
+        row[x] += byteMultiply(colour, ~row[x] >> 24);
+}
+
+} // namespace
+
 QImage opaquePicture(QImage picture, QRgb background)
 {
     picture.setDevicePixelRatio(1.0);
     if (picture.hasAlphaChannel()) {
         picture.convertTo(QImage::Format_ARGB32_Premultiplied);
-        QPainter under(&picture);
-        under.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-        under.fillRect(picture.rect(), QColor::fromRgb(background));
-        under.end();
+        // Ours rather than Qt's painter: the same pixels, without writing the opaque ones, a
+        // quarter of the time or less.
+        for (int y = 0; y < picture.height(); ++y)
+            layUnder(reinterpret_cast<uint32_t *>(picture.scanLine(y)), picture.width(), background | 0xff000000u);
         picture.reinterpretAsFormat(QImage::Format_RGB32);
     } else {
         picture.convertTo(QImage::Format_RGB32);

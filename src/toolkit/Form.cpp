@@ -66,18 +66,9 @@ void Form::setVisible(bool visible)
         activateWindow();
 }
 
-void Form::setClientWidth(int pixels)
+void Form::setClientSize(QSize pixels)
 {
-    resize(std::max(1, pixels), height());
-    sizeInDevicePixels(this);
-    keepOnScreen(this);
-}
-
-void Form::setClientHeight(int pixels)
-{
-    resize(width(), std::max(1, pixels));
-    sizeInDevicePixels(this);
-    keepOnScreen(this);
+    resizeOnScreen(this, pixels.expandedTo({1, 1}));
 }
 
 void Form::layOutInTwips(int left, int top, int width, int height,

@@ -26,10 +26,9 @@ public:
     // task bar and independent of the other windows.
     void setVisible(bool visible) override;
 
-    // Sets the size of the client area, as far as the screen has room for it with the frame;
-    // the window is then moved as far as it takes to keep it on the screen.
-    void setClientWidth(int pixels);
-    void setClientHeight(int pixels);
+    // Sets the size of the client area, as far as the screen has room for it with the frame,
+    // and moves the window as far as it takes to keep it on the screen.
+    void setClientSize(QSize pixels);
 
     static void EndProgram();
 

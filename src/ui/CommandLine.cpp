@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/CommandLine.h"
 
+#include "files/PictureAhead.h"
 #include "ui/FileOpening.h"
 #include "ui/PictureWindow.h"
 
@@ -80,10 +81,17 @@ CommandLine readCommandLine(const std::vector<std::string> &arguments)
     return line;
 }
 
-void openCommandLineFiles(PictureWindow &pictures, const std::vector<std::string> &files)
+CommandLineFiles::CommandLineFiles(const std::vector<std::string> &files)
 {
-    QList<NativeName> names;
     for (const std::string &file : files)
-        names += nativeName(file);
-    openDroppedFiles(pictures, names, pictures.pictureWindow());
+        names_ += nativeName(file);
+    ahead_ = std::make_unique<PictureAhead>(names_);
+}
+
+CommandLineFiles::~CommandLineFiles() = default;
+
+void CommandLineFiles::open(PictureWindow &pictures)
+{
+    openDroppedFiles(pictures, names_, pictures.pictureWindow(), ahead_.get());
+    ahead_.reset();
 }

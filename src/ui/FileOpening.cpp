@@ -3,6 +3,7 @@
 
 #include "files/LoadFailure.h"
 #include "files/OutlineFile.h"
+#include "files/PictureAhead.h"
 #include "files/PictureLoader.h"
 #include "model/PolygonColVar.h"
 #include "toolkit/BusyCursor.h"
@@ -16,22 +17,33 @@
 #include <optional>
 #include <utility>
 
-void showPictureFile(PictureWindow &pictures, const QString &path)
+void showPictureFile(PictureWindow &pictures, const QString &path, PictureAhead *ahead)
 {
     // A large picture takes seconds; a click or a key given meanwhile was meant for the old one.
     const BusyCursor busy;
     QImage picture = loadingFile(path, [&] {
-        PictureFile file(path);
+        std::optional<PictureFile> file;
+        if (!ahead)
+            file.emplace(path);
         // Decoding that takes longer than half a second can be watched and cancelled.
-        const auto decode = [&file](const std::stop_token &stop) { return file.decode(stop); };
+        const auto decode = [&](const std::stop_token &stop) { return ahead ? ahead->take(stop) : file->decode(stop); };
         return waitShowingProgress(pictures.pictureWindow(), QStringLiteral("Loading the picture..."), decode);
     });
     pictures.showPicture(std::move(picture), path);
 }
 
+namespace {
+
+void openPicture(PictureWindow &pictures, const QString &path, QWidget *parent, PictureAhead *ahead)
+{
+    trapErrors(parent, QStringLiteral("Error opening File"), [&] { showPictureFile(pictures, path, ahead); });
+}
+
+} // namespace
+
 void openPicture(PictureWindow &pictures, const QString &path, QWidget *parent)
 {
-    trapErrors(parent, QStringLiteral("Error opening File"), [&] { showPictureFile(pictures, path); });
+    openPicture(pictures, path, parent, nullptr);
 }
 
 bool openOutline(const QString &path, QWidget *parent)
@@ -45,7 +57,7 @@ bool openOutline(const QString &path, QWidget *parent)
     return opened;
 }
 
-void openDroppedFiles(PictureWindow &pictures, const QList<NativeName> &names, QWidget *parent)
+void openDroppedFiles(PictureWindow &pictures, const QList<NativeName> &names, QWidget *parent, PictureAhead *ahead)
 {
     for (const NativeName &name : names) {
         const QtFileName qtName(name); // lasts while the file is read
@@ -56,7 +68,7 @@ void openDroppedFiles(PictureWindow &pictures, const QList<NativeName> &names, Q
         if (!picture)
             continue;
         if (*picture)
-            openPicture(pictures, path, parent);
+            openPicture(pictures, path, parent, ahead && ahead->holds(name) ? ahead : nullptr);
         else if (openOutline(path, parent) && !qtName.linked())
             pictures.fileDialog().offerOnSave(QFileInfo(path).absoluteFilePath());
     }

@@ -78,9 +78,7 @@ void frmMain::fitToScreen()
         keepOnScreen(this);
         return;
     }
-    const QSize client = clientSizeShowingCanvas();
-    setClientWidth(client.width());
-    setClientHeight(client.height());
+    setClientSize(clientSizeShowingCanvas());
 }
 
 QSize frmMain::clientSizeShowingCanvas() const
@@ -140,11 +138,9 @@ void frmMain::showPicture(QImage picture, const QString &file)
     picMain->SetPicture(std::move(picture));
     pictureFile_ = file;
     // The client area, not the outer size, is fitted: window frames are larger than the
-    // 100 x 200 twips an outer size would leave them. Width first, then height.
+    // 100 x 200 twips an outer size would leave them.
     const QRect frameBefore = frameGeometry();
-    const QSize client = clientSizeShowingCanvas();
-    setClientWidth(client.width());
-    setClientHeight(client.height());
+    setClientSize(clientSizeShowingCanvas());
     if (toolWindow_)
         moveBesideWhenGrownUnder(toolWindow_.get(), this, frameBefore);
     // A main window the user closed comes back as it was, with the new picture.

@@ -276,8 +276,11 @@ static int openThrough(const char *name, const char *path, int flags, va_list re
 {
     using Open = int (*)(const char *, int, ...);
     const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(rest, mode_t) : 0;
-    if (armedFor(FaultyCall::Open) && pathInFolder(path))
-        return fire();
+    if (armedFor(FaultyCall::Open) && pathInFolder(path)) {
+        // A file the user may not read refuses every open, not only the first.
+        errno = fault.error;
+        return -1;
+    }
     static const auto realOpen = real<Open>("open");
     static const auto realOpen64 = real<Open>("open64");
     return (std::strcmp(name, "open") == 0 ? realOpen : realOpen64)(path, flags, mode);

@@ -22,7 +22,8 @@ enum class FaultyCall {
     Rename, // renaming within the folder
     SyncFolder, // fsync() of the folder itself
     Truncate, // ftruncate() of a file in the folder: the end of a write in place
-    Open, // open() of a file in the folder, as of one the user may not read
+    Open, // open() of a file in the folder, as of one the user may not read: every one fails
+          // until the fault is disarmed
     // read() of a file in the folder, on any thread (a picture decodes on one of its own), as at
     // a damaged block: the bytes before offset `allowed` go through, a read crossing it is cut
     // short there, and every read from there on fails until the fault is disarmed.
@@ -38,8 +39,8 @@ struct Fault {
     QString hangMarker;
 };
 
-// Arms a fault for the calling thread; it fires once (or hangs), then is gone. A read fault
-// stays, for every thread.
+// Arms a fault for the calling thread; it fires once (or hangs), then is gone. An open fault
+// stays, and so does a read fault, for every thread.
 void armFault(const Fault &fault);
 void disarmFault();
 
