@@ -240,6 +240,7 @@ private slots:
     {
         QFETCH(WayOut, way);
         QFETCH(int, number);
+        Q_UNUSED(number) // a signal's, where the system has them
         Session session(Never);
         RunningProgram &program = session.program;
         const QString picture = writeFile(session.dir, QStringLiteral("hero.bmp"), bitmapFile(BitmapKind::Rgb24, {160, 120}));

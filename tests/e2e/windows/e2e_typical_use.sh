@@ -89,12 +89,24 @@ click_canvas 7 300
 # Back to vertex 0 with the text box, and placed again where the README has it.
 type_vertex 0
 click_canvas 120 45
+printf ' 1 \r\n 120 \r\n 45 \r\n 7 \r\n 300 \r\n' >"$WORK/expected.txt"
+
+# The outline not yet saved is kept in the local application data folder, as Save will write it.
+unsaved_holds() { # file of the bytes
+    local kept
+    for kept in "${WINEPREFIX:-$HOME/.wine}"/drive_c/users/*/AppData/Local/Quorvane/unsaved/sprite-*.txt; do
+        cmp -s "$kept" "$1" && return 0
+    done
+    return 1
+}
+check "the unsaved outline is kept in the local application data folder" unsaved_holds "$WORK/expected.txt"
 
 press save
 answer_common_dialog "$(windows_path "$WORK/outline")"
 check "the collision file is saved with the default extension" test -f "$WORK/outline.txt"
-printf ' 1 \r\n 120 \r\n 45 \r\n 7 \r\n 300 \r\n' >"$WORK/expected.txt"
 check "the file is the README's 30 bytes" cmp "$WORK/outline.txt" "$WORK/expected.txt"
+unsaved_gone() { ! unsaved_holds "$1"; }
+check "the unsaved outline goes once saved" unsaved_gone "$WORK/expected.txt"
 
 press exit
 status=0
