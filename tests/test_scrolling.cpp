@@ -12,11 +12,12 @@
 #include <QPushButton>
 #include <QPaintEvent>
 #include <QScrollArea>
-#include <QScreen>
+#include <QBackingStore>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 #include <QWindow>
+#include <qpa/qplatformbackingstore.h>
 
 using namespace PolygonColVar;
 
@@ -175,12 +176,13 @@ private slots:
         canvas->SetPicture(picture);
         scrolled.scrollTo({1000, 1000});
         QWidget *viewport = scrolled.view->viewport();
-        const auto onScreen = [&] { return viewport->screen()->grabWindow(0).toImage(); };
+        // What the window shows, as its backing store holds it.
         const auto shows = [&](QPoint scrolledTo) {
-            const QImage screen = onScreen();
-            const QPoint origin = viewport->mapToGlobal(QPoint(0, 0));
-            return screen.copy(QRect(origin, viewport->size())).convertToFormat(QImage::Format_RGB32)
-                   == picture.copy(QRect(scrolledTo, viewport->size()));
+            QWidget *window = viewport->window();
+            QImage held = window->backingStore()->handle()->toImage();
+            held.setDevicePixelRatio(1);
+            const QRect inWindow(viewport->mapTo(window, QPoint(0, 0)), viewport->size());
+            return held.copy(inWindow).convertToFormat(QImage::Format_RGB32) == picture.copy(QRect(scrolledTo, viewport->size()));
         };
         QTRY_VERIFY(shows({1000, 1000}));
 
@@ -195,6 +197,9 @@ private slots:
                                steps.y() * QApplication::wheelScrollLines() * scrolled.view->verticalScrollBar()->singleStep()));
         QTRY_VERIFY(shows(scrolled.scrolled()));
         watch.stop();
+        // Qt 6.4's Wayland backing store cannot move its pixels: Qt paints the whole view again.
+        if (QGuiApplication::platformName() == QLatin1String("wayland"))
+            QSKIP("the platform's backing store does not scroll");
         const QRect seen(scrolled.scrolled(), viewport->size());
         const QRegion strip = QRegion(seen) - seen.translated(-moved);
         QCOMPARE(watch.painted, strip);

@@ -10,7 +10,7 @@
 
 namespace {
 
-// Rows composed at a time: the drawing is sorted out once for each band.
+// Rows composed at a time.
 constexpr int BandRows = 64;
 // Far beyond any screen, and still far from overflowing the rasteriser's sums.
 constexpr int64_t ScreenLimit = int64_t(1) << 29;
@@ -159,30 +159,13 @@ void ZoomedDrawing::paint(const QImage &picture, QRgb background, const DrawingL
     const QRect bounds = region.boundingRect();
     if (bounds.isEmpty())
         return;
-    // The drawing at its screen positions, only what reaches the area painted: sorted out
-    // first in canvas pixels, which costs no scaling for the many that lie elsewhere.
-    constexpr int r = DrawingLayer::MarkerRadius;
-    const auto canvasFrom = [level](int64_t screen) { return floorDivide(screen * level.out, level.in) - 1; };
-    const auto canvasTo = [level](int64_t screen) { return floorDivide((screen + 1) * level.out, level.in) + 1; };
-    const int64_t left = canvasFrom(bounds.left() - r), right = canvasTo(bounds.right() + r);
-    const int64_t top = canvasFrom(bounds.top() - r), bottom = canvasTo(bounds.bottom() + r);
-    onScreen_.clear();
-    for (const Drawn &d : drawn_) {
-        if (std::max(d.x1, d.x2) < left || std::min(d.x1, d.x2) > right || std::max(d.y1, d.y2) < top
-            || std::min(d.y1, d.y2) > bottom)
-            continue;
-        ScreenDrawn s{screenInt(level.centreOnScreen(d.x1)), screenInt(level.centreOnScreen(d.y1)),
-                      screenInt(level.centreOnScreen(d.x2)), screenInt(level.centreOnScreen(d.y2)), 0, 0, d.marker != 0};
-        s.top = std::min(s.y1, s.y2) - r;
-        s.bottom = std::max(s.y1, s.y2) + r;
-        onScreen_.push_back(s);
-    }
+    drawOnScreen(level, bounds);
     for (int top = bounds.top(); top <= bounds.bottom(); top += BandRows) {
         const QRegion band = region & QRect(bounds.left(), top, bounds.width(), std::min(BandRows, bounds.bottom() + 1 - top));
         if (band.isEmpty())
             continue;
         const QRect area = band.boundingRect();
-        compose(picture, background, colours.inks(), level, area);
+        compose(picture, background, colours.inks(), level, area, bounds.topLeft());
         // Only the band's own rectangles, so that a window above the canvas keeps its pixels.
         for (const QRect &part : band) {
             const QRect inStrip = part.translated(-area.topLeft());
@@ -191,10 +174,40 @@ void ZoomedDrawing::paint(const QImage &picture, QRgb background, const DrawingL
                             size_t(part.width()) * 4);
         }
     }
+    ink_.erase();
+}
+
+// The drawing that reaches bounds, at the screen's size, into ink_ with bounds' top-left corner
+// at its origin. All of it at once rather than again for each band of rows: most of a random
+// outline's edges cross every band, and clipping each to each band cost more than drawing it.
+// Long edges are drawn on several cores, with the pixels of drawing them one by one.
+void ZoomedDrawing::drawOnScreen(ZoomLevel level, const QRect &bounds)
+{
+    if (ink_.wide * InkTiles::Size < bounds.width() || ink_.high * InkTiles::Size < bounds.height())
+        ink_.resize(QSize(std::max(ink_.wide * InkTiles::Size, bounds.width()),
+                          std::max(ink_.high * InkTiles::Size, bounds.height())));
+    // Sorted out first in canvas pixels, which costs no scaling for the many that lie elsewhere.
+    constexpr int r = DrawingLayer::MarkerRadius;
+    const auto canvasFrom = [level](int64_t screen) { return floorDivide(screen * level.out, level.in) - 1; };
+    const auto canvasTo = [level](int64_t screen) { return floorDivide((screen + 1) * level.out, level.in) + 1; };
+    const int64_t left = canvasFrom(bounds.left() - r), right = canvasTo(bounds.right() + r);
+    const int64_t top = canvasFrom(bounds.top() - r), bottom = canvasTo(bounds.bottom() + r);
+    const auto onScreen = [&](int canvas, int origin) { return screenInt(level.centreOnScreen(canvas)) - origin; };
+    for (const Drawn &d : drawn_) {
+        if (std::max(d.x1, d.x2) < left || std::min(d.x1, d.x2) > right || std::max(d.y1, d.y2) < top
+            || std::min(d.y1, d.y2) > bottom)
+            continue;
+        const int x1 = onScreen(d.x1, bounds.left()), y1 = onScreen(d.y1, bounds.top());
+        if (d.marker)
+            batch_.addMarker(x1, y1);
+        else
+            batch_.addLine(x1, y1, onScreen(d.x2, bounds.left()), onScreen(d.y2, bounds.top()));
+    }
+    batch_.drawInto(ink_, bounds.size());
 }
 
 void ZoomedDrawing::compose(const QImage &picture, QRgb background, const QRgb inks[3], ZoomLevel level,
-                            const QRect &area)
+                            const QRect &area, QPoint inkOrigin)
 {
     if (strip_.width() < area.width() || strip_.height() < area.height())
         strip_ = QImage(std::max(strip_.width(), area.width()), std::max(strip_.height(), area.height()),
@@ -205,34 +218,24 @@ void ZoomedDrawing::compose(const QImage &picture, QRgb background, const QRgb i
     else
         reduceInto(picture, level.out, area, background);
 
-    // The drawing at the screen's size, over the picture.
-    if (ink_.wide * InkTiles::Size < area.width() || ink_.high * InkTiles::Size < area.height())
-        ink_.resize(QSize(std::max(ink_.wide * InkTiles::Size, area.width()),
-                              std::max(ink_.high * InkTiles::Size, area.height())));
-    const InkClip clip{0, 0, area.width() - 1, area.height() - 1, &ink_.inked};
-    const int dx = area.left(), dy = area.top();
-    for (const ScreenDrawn &s : onScreen_) {
-        if (s.bottom < area.top() || s.top > area.bottom())
-            continue;
-        if (s.marker)
-            rasteriseMarker(ink_, clip, s.x1 - dx, s.y1 - dy);
-        else
-            rasteriseLine(ink_, clip, s.x1 - dx, s.y1 - dy, s.x2 - dx, s.y2 - dy);
-    }
+    // The drawing over the picture.
     constexpr int T = InkTiles::Size;
-    for (const int tile : ink_.inked) {
-        const uint8_t *ink = ink_.inkOrNull(tile);
-        const int left = tile % ink_.wide * T, top = tile / ink_.wide * T;
-        const int rows = std::min(T, area.height() - top), columns = std::min(T, area.width() - left);
-        for (int y = 0; y < rows; ++y) {
-            auto *out = reinterpret_cast<uint32_t *>(strip_.scanLine(top + y)) + left;
-            const uint8_t *values = ink + y * T;
-            for (int x = 0; x < columns; ++x)
-                if (values[x])
-                    out[x] = inks[values[x]];
+    const int inkLeft = area.left() - inkOrigin.x(), inkRight = area.right() - inkOrigin.x();
+    for (int y = 0; y < area.height(); ++y) {
+        const int inkY = area.top() + y - inkOrigin.y();
+        auto *out = reinterpret_cast<uint32_t *>(strip_.scanLine(y));
+        const int rowStart = (inkY >> InkTiles::Shift) * ink_.wide;
+        for (int column = inkLeft >> InkTiles::Shift; column <= inkRight >> InkTiles::Shift; ++column) {
+            const uint8_t *tile = ink_.inkOrNull(rowStart + column);
+            if (!tile)
+                continue;
+            const uint8_t *values = tile + (inkY & (T - 1)) * T;
+            const int start = column * T, end = std::min(inkRight, start + T - 1);
+            for (int x = std::max(inkLeft, start); x <= end; ++x)
+                if (const uint8_t value = values[x - start])
+                    out[x - inkLeft] = inks[value];
         }
     }
-    ink_.erase();
 }
 
 // Each picture pixel a square of its own colour: runs of one colour, and rows that repeat

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "raster/BandedBatch.h"
 #include "raster/InkTiles.h"
 #include "raster/PaintTarget.h"
 #include "raster/ZoomLevel.h"
@@ -50,15 +51,11 @@ private:
         int marker;
         friend bool operator==(const Drawn &, const Drawn &) = default;
     };
-    // The drawing that reaches the area being painted, at its screen positions.
-    struct ScreenDrawn {
-        int x1, y1, x2, y2;
-        int top, bottom;
-        bool marker;
-    };
-
     void addOnScreen(const Drawn &d, ZoomLevel level, const QRect &shown, std::vector<QRect> &rects) const;
-    void compose(const QImage &picture, QRgb background, const QRgb inks[3], ZoomLevel level, const QRect &area);
+    void drawOnScreen(ZoomLevel level, const QRect &bounds);
+    // Writes area of the picture into strip_, with the ink over it; the ink's origin is at inkOrigin on the screen.
+    void compose(const QImage &picture, QRgb background, const QRgb inks[3], ZoomLevel level, const QRect &area,
+                 QPoint inkOrigin);
     void enlargeInto(const QImage &picture, int in, const QRect &area, QRgb background);
     void reduceInto(const QImage &picture, int out, const QRect &area, QRgb background);
 
@@ -68,8 +65,9 @@ private:
     bool cleared_ = false;
     // What the screen was last painted from.
     std::vector<Drawn> shown_;
-    // Kept between paints so that a paint need not allocate them again.
-    std::vector<ScreenDrawn> onScreen_;
-    QImage strip_;
+    // Kept between paints so that a paint need not allocate them again: the screen's drawing
+    // for the area painted, and one band of it composed.
+    BandedBatch batch_;
     InkTiles ink_;
+    QImage strip_;
 };
