@@ -159,13 +159,26 @@ void ZoomedDrawing::paint(const QImage &picture, QRgb background, const DrawingL
     const QRect bounds = region.boundingRect();
     if (bounds.isEmpty())
         return;
-    drawOnScreen(level, bounds);
+    sortOutOnScreen(level, bounds);
+    // A new level or a scroll paints most of its bounds: the drawing goes in once for all of
+    // them, on several cores when it is long. Clipping each edge to each band of rows instead
+    // cost more than drawing it, as most of a random outline's edges cross every band. A zoomed
+    // click paints boxes scattered along a few edges: there each band draws only what reaches
+    // its own part, as most of the bounds is not painted.
+    int64_t painted = 0;
+    for (const QRect &part : region)
+        painted += int64_t(part.width()) * part.height();
+    const bool whole = 2 * painted >= int64_t(bounds.width()) * bounds.height();
+    if (whole)
+        drawOnScreen(bounds, true);
     for (int top = bounds.top(); top <= bounds.bottom(); top += BandRows) {
         const QRegion band = region & QRect(bounds.left(), top, bounds.width(), std::min(BandRows, bounds.bottom() + 1 - top));
         if (band.isEmpty())
             continue;
         const QRect area = band.boundingRect();
-        compose(picture, background, colours.inks(), level, area, bounds.topLeft());
+        if (!whole)
+            drawOnScreen(area, false);
+        compose(picture, background, colours.inks(), level, area, whole ? bounds.topLeft() : area.topLeft());
         // Only the band's own rectangles, so that a window above the canvas keeps its pixels.
         for (const QRect &part : band) {
             const QRect inStrip = part.translated(-area.topLeft());
@@ -173,37 +186,55 @@ void ZoomedDrawing::paint(const QImage &picture, QRgb background, const DrawingL
                 std::memcpy(target.at(part.topLeft() + QPoint(0, y)), strip_.constScanLine(inStrip.top() + y) + inStrip.left() * 4,
                             size_t(part.width()) * 4);
         }
+        if (!whole)
+            ink_.erase();
     }
     ink_.erase();
 }
 
-// The drawing that reaches bounds, at the screen's size, into ink_ with bounds' top-left corner
-// at its origin. All of it at once rather than again for each band of rows: most of a random
-// outline's edges cross every band, and clipping each to each band cost more than drawing it.
-// Long edges are drawn on several cores, with the pixels of drawing them one by one.
-void ZoomedDrawing::drawOnScreen(ZoomLevel level, const QRect &bounds)
+// The drawing that reaches bounds, at its screen positions: sorted out in canvas pixels, which
+// costs no scaling for the many that lie elsewhere.
+void ZoomedDrawing::sortOutOnScreen(ZoomLevel level, const QRect &bounds)
 {
-    if (ink_.wide * InkTiles::Size < bounds.width() || ink_.high * InkTiles::Size < bounds.height())
-        ink_.resize(QSize(std::max(ink_.wide * InkTiles::Size, bounds.width()),
-                          std::max(ink_.high * InkTiles::Size, bounds.height())));
-    // Sorted out first in canvas pixels, which costs no scaling for the many that lie elsewhere.
     constexpr int r = DrawingLayer::MarkerRadius;
     const auto canvasFrom = [level](int64_t screen) { return floorDivide(screen * level.out, level.in) - 1; };
     const auto canvasTo = [level](int64_t screen) { return floorDivide((screen + 1) * level.out, level.in) + 1; };
     const int64_t left = canvasFrom(bounds.left() - r), right = canvasTo(bounds.right() + r);
     const int64_t top = canvasFrom(bounds.top() - r), bottom = canvasTo(bounds.bottom() + r);
-    const auto onScreen = [&](int canvas, int origin) { return screenInt(level.centreOnScreen(canvas)) - origin; };
+    onScreen_.clear();
     for (const Drawn &d : drawn_) {
         if (std::max(d.x1, d.x2) < left || std::min(d.x1, d.x2) > right || std::max(d.y1, d.y2) < top
             || std::min(d.y1, d.y2) > bottom)
             continue;
-        const int x1 = onScreen(d.x1, bounds.left()), y1 = onScreen(d.y1, bounds.top());
-        if (d.marker)
-            batch_.addMarker(x1, y1);
-        else
-            batch_.addLine(x1, y1, onScreen(d.x2, bounds.left()), onScreen(d.y2, bounds.top()));
+        ScreenDrawn s{screenInt(level.centreOnScreen(d.x1)), screenInt(level.centreOnScreen(d.y1)),
+                      screenInt(level.centreOnScreen(d.x2)), screenInt(level.centreOnScreen(d.y2)), 0, 0, d.marker != 0};
+        s.top = std::min(s.y1, s.y2) - r;
+        s.bottom = std::max(s.y1, s.y2) + r;
+        onScreen_.push_back(s);
     }
-    batch_.drawInto(ink_, bounds.size());
+}
+
+// What reaches area into ink_, with area's top-left corner at its origin; through the batch,
+// which pays for sorting it out only where there is much to draw.
+void ZoomedDrawing::drawOnScreen(const QRect &area, bool inBatch)
+{
+    if (ink_.wide * InkTiles::Size < area.width() || ink_.high * InkTiles::Size < area.height())
+        ink_.resize(QSize(std::max(ink_.wide * InkTiles::Size, area.width()),
+                          std::max(ink_.high * InkTiles::Size, area.height())));
+    const int dx = area.left(), dy = area.top();
+    const InkClip clip{0, 0, area.width() - 1, area.height() - 1, &ink_.inked};
+    for (const ScreenDrawn &s : onScreen_) {
+        if (s.bottom < area.top() || s.top > area.bottom())
+            continue;
+        if (!inBatch)
+            s.marker ? rasteriseMarker(ink_, clip, s.x1 - dx, s.y1 - dy)
+                     : rasteriseLine(ink_, clip, s.x1 - dx, s.y1 - dy, s.x2 - dx, s.y2 - dy);
+        else if (s.marker)
+            batch_.addMarker(s.x1 - dx, s.y1 - dy);
+        else
+            batch_.addLine(s.x1 - dx, s.y1 - dy, s.x2 - dx, s.y2 - dy);
+    }
+    batch_.drawInto(ink_, area.size());
 }
 
 void ZoomedDrawing::compose(const QImage &picture, QRgb background, const QRgb inks[3], ZoomLevel level,

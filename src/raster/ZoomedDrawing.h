@@ -51,8 +51,16 @@ private:
         int marker;
         friend bool operator==(const Drawn &, const Drawn &) = default;
     };
+    // The drawing that reaches the area being painted, at its screen positions.
+    struct ScreenDrawn {
+        int x1, y1, x2, y2;
+        int top, bottom;
+        bool marker;
+    };
+
     void addOnScreen(const Drawn &d, ZoomLevel level, const QRect &shown, std::vector<QRect> &rects) const;
-    void drawOnScreen(ZoomLevel level, const QRect &bounds);
+    void sortOutOnScreen(ZoomLevel level, const QRect &bounds);
+    void drawOnScreen(const QRect &area, bool inBatch);
     // Writes area of the picture into strip_, with the ink over it; the ink's origin is at inkOrigin on the screen.
     void compose(const QImage &picture, QRgb background, const QRgb inks[3], ZoomLevel level, const QRect &area,
                  QPoint inkOrigin);
@@ -67,6 +75,7 @@ private:
     std::vector<Drawn> shown_;
     // Kept between paints so that a paint need not allocate them again: the screen's drawing
     // for the area painted, and one band of it composed.
+    std::vector<ScreenDrawn> onScreen_;
     BandedBatch batch_;
     InkTiles ink_;
     QImage strip_;
