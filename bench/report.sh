@@ -160,6 +160,19 @@ for order in outline random; do
         rows+=("| $label | $(printf '%.1f' "$peak") MiB | picture $(printf '%.0f' "$picture") MiB | $r | ≤ 0.10 | $(verdict "$r" 0.10) |")
     fi
 done
+# One wheel step at 1:1 where no edge shows (outline order), against what the strip it brings
+# into view may cost; random order's edges cross the view, without a target.
+for order in outline random; do
+    name="scroll_step/$order/32767/8000x6000/1_1"
+    figure=$(median "$name")
+    target="< 5 ms"
+    [ "$order" = random ] && target=""
+    if measured "\`$name\`" "$target" "\`$name\`=$figure"; then
+        mark=""
+        [ -n "$target" ] && mark=$(below "$figure" 5)
+        rows+=("| \`$name\` | $(printf '%.4g' "$figure") ms | | | $target | $mark |")
+    fi
+done
 # The redraw against the same work by plain loops (tiles of one byte a pixel, erasing what the
 # last drawing inked), and against the drawing alone into one flat layer, which clears nothing:
 # a lower bound, without a target.
