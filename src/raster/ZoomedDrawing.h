@@ -61,7 +61,8 @@ private:
     void addOnScreen(const Drawn &d, ZoomLevel level, const QRect &shown, std::vector<QRect> &rects) const;
     void sortOutOnScreen(ZoomLevel level, const QRect &bounds);
     void drawOnScreen(const QRect &area, bool inBatch);
-    // Writes area of the picture into strip_, with the ink over it; the ink's origin is at inkOrigin on the screen.
+    // Writes area of the picture into strip_ with ink_ over it, ink_'s origin at inkOrigin on
+    // the screen.
     void compose(const QImage &picture, QRgb background, const QRgb inks[3], ZoomLevel level, const QRect &area,
                  QPoint inkOrigin);
     void enlargeInto(const QImage &picture, int in, const QRect &area, QRgb background);
@@ -73,8 +74,8 @@ private:
     bool cleared_ = false;
     // What the screen was last painted from.
     std::vector<Drawn> shown_;
-    // Kept between paints so that a paint need not allocate them again: the screen's drawing
-    // for the area painted, and one band of it composed.
+    // Kept between paints so that a paint need not allocate them again: the drawing that
+    // reaches the area painted, the batch and the ink it is drawn with, one band composed.
     std::vector<ScreenDrawn> onScreen_;
     BandedBatch batch_;
     InkTiles ink_;
