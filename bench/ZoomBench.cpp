@@ -3,11 +3,12 @@
 // flushed backing store, against the same changed-area limit as a click at 1:1
 // (click_limit); and one zoom step with every vertex on the screen, from the step to the
 // flush, with the peak of the process's memory above where it started, against the picture's
-// own size.
+// own size; and one step of the wheel at 1:1, from the step to the flush.
 #include "CanvasEvents.h"
 #include "Outlines.h"
 
 #include "model/PolygonColVar.h"
+#include "toolkit/CanvasNote.h"
 #include "toolkit/PictureBox.h"
 #include "toolkit/ScrollView.h"
 #include "ui/CanvasZoom.h"
@@ -126,6 +127,34 @@ void zoomStep(benchmark::State &state, VertexOrder order, QSize canvasSize)
     state.counters["picture_MiB"] = pictureMib;
 }
 
+// One notch of the wheel down and up again in turn, at 1:1, in a window of a common size at the
+// picture's top-left corner, where the outline in outline order has no edge: a step should
+// cost the strip it brings into view, not the window.
+void scrollStep(benchmark::State &state, VertexOrder order, QSize canvasSize)
+{
+    ZoomedMain z(state, order, canvasSize, QSize(1024, 768));
+    // The overlay drawn as a click draws it, with the vertex it moved back where it was.
+    sendClick(z.main.picMain, {10, 10});
+    PolygonColVar::Outline.undo();
+    if (!untilPainted(z.watch, state))
+        return;
+    // The note beside the current vertex goes after a second; over the view it would be
+    // repainted with each step.
+    const auto *note = z.main.findChild<QWidget *>(QStringLiteral("currentVertexNote"));
+    if (!note || !QTest::qWaitFor([note] { return !note->isVisible(); }, 2 * CanvasNote::ShownMs)) {
+        state.SkipWithError("the current vertex's note did not go");
+        return;
+    }
+    QScrollBar *bar = z.main.canvasView()->verticalScrollBar();
+    const int step = bar->singleStep() * QApplication::wheelScrollLines();
+    int64_t iteration = 0;
+    for (auto _ : state) {
+        bar->setValue(++iteration % 2 ? step : 0);
+        if (!untilPainted(z.watch, state))
+            break;
+    }
+}
+
 const bool registered = [] {
     for (VertexOrder order : {VertexOrder::Outline, VertexOrder::Random}) {
         benchmark::RegisterBenchmark(rowName("click_zoomed", order, {4096, 3072}, "8x").c_str(), clickZoomed, order,
@@ -133,6 +162,10 @@ const bool registered = [] {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         benchmark::RegisterBenchmark(rowName("zoom_step", order, {8000, 6000}, "1_6-1_8").c_str(), zoomStep, order,
+                                     QSize(8000, 6000))
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(rowName("scroll_step", order, {8000, 6000}, "1_1").c_str(), scrollStep, order,
                                      QSize(8000, 6000))
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();

@@ -92,6 +92,15 @@ measured() { # label target what=value...
     not_run "$label" "$target" "no $missing"
     return 1
 }
+# A figure in milliseconds below a limit, or with none where the limit is empty.
+timed_row() { # row limit
+    local figure target="" mark=""
+    figure=$(median "$1")
+    [ -n "$2" ] && target="< $2 ms"
+    measured "\`$1\`" "$target" "\`$1\`=$figure" || return 0
+    [ -n "$2" ] && mark=$(below "$figure" "$2")
+    rows+=("| \`$1\` | $(printf '%.4g' "$figure") ms | | | $target | $mark |")
+}
 # A figure against its baseline, both in milliseconds, within a ratio.
 row() { # figure-row baseline-row format target
     local figure baseline r
@@ -124,16 +133,9 @@ for order in outline random; do
 done
 for order in outline random; do
     for kind in pick:1 drag_step:16; do
-        name="${kind%:*}/$order/32767/4096x3072"
         limit=${kind#*:}
-        figure=$(median "$name")
-        target="< $limit ms"
-        [ "$order" = random ] && [ "$limit" = 16 ] && target=""
-        if measured "\`$name\`" "$target" "\`$name\`=$figure"; then
-            mark=""
-            [ -n "$target" ] && mark=$(below "$figure" "$limit")
-            rows+=("| \`$name\` | $(printf '%.4g' "$figure") ms | | | $target | $mark |")
-        fi
+        [ "$order" = random ] && [ "$limit" = 16 ] && limit=""
+        timed_row "${kind%:*}/$order/32767/4096x3072" "$limit"
     done
 done
 # A click at 8x, against the same changed-area limit as a click at 1:1; one zoom step with the
@@ -144,14 +146,7 @@ for order in outline random; do
 done
 for order in outline random; do
     name="zoom_step/$order/32767/8000x6000/1_6-1_8"
-    figure=$(median "$name")
-    target="< 16 ms"
-    [ "$order" = random ] && target=""
-    if measured "\`$name\`" "$target" "\`$name\`=$figure"; then
-        mark=""
-        [ -n "$target" ] && mark=$(below "$figure" 16)
-        rows+=("| \`$name\` | $(printf '%.4g' "$figure") ms | | | $target | $mark |")
-    fi
+    timed_row "$name" "$([ "$order" = outline ] && echo 16)"
     peak=$(counter "$name" peak_above_start_MiB)
     picture=$(counter "$name" picture_MiB)
     label="\`$name\` (peak memory above the steps' start)"
@@ -159,6 +154,11 @@ for order in outline random; do
         r=$(ratio "$peak" "$picture")
         rows+=("| $label | $(printf '%.1f' "$peak") MiB | picture $(printf '%.0f' "$picture") MiB | $r | ≤ 0.10 | $(verdict "$r" 0.10) |")
     fi
+done
+# One wheel step at 1:1 where no edge shows (outline order), against what the strip it brings
+# into view may cost; random order's edges cross the view, without a target.
+for order in outline random; do
+    timed_row "scroll_step/$order/32767/8000x6000/1_1" "$([ "$order" = outline ] && echo 5)"
 done
 # The redraw against the same work by plain loops (tiles of one byte a pixel, erasing what the
 # last drawing inked), and against the drawing alone into one flat layer, which clears nothing:

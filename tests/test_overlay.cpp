@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "model/PolygonColVar.h"
 #include "raster/DrawingLayer.h"
+#include "raster/InkTiles.h"
+#include "raster/Rasteriser.h"
 #include "toolkit/PictureBox.h"
 #include "support/Modal.h"
 #include "support/PaintWatch.h"
@@ -155,6 +157,51 @@ private slots:
         layer.resize(size);
         layer.drawLine(line.x1(), line.y1(), line.x2(), line.y2());
         QCOMPARE(drawnPixels(layer), idealLine(line.x1(), line.y1(), line.x2(), line.y2(), size.width(), size.height()));
+    }
+
+    // A band of the layer drawn alone, as each thread of a batch and each band of a zoomed
+    // paint draws it, holds exactly the band's part of the line drawn whole.
+    void aLineCutToABandKeepsItsPixelsThere_data()
+    {
+        QTest::addColumn<QLine>("line");
+        QTest::addColumn<QRect>("band");
+        const QRect middle(37, 41, 70, 50);
+        QTest::newRow("shallow, through both sides") << QLine(0, 50, 199, 83) << middle;
+        QTest::newRow("shallow backwards, in at the top") << QLine(190, 10, 20, 60) << middle;
+        QTest::newRow("steep, through top and bottom") << QLine(60, 0, 80, 149) << middle;
+        QTest::newRow("steep backwards, out at the side") << QLine(120, 140, 40, 5) << middle;
+        QTest::newRow("diagonal through a corner") << QLine(0, 4, 149, 153) << middle;
+        QTest::newRow("horizontal") << QLine(5, 60, 190, 60) << middle;
+        QTest::newRow("vertical upwards") << QLine(50, 149, 50, 0) << middle;
+        QTest::newRow("one end inside") << QLine(60, 60, 199, 149) << middle;
+        QTest::newRow("passing beside") << QLine(0, 0, 36, 149) << middle;
+        QTest::newRow("grazing a corner") << QLine(0, 78, 40, 38) << middle;
+        QTest::newRow("one row high") << QLine(0, 10, 199, 140) << QRect(0, 64, 200, 1);
+        QTest::newRow("a tile row of a batch") << QLine(3, 149, 196, 0) << QRect(0, 64, 200, 64);
+    }
+    void aLineCutToABandKeepsItsPixelsThere()
+    {
+        QFETCH(QLine, line);
+        QFETCH(QRect, band);
+        const QSize size(200, 150);
+        const auto drawn = [&](const QRect &clip) {
+            InkTiles frame;
+            frame.resize(size);
+            std::vector<int> inked;
+            rasteriseLine(frame, {clip.left(), clip.top(), clip.right(), clip.bottom(), &inked}, line.x1(), line.y1(),
+                          line.x2(), line.y2());
+            Pixels pixels;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    if (const uint8_t *tile = frame.inkOrNull(frame.at(x, y)); tile && tile[InkTiles::offset(x, y)])
+                        pixels.insert({x, y});
+            return pixels;
+        };
+        Pixels inBand;
+        for (const auto &pixel : drawn(QRect(QPoint(0, 0), size)))
+            if (band.contains(pixel.first, pixel.second))
+                inBand.insert(pixel);
+        QCOMPARE(drawn(band), inBand);
     }
 
     void markersAreWholeRadiusThreeRings_data()

@@ -12,10 +12,12 @@
 #include <QPushButton>
 #include <QPaintEvent>
 #include <QScrollArea>
+#include <QBackingStore>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 #include <QWindow>
+#include <qpa/qplatformbackingstore.h>
 
 using namespace PolygonColVar;
 
@@ -148,6 +150,59 @@ private slots:
         QCOMPARE(seen.topLeft(), QPoint(1500, 1000));
         QVERIFY(seen.contains(painted.boundingRect()));
         QCOMPARE(shown(canvas, {1703, 1100}), qRgb(255, 0, 0));
+    }
+
+    // A wheel step moves what the window already shows and paints only the strip it brings into
+    // view: repainting the whole view cost several times as much on a large window.
+    void wheelStepPaintsOnlyTheStripItShows_data()
+    {
+        QTest::addColumn<QPoint>("wheel");
+        QTest::addColumn<QPoint>("steps"); // in wheel notches, across and down
+        QTest::newRow("down") << QPoint(0, -120) << QPoint(0, 1);
+        QTest::newRow("up") << QPoint(0, 120) << QPoint(0, -1);
+        QTest::newRow("right") << QPoint(-120, 0) << QPoint(1, 0);
+        QTest::newRow("left") << QPoint(120, 0) << QPoint(-1, 0);
+    }
+    void wheelStepPaintsOnlyTheStripItShows()
+    {
+        QFETCH(QPoint, wheel);
+        QFETCH(QPoint, steps);
+        ScrolledProgram scrolled;
+        PictureBox *canvas = scrolled.program.main().picMain;
+        QImage picture(canvas->size(), QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x & 0xff, y & 0xff, (x ^ y) >> 3 & 0xff));
+        canvas->SetPicture(picture);
+        scrolled.scrollTo({1000, 1000});
+        QWidget *viewport = scrolled.view->viewport();
+        // What the window shows, as its backing store holds it.
+        const auto shows = [&](QPoint scrolledTo) {
+            QWidget *window = viewport->window();
+            QImage held = window->backingStore()->handle()->toImage();
+            held.setDevicePixelRatio(1);
+            const QRect inWindow(viewport->mapTo(window, QPoint(0, 0)), viewport->size());
+            return held.copy(inWindow).convertToFormat(QImage::Format_RGB32) == picture.copy(QRect(scrolledTo, viewport->size()));
+        };
+        QTRY_VERIFY(shows({1000, 1000}));
+
+        PaintWatch watch(canvas);
+        const QPointF at = canvas->mapFrom(viewport, QPointF(100, 100));
+        QWheelEvent event(at, canvas->mapToGlobal(at), QPoint(), wheel, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(canvas, &event);
+        const QPoint moved = scrolled.scrolled() - QPoint(1000, 1000);
+        QCOMPARE(moved, QPoint(steps.x() * QApplication::wheelScrollLines() * scrolled.view->horizontalScrollBar()->singleStep(),
+                               steps.y() * QApplication::wheelScrollLines() * scrolled.view->verticalScrollBar()->singleStep()));
+        QTRY_VERIFY(shows(scrolled.scrolled()));
+        watch.stop();
+        // Qt 6.4's Wayland backing store cannot move its pixels: Qt paints the whole view again.
+        if (QGuiApplication::platformName() == QLatin1String("wayland"))
+            QSKIP("the platform's backing store does not scroll");
+        const QRect seen(scrolled.scrolled(), viewport->size());
+        const QRegion strip = QRegion(seen) - seen.translated(-moved);
+        QCOMPARE(watch.painted, strip);
     }
 
 private:

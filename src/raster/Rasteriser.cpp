@@ -72,39 +72,51 @@ constexpr auto QuadrantsReached = [] {
     return reached;
 }();
 
-// The same pixels as rasteriseLine's walk, for ends within the layer.
-void unclippedLine(InkTiles &frame, std::vector<int> &inked, int x1, int y1, int x2, int y2)
+// A line's pixels from (x, y) on, steps more of them: one step along the major axis each,
+// and one along the minor axis too where the error reaches twiceMajor. Every pixel lies within
+// the frame (the callers clip): no check on the way.
+struct LineWalk {
+    int x, y;
+    int majorX, majorY, minorX, minorY;
+    int64_t error, twiceMinor, twiceMajor;
+    int64_t steps;
+};
+
+void walkLine(InkTiles &frame, std::vector<int> &inked, LineWalk w)
 {
-    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    const bool xMajor = dx >= dy;
-    const int majorLength = xMajor ? dx : dy, minorLength = xMajor ? dy : dx;
-    const int twiceMajor = 2 * std::max(majorLength, 1);
-    // Steps along x and y for a step along each axis.
-    const int stepX = x2 >= x1 ? 1 : -1, stepY = y2 >= y1 ? 1 : -1;
-    const int majorX = xMajor ? stepX : 0, majorY = xMajor ? 0 : stepY;
-    const int minorX = xMajor ? 0 : stepX, minorY = xMajor ? stepY : 0;
-    int x = x1, y = y1;
-    int error = majorLength;
+    int x = w.x, y = w.y;
+    int64_t error = w.error;
     int tileColumn = x >> InkTiles::Shift, tileRow = y >> InkTiles::Shift;
     uint8_t *tile = frame.inkedTile(tileRow * frame.wide + tileColumn, inked);
-    for (int k = 0;; ++k) {
+    for (int64_t k = 0;; ++k) {
         if (x >> InkTiles::Shift != tileColumn || y >> InkTiles::Shift != tileRow) {
             tileColumn = x >> InkTiles::Shift;
             tileRow = y >> InkTiles::Shift;
             tile = frame.inkedTile(tileRow * frame.wide + tileColumn, inked);
         }
         tile[InkTiles::offset(x, y)] = 2;
-        if (k == majorLength)
+        if (k == w.steps)
             return;
-        x += majorX;
-        y += majorY;
-        error += 2 * minorLength;
-        if (error >= twiceMajor) {
-            error -= twiceMajor;
-            x += minorX;
-            y += minorY;
+        x += w.majorX;
+        y += w.majorY;
+        error += w.twiceMinor;
+        if (error >= w.twiceMajor) {
+            error -= w.twiceMajor;
+            x += w.minorX;
+            y += w.minorY;
         }
     }
+}
+// The same pixels as rasteriseLine's walk, for ends within the layer.
+void unclippedLine(InkTiles &frame, std::vector<int> &inked, int x1, int y1, int x2, int y2)
+{
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const bool xMajor = dx >= dy;
+    const int majorLength = xMajor ? dx : dy, minorLength = xMajor ? dy : dx;
+    const int stepX = x2 >= x1 ? 1 : -1, stepY = y2 >= y1 ? 1 : -1;
+    walkLine(frame, inked,
+             {x1, y1, xMajor ? stepX : 0, xMajor ? 0 : stepY, xMajor ? 0 : stepX, xMajor ? stepY : 0, majorLength,
+              2 * int64_t(minorLength), 2 * int64_t(std::max(majorLength, 1)), majorLength});
 }
 
 } // namespace
@@ -204,26 +216,10 @@ void rasteriseLine(InkTiles &frame, const InkClip &clip, int x1, int y1, int x2,
         minorOffset = numerator / twiceMajor;
         error = numerator % twiceMajor;
     }
-    // The tile under the walk changes every 64 steps at most: look it up only then.
-    int tileColumn = -1, tileRow = -1;
-    uint8_t *tile = nullptr;
-    for (int64_t k = first; k <= last; ++k) {
-        const int major = int(major1 + k * majorStep);
-        const int minor = int(minor1 + minorOffset * minorStep);
-        if (minor >= minorLo && minor <= minorHi) {
-            const int x = xMajor ? major : minor;
-            const int y = xMajor ? minor : major;
-            if (x >> InkTiles::Shift != tileColumn || y >> InkTiles::Shift != tileRow) {
-                tileColumn = x >> InkTiles::Shift;
-                tileRow = y >> InkTiles::Shift;
-                tile = frame.inkedTile(tileRow * frame.wide + tileColumn, *clip.inked);
-            }
-            tile[InkTiles::offset(x, y)] = 2;
-        }
-        error += 2 * minorLength;
-        if (error >= twiceMajor) {
-            error -= twiceMajor;
-            ++minorOffset;
-        }
-    }
+    // The minor offset rises with k, so between first and last every pixel lies in the clip:
+    // the rest is the unclipped walk, from the first of them.
+    const int major = int(major1 + first * majorStep), minor = int(minor1 + minorOffset * minorStep);
+    walkLine(frame, *clip.inked,
+             {xMajor ? major : minor, xMajor ? minor : major, xMajor ? majorStep : 0, xMajor ? 0 : majorStep,
+              xMajor ? 0 : minorStep, xMajor ? minorStep : 0, error, 2 * minorLength, twiceMajor, last - first});
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-// Rows composed at a time: the drawing is sorted out once for each band.
+// Rows composed at a time.
 constexpr int BandRows = 64;
 // Far beyond any screen, and still far from overflowing the rasteriser's sums.
 constexpr int64_t ScreenLimit = int64_t(1) << 29;
@@ -159,8 +159,43 @@ void ZoomedDrawing::paint(const QImage &picture, QRgb background, const DrawingL
     const QRect bounds = region.boundingRect();
     if (bounds.isEmpty())
         return;
-    // The drawing at its screen positions, only what reaches the area painted: sorted out
-    // first in canvas pixels, which costs no scaling for the many that lie elsewhere.
+    sortOutOnScreen(level, bounds);
+    // A new level or a scroll paints most of its bounds: the drawing goes in once for all of
+    // them, on several cores when it is long. Clipping each edge to each band of rows instead
+    // cost more than drawing it, as most of a random outline's edges cross every band. A zoomed
+    // click paints boxes scattered along a few edges: there each band draws only what reaches
+    // its own part, as most of the bounds is not painted.
+    int64_t painted = 0;
+    for (const QRect &part : region)
+        painted += int64_t(part.width()) * part.height();
+    const bool whole = 2 * painted >= int64_t(bounds.width()) * bounds.height();
+    if (whole)
+        drawOnScreen(bounds, true);
+    for (int top = bounds.top(); top <= bounds.bottom(); top += BandRows) {
+        const QRegion band = region & QRect(bounds.left(), top, bounds.width(), std::min(BandRows, bounds.bottom() + 1 - top));
+        if (band.isEmpty())
+            continue;
+        const QRect area = band.boundingRect();
+        if (!whole)
+            drawOnScreen(area, false);
+        compose(picture, background, colours.inks(), level, area, whole ? bounds.topLeft() : area.topLeft());
+        // Only the band's own rectangles, so that a window above the canvas keeps its pixels.
+        for (const QRect &part : band) {
+            const QRect inStrip = part.translated(-area.topLeft());
+            for (int y = 0; y < part.height(); ++y)
+                std::memcpy(target.at(part.topLeft() + QPoint(0, y)), strip_.constScanLine(inStrip.top() + y) + inStrip.left() * 4,
+                            size_t(part.width()) * 4);
+        }
+        if (!whole)
+            ink_.erase();
+    }
+    ink_.erase();
+}
+
+// The drawing that reaches bounds, at its screen positions: sorted out in canvas pixels, which
+// costs no scaling for the many that lie elsewhere.
+void ZoomedDrawing::sortOutOnScreen(ZoomLevel level, const QRect &bounds)
+{
     constexpr int r = DrawingLayer::MarkerRadius;
     const auto canvasFrom = [level](int64_t screen) { return floorDivide(screen * level.out, level.in) - 1; };
     const auto canvasTo = [level](int64_t screen) { return floorDivide((screen + 1) * level.out, level.in) + 1; };
@@ -177,24 +212,33 @@ void ZoomedDrawing::paint(const QImage &picture, QRgb background, const DrawingL
         s.bottom = std::max(s.y1, s.y2) + r;
         onScreen_.push_back(s);
     }
-    for (int top = bounds.top(); top <= bounds.bottom(); top += BandRows) {
-        const QRegion band = region & QRect(bounds.left(), top, bounds.width(), std::min(BandRows, bounds.bottom() + 1 - top));
-        if (band.isEmpty())
+}
+
+// What reaches area into ink_, with area's top-left corner at its origin; through the batch,
+// which pays for sorting it out only where there is much to draw.
+void ZoomedDrawing::drawOnScreen(const QRect &area, bool inBatch)
+{
+    if (ink_.wide * InkTiles::Size < area.width() || ink_.high * InkTiles::Size < area.height())
+        ink_.resize(QSize(std::max(ink_.wide * InkTiles::Size, area.width()),
+                          std::max(ink_.high * InkTiles::Size, area.height())));
+    const int dx = area.left(), dy = area.top();
+    const InkClip clip{0, 0, area.width() - 1, area.height() - 1, &ink_.inked};
+    for (const ScreenDrawn &s : onScreen_) {
+        if (s.bottom < area.top() || s.top > area.bottom())
             continue;
-        const QRect area = band.boundingRect();
-        compose(picture, background, colours.inks(), level, area);
-        // Only the band's own rectangles, so that a window above the canvas keeps its pixels.
-        for (const QRect &part : band) {
-            const QRect inStrip = part.translated(-area.topLeft());
-            for (int y = 0; y < part.height(); ++y)
-                std::memcpy(target.at(part.topLeft() + QPoint(0, y)), strip_.constScanLine(inStrip.top() + y) + inStrip.left() * 4,
-                            size_t(part.width()) * 4);
-        }
+        if (!inBatch)
+            s.marker ? rasteriseMarker(ink_, clip, s.x1 - dx, s.y1 - dy)
+                     : rasteriseLine(ink_, clip, s.x1 - dx, s.y1 - dy, s.x2 - dx, s.y2 - dy);
+        else if (s.marker)
+            batch_.addMarker(s.x1 - dx, s.y1 - dy);
+        else
+            batch_.addLine(s.x1 - dx, s.y1 - dy, s.x2 - dx, s.y2 - dy);
     }
+    batch_.drawInto(ink_, area.size());
 }
 
 void ZoomedDrawing::compose(const QImage &picture, QRgb background, const QRgb inks[3], ZoomLevel level,
-                            const QRect &area)
+                            const QRect &area, QPoint inkOrigin)
 {
     if (strip_.width() < area.width() || strip_.height() < area.height())
         strip_ = QImage(std::max(strip_.width(), area.width()), std::max(strip_.height(), area.height()),
@@ -205,34 +249,24 @@ void ZoomedDrawing::compose(const QImage &picture, QRgb background, const QRgb i
     else
         reduceInto(picture, level.out, area, background);
 
-    // The drawing at the screen's size, over the picture.
-    if (ink_.wide * InkTiles::Size < area.width() || ink_.high * InkTiles::Size < area.height())
-        ink_.resize(QSize(std::max(ink_.wide * InkTiles::Size, area.width()),
-                              std::max(ink_.high * InkTiles::Size, area.height())));
-    const InkClip clip{0, 0, area.width() - 1, area.height() - 1, &ink_.inked};
-    const int dx = area.left(), dy = area.top();
-    for (const ScreenDrawn &s : onScreen_) {
-        if (s.bottom < area.top() || s.top > area.bottom())
-            continue;
-        if (s.marker)
-            rasteriseMarker(ink_, clip, s.x1 - dx, s.y1 - dy);
-        else
-            rasteriseLine(ink_, clip, s.x1 - dx, s.y1 - dy, s.x2 - dx, s.y2 - dy);
-    }
+    // The drawing over the picture.
     constexpr int T = InkTiles::Size;
-    for (const int tile : ink_.inked) {
-        const uint8_t *ink = ink_.inkOrNull(tile);
-        const int left = tile % ink_.wide * T, top = tile / ink_.wide * T;
-        const int rows = std::min(T, area.height() - top), columns = std::min(T, area.width() - left);
-        for (int y = 0; y < rows; ++y) {
-            auto *out = reinterpret_cast<uint32_t *>(strip_.scanLine(top + y)) + left;
-            const uint8_t *values = ink + y * T;
-            for (int x = 0; x < columns; ++x)
-                if (values[x])
-                    out[x] = inks[values[x]];
+    const int inkLeft = area.left() - inkOrigin.x(), inkRight = area.right() - inkOrigin.x();
+    for (int y = 0; y < area.height(); ++y) {
+        const int inkY = area.top() + y - inkOrigin.y();
+        auto *out = reinterpret_cast<uint32_t *>(strip_.scanLine(y));
+        const int rowStart = (inkY >> InkTiles::Shift) * ink_.wide;
+        for (int column = inkLeft >> InkTiles::Shift; column <= inkRight >> InkTiles::Shift; ++column) {
+            const uint8_t *tile = ink_.inkOrNull(rowStart + column);
+            if (!tile)
+                continue;
+            const uint8_t *values = tile + (inkY & (T - 1)) * T;
+            const int start = column * T, end = std::min(inkRight, start + T - 1);
+            for (int x = std::max(inkLeft, start); x <= end; ++x)
+                if (const uint8_t value = values[x - start])
+                    out[x - inkLeft] = inks[value];
         }
     }
-    ink_.erase();
 }
 
 // Each picture pixel a square of its own colour: runs of one colour, and rows that repeat

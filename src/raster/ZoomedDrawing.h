@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "raster/BandedBatch.h"
 #include "raster/InkTiles.h"
 #include "raster/PaintTarget.h"
 #include "raster/ZoomLevel.h"
@@ -58,7 +59,12 @@ private:
     };
 
     void addOnScreen(const Drawn &d, ZoomLevel level, const QRect &shown, std::vector<QRect> &rects) const;
-    void compose(const QImage &picture, QRgb background, const QRgb inks[3], ZoomLevel level, const QRect &area);
+    void sortOutOnScreen(ZoomLevel level, const QRect &bounds);
+    void drawOnScreen(const QRect &area, bool inBatch);
+    // Writes area of the picture into strip_ with ink_ over it, ink_'s origin at inkOrigin on
+    // the screen.
+    void compose(const QImage &picture, QRgb background, const QRgb inks[3], ZoomLevel level, const QRect &area,
+                 QPoint inkOrigin);
     void enlargeInto(const QImage &picture, int in, const QRect &area, QRgb background);
     void reduceInto(const QImage &picture, int out, const QRect &area, QRgb background);
 
@@ -68,8 +74,10 @@ private:
     bool cleared_ = false;
     // What the screen was last painted from.
     std::vector<Drawn> shown_;
-    // Kept between paints so that a paint need not allocate them again.
+    // Kept between paints so that a paint need not allocate them again: the drawing that
+    // reaches the area painted, the batch and the ink it is drawn with, one band composed.
     std::vector<ScreenDrawn> onScreen_;
-    QImage strip_;
+    BandedBatch batch_;
     InkTiles ink_;
+    QImage strip_;
 };
