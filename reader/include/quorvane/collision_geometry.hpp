@@ -787,6 +787,82 @@ inline std::vector<std::size_t> triangulate(const std::vector<Vertex> &v)
     return triangles;
 }
 
+// Whether d lies strictly inside the circle through a, b and c (counter-clockwise). The
+// determinant's terms reach 2^66, past 64 bits, so it is taken in doubles and answers yes only
+// where the rounding cannot have changed its sign; a doubtful case answers no, which keeps a
+// flip that was not needed from being made and so keeps the flipping finite.
+inline bool in_circle(Vertex a, Vertex b, Vertex c, Vertex d)
+{
+    const double adx = double(a.x) - d.x, ady = double(a.y) - d.y, bdx = double(b.x) - d.x,
+                 bdy = double(b.y) - d.y, cdx = double(c.x) - d.x, cdy = double(c.y) - d.y;
+    const double al = adx * adx + ady * ady, bl = bdx * bdx + bdy * bdy, cl = cdx * cdx + cdy * cdy;
+    const double bc = bdx * cdy - bdy * cdx, ca = cdx * ady - cdy * adx, ab = adx * bdy - ady * bdx;
+    const double det = al * bc + bl * ca + cl * ab;
+    const double permanent = al * (std::abs(bdx * cdy) + std::abs(bdy * cdx)) +
+                             bl * (std::abs(cdx * ady) + std::abs(cdy * adx)) +
+                             cl * (std::abs(adx * bdy) + std::abs(ady * bdx));
+    return det > 1e-14 * permanent;
+}
+
+// Lawson's flips, which turn any triangulation of the outline into its constrained Delaunay
+// triangulation: a diagonal whose quadrilateral holds the far corner inside the circle of the
+// near triangle is swapped for the other diagonal. Ear clipping leaves long slivers with a
+// reflex corner in the middle of their long side, and such a corner keeps two diagonals in
+// the merging where one across the outline would do; Delaunay's triangles are as round as the
+// outline lets them be.
+inline void flip_to_delaunay(const std::vector<Vertex> &v, std::vector<std::size_t> &tri)
+{
+    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    const std::size_t halves = tri.size();
+    std::vector<std::size_t> twin(halves, none);
+    std::vector<std::pair<std::uint64_t, std::size_t>> keyed;
+    keyed.reserve(halves);
+    const auto nextOf = [](std::size_t h) { return h - h % 3 + (h + 1) % 3; };
+    const auto prevOf = [](std::size_t h) { return h - h % 3 + (h + 2) % 3; };
+    for (std::size_t h = 0; h < halves; ++h) {
+        const std::size_t a = tri[h], b = tri[nextOf(h)];
+        keyed.emplace_back((std::uint64_t(std::min(a, b)) << 32) | std::max(a, b), h);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t k = 0; k + 1 < keyed.size(); ++k)
+        if (keyed[k].first == keyed[k + 1].first) {
+            twin[keyed[k].second] = keyed[k + 1].second;
+            twin[keyed[k + 1].second] = keyed[k].second;
+        }
+    std::vector<std::size_t> pending;
+    for (std::size_t h = 0; h < halves; ++h)
+        if (twin[h] != none && h < twin[h])
+            pending.push_back(h);
+    const auto link = [&twin](std::size_t h, std::size_t t) {
+        twin[h] = t;
+        if (t != none)
+            twin[t] = h;
+    };
+    while (!pending.empty()) {
+        const std::size_t h = pending.back();
+        pending.pop_back();
+        const std::size_t t = twin[h];
+        if (t == none)
+            continue;
+        const std::size_t a = tri[h], b = tri[nextOf(h)], c = tri[prevOf(h)], d = tri[prevOf(t)];
+        // The quadrilateral a, d, b, c must be strictly convex for the other diagonal to lie
+        // inside it.
+        if (!in_circle(v[a], v[b], v[c], v[d]) || cross(v[c], v[a], v[d]) <= 0 || cross(v[d], v[b], v[c]) <= 0)
+            continue;
+        const std::size_t bc = twin[nextOf(h)], ca = twin[prevOf(h)], ad = twin[nextOf(t)], db = twin[prevOf(t)];
+        // (d, c, a) and (c, d, b), the new diagonal in the slots of the old one.
+        tri[h] = d, tri[nextOf(h)] = c, tri[prevOf(h)] = a;
+        tri[t] = c, tri[nextOf(t)] = d, tri[prevOf(t)] = b;
+        link(nextOf(h), ca);
+        link(prevOf(h), ad);
+        link(nextOf(t), db);
+        link(prevOf(t), bc);
+        for (const std::size_t k : {nextOf(h), prevOf(h), nextOf(t), prevOf(t)})
+            if (twin[k] != none)
+                pending.push_back(k);
+    }
+}
+
 // Hertel and Mehlhorn's merging of a triangulation: a diagonal goes whenever the two pieces
 // beside it form a convex piece (of at most maxCorners corners), which leaves at most four times
 // the fewest pieces. Each diagonal's two halves in a half-edge list, so each test is O(1).
@@ -917,7 +993,11 @@ inline std::vector<std::vector<std::size_t>> convex_pieces(const std::vector<Ver
     if (exact && ring.size() <= exact_convex_pieces_up_to)
         pieces = detail::ExactPartition(ring, max_corners).pieces();
     else
-        pieces = detail::merge_triangles(ring, detail::triangulate(ring), max_corners);
+    {
+        std::vector<std::size_t> triangles = detail::triangulate(ring);
+        detail::flip_to_delaunay(ring, triangles);
+        pieces = detail::merge_triangles(ring, triangles, max_corners);
+    }
     for (auto &piece : pieces) {
         detail::drop_straight_corners(ring, piece);
         for (std::size_t &k : piece)
