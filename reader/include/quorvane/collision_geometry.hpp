@@ -683,13 +683,23 @@ private:
     std::vector<std::size_t> best_;
 };
 
+// Triangles of an outline as half-edges: half-edge h of triangle h / 3 runs from corner[h] to
+// the corner of the next half-edge of its triangle, counter-clockwise, and twin[h] is the same
+// edge in the neighbouring triangle (none along the outline).
+struct Triangulation {
+    static constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> corner, twin;
+
+    static std::size_t next(std::size_t h) { return h - h % 3 + (h + 1) % 3; }
+    static std::size_t prev(std::size_t h) { return h - h % 3 + (h + 2) % 3; }
+};
+
 // Ear clipping over the outline, with the reflex corners kept in a grid, so that each ear is
 // tested against its neighbourhood only. Only a reflex corner can lie in a triangle that is
 // not an ear, except for a straight run of the outline from one end of the triangle's new
 // edge, whose first vertex then lies in the triangle; corners that turn straight as ears go
-// therefore leave the grid. Vertices counter-clockwise in the arithmetic's sense. Triangles as
-// index triples.
-inline std::vector<std::size_t> triangulate(const std::vector<Vertex> &v)
+// therefore leave the grid. Vertices counter-clockwise in the arithmetic's sense.
+inline Triangulation triangulate(const std::vector<Vertex> &v)
 {
     const std::size_t n = v.size();
     std::vector<std::size_t> prev(n), next(n);
@@ -756,13 +766,26 @@ inline std::vector<std::size_t> triangulate(const std::vector<Vertex> &v)
         return true;
     };
 
-    std::vector<std::size_t> triangles;
-    triangles.reserve(3 * (n - 2));
+    Triangulation out;
+    out.corner.reserve(3 * (n - 2));
+    out.twin.reserve(3 * (n - 2));
+    // The half-edge of a triangle already cut off across the remaining outline's edge from each
+    // vertex to the next, so that neighbours are known without a search.
+    std::vector<std::size_t> across(n, Triangulation::none);
+    const auto cut = [&](std::size_t a, std::size_t b, std::size_t c, std::size_t acrossCa) {
+        const std::size_t h = out.corner.size();
+        out.corner.insert(out.corner.end(), {a, b, c});
+        out.twin.insert(out.twin.end(), {across[a], across[b], acrossCa});
+        for (std::size_t k = 0; k < 3; ++k)
+            if (out.twin[h + k] != Triangulation::none)
+                out.twin[out.twin[h + k]] = h + k;
+        return h;
+    };
     std::size_t left = n, at = 0, tried = 0;
     while (left > 3) {
         if (isEar(at)) {
             const std::size_t a = prev[at], c = next[at];
-            triangles.insert(triangles.end(), {a, at, c});
+            across[a] = cut(a, at, c, Triangulation::none) + 2;
             removed[at] = true;
             next[a] = c;
             prev[c] = a;
@@ -773,9 +796,14 @@ inline std::vector<std::size_t> triangulate(const std::vector<Vertex> &v)
                     --inCell[cellOf(k)];
                     --inRow[row(v[k].y)];
                 }
-            // Onwards rather than back: going back to a grows a fan of long thin triangles
-            // from one corner across the whole outline.
-            at = c;
+            // On to whichever neighbour's ear has the shorter new edge: always onwards grows a
+            // fan from a along a smooth wall, always back one from a corner across a comb's
+            // teeth, and a long triangle is searched through many cells.
+            const auto length = [&](std::size_t p, std::size_t q) {
+                const std::int64_t dx = v[p].x - v[q].x, dy = v[p].y - v[q].y;
+                return dx * dx + dy * dy;
+            };
+            at = length(prev[a], c) < length(a, next[c]) ? a : c;
             tried = 0;
         } else {
             at = next[at];
@@ -783,8 +811,8 @@ inline std::vector<std::size_t> triangulate(const std::vector<Vertex> &v)
                 return {}; // no ear: not a simple outline
         }
     }
-    triangles.insert(triangles.end(), {prev[at], at, next[at]});
-    return triangles;
+    cut(prev[at], at, next[at], across[next[at]]);
+    return out;
 }
 
 // Whether d lies strictly inside the circle through a, b and c (counter-clockwise). The
@@ -810,25 +838,12 @@ inline bool in_circle(Vertex a, Vertex b, Vertex c, Vertex d)
 // reflex corner in the middle of their long side, and such a corner keeps two diagonals in
 // the merging where one across the outline would do; Delaunay's triangles are as round as the
 // outline lets them be.
-inline void flip_to_delaunay(const std::vector<Vertex> &v, std::vector<std::size_t> &tri)
+inline void flip_to_delaunay(const std::vector<Vertex> &v, Triangulation &triangulation)
 {
-    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    constexpr std::size_t none = Triangulation::none;
+    std::vector<std::size_t> &tri = triangulation.corner, &twin = triangulation.twin;
     const std::size_t halves = tri.size();
-    std::vector<std::size_t> twin(halves, none);
-    std::vector<std::pair<std::uint64_t, std::size_t>> keyed;
-    keyed.reserve(halves);
-    const auto nextOf = [](std::size_t h) { return h - h % 3 + (h + 1) % 3; };
-    const auto prevOf = [](std::size_t h) { return h - h % 3 + (h + 2) % 3; };
-    for (std::size_t h = 0; h < halves; ++h) {
-        const std::size_t a = tri[h], b = tri[nextOf(h)];
-        keyed.emplace_back((std::uint64_t(std::min(a, b)) << 32) | std::max(a, b), h);
-    }
-    std::sort(keyed.begin(), keyed.end());
-    for (std::size_t k = 0; k + 1 < keyed.size(); ++k)
-        if (keyed[k].first == keyed[k + 1].first) {
-            twin[keyed[k].second] = keyed[k + 1].second;
-            twin[keyed[k + 1].second] = keyed[k].second;
-        }
+    const auto nextOf = Triangulation::next, prevOf = Triangulation::prev;
     std::vector<std::size_t> pending;
     for (std::size_t h = 0; h < halves; ++h)
         if (twin[h] != none && h < twin[h])
@@ -867,29 +882,18 @@ inline void flip_to_delaunay(const std::vector<Vertex> &v, std::vector<std::size
 // beside it form a convex piece (of at most maxCorners corners), which leaves at most four times
 // the fewest pieces. Each diagonal's two halves in a half-edge list, so each test is O(1).
 inline std::vector<std::vector<std::size_t>> merge_triangles(const std::vector<Vertex> &v,
-                                                               const std::vector<std::size_t> &tri,
+                                                               const Triangulation &triangulation,
                                                                std::size_t maxCorners)
 {
-    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
-    const std::size_t halves = tri.size();
-    std::vector<std::size_t> origin(tri), nextHalf(halves), prevHalf(halves), twin(halves, none),
-        face(halves);
-    std::vector<std::pair<std::uint64_t, std::size_t>> keyed;
-    keyed.reserve(halves);
+    constexpr std::size_t none = Triangulation::none;
+    const std::vector<std::size_t> &origin = triangulation.corner, &twin = triangulation.twin;
+    const std::size_t halves = origin.size();
+    std::vector<std::size_t> nextHalf(halves), prevHalf(halves), face(halves);
     for (std::size_t h = 0; h < halves; ++h) {
-        const std::size_t t = h / 3, k = h % 3;
-        nextHalf[h] = 3 * t + (k + 1) % 3;
-        prevHalf[h] = 3 * t + (k + 2) % 3;
-        face[h] = t;
-        const std::size_t a = tri[h], b = tri[nextHalf[h]];
-        keyed.emplace_back((std::uint64_t(std::min(a, b)) << 32) | std::max(a, b), h);
+        nextHalf[h] = Triangulation::next(h);
+        prevHalf[h] = Triangulation::prev(h);
+        face[h] = h / 3;
     }
-    std::sort(keyed.begin(), keyed.end());
-    for (std::size_t k = 0; k + 1 < keyed.size(); ++k)
-        if (keyed[k].first == keyed[k + 1].first) {
-            twin[keyed[k].second] = keyed[k + 1].second;
-            twin[keyed[k + 1].second] = keyed[k].second;
-        }
 
     std::vector<std::size_t> parent(halves / 3), corners(halves / 3, 3);
     std::iota(parent.begin(), parent.end(), 0);
@@ -994,7 +998,7 @@ inline std::vector<std::vector<std::size_t>> convex_pieces(const std::vector<Ver
         pieces = detail::ExactPartition(ring, max_corners).pieces();
     else
     {
-        std::vector<std::size_t> triangles = detail::triangulate(ring);
+        detail::Triangulation triangles = detail::triangulate(ring);
         detail::flip_to_delaunay(ring, triangles);
         pieces = detail::merge_triangles(ring, triangles, max_corners);
     }
