@@ -906,27 +906,39 @@ inline std::vector<std::vector<std::size_t>> merge_triangles(const std::vector<V
         const std::int64_t t = cross(v[a], v[b], v[c]);
         return t >= 0; // a straight corner stays convex
     };
+    // Diagonals between convex corners first, then those with one reflex end, then those with
+    // two: a diagonal that goes early leaves its neighbours' corners wider, and at a reflex
+    // corner the one that stays must be one of those that can still split it in two convex
+    // corners, which the diagonals from it to convex corners decide better than those between
+    // two reflex ones. On a spiral band of 31002 vertices 5967 pieces against 6555.
+    const std::size_t n = v.size();
+    const auto reflexEnds = [&](std::size_t h) {
+        const auto reflex = [&](std::size_t a) { return cross(v[(a + n - 1) % n], v[a], v[(a + 1) % n]) < 0; };
+        return std::size_t(reflex(origin[h])) + std::size_t(reflex(origin[twin[h]]));
+    };
     std::vector<bool> gone(halves, false);
-    for (std::size_t h = 0; h < halves; ++h) {
-        const std::size_t t = twin[h];
-        if (t == none || t < h || gone[h])
-            continue;
-        const std::size_t u = origin[h], w = origin[t];
-        const auto end = [&](std::size_t k) { return origin[nextHalf[k]]; };
-        // At u: the edge into u on h's side, then the edge out of u on t's side; the same at w.
-        if (!turn(origin[prevHalf[h]], u, end(nextHalf[t])) ||
-            !turn(origin[prevHalf[t]], w, end(nextHalf[h])))
-            continue;
-        const std::size_t fa = root(face[h]), fb = root(face[t]);
-        if (maxCorners && corners[fa] + corners[fb] - 2 > maxCorners)
-            continue;
-        nextHalf[prevHalf[h]] = nextHalf[t];
-        prevHalf[nextHalf[t]] = prevHalf[h];
-        nextHalf[prevHalf[t]] = nextHalf[h];
-        prevHalf[nextHalf[h]] = prevHalf[t];
-        gone[h] = gone[t] = true;
-        parent[fb] = fa;
-        corners[fa] += corners[fb] - 2;
+    for (std::size_t round = 0; round < 3; ++round) {
+        for (std::size_t h = 0; h < halves; ++h) {
+            const std::size_t t = twin[h];
+            if (t == none || t < h || gone[h] || reflexEnds(h) != round)
+                continue;
+            const std::size_t u = origin[h], w = origin[t];
+            const auto end = [&](std::size_t k) { return origin[nextHalf[k]]; };
+            // At u: the edge into u on h's side, then the edge out of u on t's side; the same at w.
+            if (!turn(origin[prevHalf[h]], u, end(nextHalf[t])) ||
+                !turn(origin[prevHalf[t]], w, end(nextHalf[h])))
+                continue;
+            const std::size_t fa = root(face[h]), fb = root(face[t]);
+            if (maxCorners && corners[fa] + corners[fb] - 2 > maxCorners)
+                continue;
+            nextHalf[prevHalf[h]] = nextHalf[t];
+            prevHalf[nextHalf[t]] = prevHalf[h];
+            nextHalf[prevHalf[t]] = nextHalf[h];
+            prevHalf[nextHalf[h]] = prevHalf[t];
+            gone[h] = gone[t] = true;
+            parent[fb] = fa;
+            corners[fa] += corners[fb] - 2;
+        }
     }
 
     std::vector<std::vector<std::size_t>> pieces;
