@@ -285,6 +285,7 @@ private slots:
             const QByteArray limit = maxCorners ? QByteArray::number(maxCorners) : QByteArray("no");
             QTest::addRow("comb, %s limit", limit.data()) << polygons::comb(12) << maxCorners;
             QTest::addRow("spiral, %s limit", limit.data()) << polygons::spiral(3, 40, 4) << maxCorners;
+            QTest::addRow("serpentine, %s limit", limit.data()) << polygons::serpentine(3, 150, 12, 5) << maxCorners;
             QTest::addRow("star, %s limit", limit.data()) << polygons::star(9, 120, 50) << maxCorners;
             QTest::addRow("star reversed, %s limit", limit.data()) << [] {
                 Outline o = polygons::star(5, 80, 30);
@@ -342,6 +343,7 @@ private slots:
         std::mt19937 random(3);
         QTest::newRow("comb of 8192 teeth") << polygons::comb(8192, 2, 40);
         QTest::newRow("spiral of 32000 vertices") << polygons::spiral(25, 640, 8);
+        QTest::newRow("serpentine of 32768 vertices") << polygons::serpentine(512, 16383, 40, 12);
         QTest::newRow("star-shaped, 32768 vertices") << polygons::randomStarShaped(random, 32768, 16000);
     }
     // Past the exact partition's size: still an exact cover, checked by area and convexity
@@ -362,6 +364,35 @@ private slots:
             sum += twiceArea(outline, piece);
         }
         QCOMPARE(sum, quorvane::twice_signed_area(outline));
+    }
+
+    void bandsTakeAPieceForEachReflexCorner_data()
+    {
+        QTest::addColumn<Outline>("outline");
+        QTest::addColumn<int>("maxCorners");
+        for (const int maxCorners : {0, 8}) {
+            const QByteArray limit = maxCorners ? QByteArray::number(maxCorners) : QByteArray("no");
+            QTest::addRow("spiral of 242 vertices, %s limit", limit.data()) << polygons::spiral(3, 40, 4) << maxCorners;
+            QTest::addRow("spiral of 2210 vertices, %s limit", limit.data()) << polygons::spiral(4, 300, 8) << maxCorners;
+            QTest::addRow("serpentine of 2400 vertices, %s limit", limit.data())
+                << polygons::serpentine(37, 1199, 40, 12) << maxCorners;
+        }
+    }
+    // Along a band, one diagonal across from each reflex corner of its walls leaves convex
+    // pieces, and no more than those; merging ear clipping's slivers kept two at many of them.
+    void bandsTakeAPieceForEachReflexCorner()
+    {
+        QFETCH(Outline, outline);
+        QFETCH(int, maxCorners);
+        const std::size_t n = outline.size();
+        const std::int64_t sense = quorvane::twice_signed_area(outline) > 0 ? 1 : -1;
+        std::size_t reflex = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            reflex += quorvane::detail::cross(outline[(k + n - 1) % n], outline[k], outline[(k + 1) % n]) * sense < 0;
+        const auto pieces = quorvane::convex_pieces(outline, std::size_t(maxCorners));
+        QVERIFY2(pieces.size() <= reflex + 1, qPrintable(QStringLiteral("%1 pieces for %2 reflex corners")
+                                                             .arg(pieces.size())
+                                                             .arg(reflex)));
     }
 };
 
