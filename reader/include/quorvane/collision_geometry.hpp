@@ -970,7 +970,7 @@ inline void drop_straight_corners(const std::vector<Vertex> &v, std::vector<std:
 } // namespace detail
 
 // Outlines up to this many vertices are split into the fewest convex pieces possible; larger
-// ones by merging a triangulation, which is fast and leaves at most four times as many.
+// ones by merging a Delaunay triangulation, which is fast and leaves at most four times as many.
 inline constexpr std::size_t exact_convex_pieces_up_to = 40;
 
 // Convex pieces that cover a simple outline exactly: no gaps, no overlaps, every corner an
