@@ -7,7 +7,9 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <map>
+#include <numbers>
 #include <random>
 
 using quorvane::Vertex;
@@ -169,6 +171,18 @@ private:
     const std::size_t max_;
     std::map<std::vector<std::size_t>, int> memo_;
 };
+
+// n points on a circle of radius 8000, rounded to the pixel.
+Outline circle(int n)
+{
+    Outline o;
+    for (int k = 0; k < n; ++k) {
+        const double angle = 2 * std::numbers::pi * k / n;
+        o.push_back(Vertex{std::int16_t(8000 + std::lround(8000 * std::cos(angle))),
+                           std::int16_t(8000 + std::lround(8000 * std::sin(angle)))});
+    }
+    return o;
+}
 
 // The outline counter-clockwise in the arithmetic's sense, without straight corners, as the
 // reference takes it.
@@ -378,6 +392,29 @@ private slots:
                 << polygons::serpentine(37, 1199, 40, 12) << maxCorners;
         }
     }
+    void cornerLimitKeepsPiecesFew_data()
+    {
+        QTest::addColumn<Outline>("outline");
+        QTest::addColumn<int>("most");
+        // Each tooth and its share of the base fit one piece of eight corners, with one piece
+        // over; merging with the limit in force stopped short and left 4 pieces for 3 teeth.
+        QTest::newRow("comb of 200 teeth") << polygons::comb(200, 2, 40) << 201;
+        // A regular polygon of 300 corners: caps of eight corners, (300 - 2) / 6 of them.
+        QTest::newRow("circle of 300 vertices") << circle(300) << 50;
+        // Rounded to the pixel, 600 samples leave 16 tiny reflex corners: the ear clipping's
+        // fans merged under the limit fit it better there than the caps (99 pieces).
+        QTest::newRow("circle of 600 vertices") << circle(600) << 93;
+    }
+    void cornerLimitKeepsPiecesFew()
+    {
+        QFETCH(Outline, outline);
+        QFETCH(int, most);
+        const auto pieces = quorvane::convex_pieces(outline, 8);
+        QVERIFY(!pieces.empty());
+        QVERIFY2(coverFault(outline, pieces, 8).isEmpty(), qPrintable(coverFault(outline, pieces, 8)));
+        QVERIFY2(int(pieces.size()) <= most, qPrintable(QString::number(pieces.size())));
+    }
+
     // Along a band, one diagonal across from each reflex corner of its walls leaves convex
     // pieces, and no more than those; merging ear clipping's slivers kept two at many of them.
     void bandsTakeAPieceForEachReflexCorner()

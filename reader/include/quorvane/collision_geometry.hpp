@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <numeric>
 #include <queue>
@@ -912,10 +913,10 @@ inline std::vector<std::vector<std::size_t>> merge_triangles(const std::vector<V
     // corners, which the diagonals from it to convex corners decide better than those between
     // two reflex ones. On a spiral band of 31002 vertices 5967 pieces against 6555.
     const std::size_t n = v.size();
-    const auto reflexEnds = [&](std::size_t h) {
-        const auto reflex = [&](std::size_t a) { return cross(v[(a + n - 1) % n], v[a], v[(a + 1) % n]) < 0; };
-        return std::size_t(reflex(origin[h])) + std::size_t(reflex(origin[twin[h]]));
-    };
+    std::vector<std::uint8_t> reflex(n);
+    for (std::size_t a = 0; a < n; ++a)
+        reflex[a] = cross(v[(a + n - 1) % n], v[a], v[(a + 1) % n]) < 0;
+    const auto reflexEnds = [&](std::size_t h) { return std::size_t(reflex[origin[h]]) + reflex[origin[twin[h]]]; };
     std::vector<bool> gone(halves, false);
     for (std::size_t round = 0; round < 3; ++round) {
         for (std::size_t h = 0; h < halves; ++h) {
@@ -967,6 +968,39 @@ inline void drop_straight_corners(const std::vector<Vertex> &v, std::vector<std:
     piece = std::move(kept);
 }
 
+// Pieces of at most maxCorners corners from convex pieces of any size: caps of maxCorners
+// consecutive corners cut off each in turn, which leaves the fewest a convex piece can be
+// split into, ceil((k - 2) / (maxCorners - 2)). Merging with the limit in force instead stops
+// where the next triangle would not fit, and leaves pieces of four or five corners across a
+// round sprite: 77 pieces for a regular polygon of 300 corners, where 50 do, and 4 for every
+// 3 teeth of a comb.
+inline std::vector<std::vector<std::size_t>> split_to_limit(const std::vector<Vertex> &v,
+                                                            std::vector<std::vector<std::size_t>> pieces,
+                                                            std::size_t maxCorners)
+{
+    std::vector<std::vector<std::size_t>> out;
+    out.reserve(pieces.size());
+    for (auto &piece : pieces) {
+        drop_straight_corners(v, piece);
+        if (piece.size() <= maxCorners) {
+            out.push_back(std::move(piece));
+            continue;
+        }
+        // The caps run on around the piece, each from the corner where the last one ended, so
+        // that what is left is the middle of the piece rather than a fan of slivers from one
+        // corner.
+        std::deque<std::size_t> rest(piece.begin(), piece.end());
+        while (rest.size() > maxCorners) {
+            out.emplace_back(rest.begin(), rest.begin() + std::ptrdiff_t(maxCorners));
+            const std::size_t first = rest.front();
+            rest.erase(rest.begin(), rest.begin() + std::ptrdiff_t(maxCorners - 1));
+            rest.push_back(first);
+        }
+        out.emplace_back(rest.begin(), rest.end());
+    }
+    return out;
+}
+
 } // namespace detail
 
 // Outlines up to this many vertices are split into the fewest convex pieces possible; larger
@@ -1011,8 +1045,20 @@ inline std::vector<std::vector<std::size_t>> convex_pieces(const std::vector<Ver
     else
     {
         detail::Triangulation triangles = detail::triangulate(ring);
+        // Under a corner limit the ear clipping's own fans, merged as they are, can fit the
+        // limit better than the Delaunay pieces split into caps: a round sprite's outline,
+        // convex but for the tiny reflex corners of its rounding, keeps 8012 pieces of 31312
+        // vertices that way against 11432. The fewer of the two is kept.
+        std::vector<std::vector<std::size_t>> clipped;
+        if (max_corners != 0)
+            clipped = detail::merge_triangles(ring, triangles, max_corners);
         detail::flip_to_delaunay(ring, triangles);
-        pieces = detail::merge_triangles(ring, triangles, max_corners);
+        pieces = detail::merge_triangles(ring, triangles, 0);
+        if (max_corners != 0) {
+            pieces = detail::split_to_limit(ring, std::move(pieces), max_corners);
+            if (!clipped.empty() && clipped.size() < pieces.size())
+                pieces = std::move(clipped);
+        }
     }
     for (auto &piece : pieces) {
         detail::drop_straight_corners(ring, piece);
