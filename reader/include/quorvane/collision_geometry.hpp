@@ -1040,10 +1040,9 @@ inline std::vector<std::vector<std::size_t>> convex_pieces(const std::vector<Ver
         ring.push_back(outline[i]);
 
     std::vector<std::vector<std::size_t>> pieces;
-    if (exact && ring.size() <= exact_convex_pieces_up_to)
+    if (exact && ring.size() <= exact_convex_pieces_up_to) {
         pieces = detail::ExactPartition(ring, max_corners).pieces();
-    else
-    {
+    } else {
         detail::Triangulation triangles = detail::triangulate(ring);
         // Under a corner limit the ear clipping's own fans, merged as they are, can fit the
         // limit better than the Delaunay pieces split into caps: a round sprite's outline,
