@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The reader's geometry at the largest outline: the simple-polygon sweep and the convex
-// pieces, on the shapes that stress them; and on a corpus of small outlines, how many pieces
-// the merged triangulation leaves against the fewest possible.
+// pieces, on the shapes that stress them; on a corpus of small outlines, how many pieces the
+// merged triangulation leaves against the fewest possible; and on a corpus of every size, how
+// many against CGAL's approximation.
 #include "support/Polygons.h"
 
 #include <quorvane/collision_geometry.hpp>
@@ -9,6 +10,12 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+
+#ifdef QUORVANE_BENCH_CGAL
+#include <CGAL/Partition_traits_2.h>
+#include <CGAL/Simple_cartesian.h>
+#include <CGAL/partition_2.h>
+#endif
 
 namespace {
 
@@ -81,6 +88,101 @@ void corpusPieces(benchmark::State &state)
     state.counters["pieces"] = pieces;
     state.counters["against_fewest"] = pieces / fewest;
 }
+
+// The corpus that the pieces are compared on, against CGAL's Hertel-Mehlhorn approximation
+// (approx_convex_partition_2, GPL: in the bench only) where the bench is built with it.
+enum CorpusShape { RegularStar, RandomStar, SpiralBand, Serpentine, CombTeeth, RandomSimple };
+
+polygons::Outline corpusOutline(CorpusShape shape, int size)
+{
+    std::mt19937 random(29);
+    switch (shape) {
+    case RegularStar: return polygons::star(size / 2, std::min(16000, 20 * size), std::min(15000, 17 * size), 16383, 16383);
+    case RandomStar: return polygons::randomStarShaped(random, size, std::min(16000, std::max(100, size / 2)));
+    case SpiralBand: {
+        // Turns as wide as the band allows at each size, so that samples seldom repeat.
+        const int turns = size <= 40 ? 1 : size <= 256 ? 2 : size <= 2400 ? 4 : 25;
+        return polygons::spiral(turns, size / (2 * turns), size <= 40 ? 4 : 8);
+    }
+    case Serpentine: return polygons::serpentine(std::max(1, size / 64), size / 2 - 1, 40, 12);
+    case CombTeeth: return polygons::comb(size / 4, 2, 40);
+    case RandomSimple: return polygons::randomSimple(random, size, 4 * size);
+    }
+    return {};
+}
+
+#ifdef QUORVANE_BENCH_CGAL
+std::size_t cgalPieces(const polygons::Outline &outline)
+{
+    using Kernel = CGAL::Simple_cartesian<double>; // exact: the coordinates are 16-bit integers
+    using Traits = CGAL::Partition_traits_2<Kernel>;
+    std::vector<Traits::Point_2> points;
+    for (const quorvane::Vertex v : outline)
+        points.emplace_back(v.x, v.y);
+    if (quorvane::twice_signed_area(outline) < 0)
+        std::reverse(points.begin(), points.end()); // CGAL takes them counter-clockwise
+    std::vector<Traits::Polygon_2> pieces;
+    CGAL::approx_convex_partition_2(points.begin(), points.end(), std::back_inserter(pieces), Traits());
+    return pieces.size();
+}
+#endif
+
+// Our pieces of one corpus outline, timed, with CGAL's count beside them.
+void corpusRow(benchmark::State &state, CorpusShape shape, int size)
+{
+    const polygons::Outline outline = corpusOutline(shape, size);
+    if (!quorvane::is_simple(outline)) {
+        state.SkipWithError("the corpus outline is not simple");
+        return;
+    }
+    std::size_t pieces = 0;
+    for (auto _ : state)
+        pieces = quorvane::convex_pieces(outline).size();
+    state.counters["vertices"] = double(outline.size());
+    state.counters["pieces"] = double(pieces);
+#ifdef QUORVANE_BENCH_CGAL
+    const std::size_t cgal = cgalPieces(outline);
+    state.counters["cgal_pieces"] = double(cgal);
+    state.counters["against_cgal"] = double(pieces) / double(cgal);
+#endif
+}
+
+// CGAL's approximation on the same outline, timed: the speed baseline.
+void corpusRowCgal(benchmark::State &state, CorpusShape shape, int size)
+{
+#ifdef QUORVANE_BENCH_CGAL
+    const polygons::Outline outline = corpusOutline(shape, size);
+    std::size_t pieces = 0;
+    for (auto _ : state)
+        pieces = cgalPieces(outline);
+    state.counters["vertices"] = double(outline.size());
+    state.counters["pieces"] = double(pieces);
+#else
+    (void)shape, (void)size;
+    state.SkipWithError("built without CGAL (libcgal-dev)");
+#endif
+}
+
+void corpusRows()
+{
+    const std::pair<CorpusShape, const char *> shapes[] = {{RegularStar, "star"},     {RandomStar, "random_star"},
+                                                           {SpiralBand, "spiral"},    {Serpentine, "serpentine"},
+                                                           {CombTeeth, "comb"},       {RandomSimple, "random"}};
+    for (const auto &[shape, name] : shapes)
+        for (const int size : {40, 256, 2400, 32768}) {
+            // Untangling random points takes the square of their number, many times over.
+            if (shape == RandomSimple && size > 256)
+                continue;
+            const std::string suffix = std::string(name) + "/" + std::to_string(size);
+            benchmark::RegisterBenchmark(("geometry/convex_pieces/corpus/" + suffix).c_str(), corpusRow, shape, size)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("geometry/convex_pieces_cgal/corpus/" + suffix).c_str(), corpusRowCgal, shape,
+                                         size)
+                ->Unit(benchmark::kMillisecond);
+        }
+}
+
+const bool corpusRegistered = (corpusRows(), true);
 
 } // namespace
 

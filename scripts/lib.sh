@@ -62,8 +62,9 @@ QUORVANE_TEST_LOCALES=(de_DE.UTF-8 he_IL.UTF-8)
 
 # What scripts/bench needs beyond the build: an X server for the start-up figures, the tools
 # that turn the results into a report and a plot, and OpenCV's contour tracing, the trace
-# rows' baseline (only its image processing module: the whole of OpenCV brings VTK).
-QUORVANE_BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils jq gnuplot-nox util-linux libopencv-imgproc-dev libpotrace-dev)
+# rows' baseline (only its image processing module: the whole of OpenCV brings VTK), potrace,
+# the trace's other baseline, and CGAL, the convex pieces' baseline.
+QUORVANE_BENCH_PACKAGES=(libbenchmark-dev xvfb x11-utils jq gnuplot-nox util-linux libopencv-imgproc-dev libpotrace-dev libcgal-dev)
 
 # The Windows build (scripts/build-windows): the mingw-w64 cross compiler, Wine to run what it
 # builds, and makensis for the installer. Installed only where the Windows Qt is there to use.

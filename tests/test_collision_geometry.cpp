@@ -7,7 +7,9 @@
 
 #include <QTest>
 
+#include <cmath>
 #include <map>
+#include <numbers>
 #include <random>
 
 using quorvane::Vertex;
@@ -170,6 +172,18 @@ private:
     std::map<std::vector<std::size_t>, int> memo_;
 };
 
+// n points on a circle of radius 8000, rounded to the pixel.
+Outline circle(int n)
+{
+    Outline o;
+    for (int k = 0; k < n; ++k) {
+        const double angle = 2 * std::numbers::pi * k / n;
+        o.push_back(Vertex{std::int16_t(8000 + std::lround(8000 * std::cos(angle))),
+                           std::int16_t(8000 + std::lround(8000 * std::sin(angle)))});
+    }
+    return o;
+}
+
 // The outline counter-clockwise in the arithmetic's sense, without straight corners, as the
 // reference takes it.
 std::vector<std::size_t> cornersOf(const Outline &o)
@@ -285,6 +299,7 @@ private slots:
             const QByteArray limit = maxCorners ? QByteArray::number(maxCorners) : QByteArray("no");
             QTest::addRow("comb, %s limit", limit.data()) << polygons::comb(12) << maxCorners;
             QTest::addRow("spiral, %s limit", limit.data()) << polygons::spiral(3, 40, 4) << maxCorners;
+            QTest::addRow("serpentine, %s limit", limit.data()) << polygons::serpentine(3, 150, 12, 5) << maxCorners;
             QTest::addRow("star, %s limit", limit.data()) << polygons::star(9, 120, 50) << maxCorners;
             QTest::addRow("star reversed, %s limit", limit.data()) << [] {
                 Outline o = polygons::star(5, 80, 30);
@@ -342,6 +357,7 @@ private slots:
         std::mt19937 random(3);
         QTest::newRow("comb of 8192 teeth") << polygons::comb(8192, 2, 40);
         QTest::newRow("spiral of 32000 vertices") << polygons::spiral(25, 640, 8);
+        QTest::newRow("serpentine of 32768 vertices") << polygons::serpentine(512, 16383, 40, 12);
         QTest::newRow("star-shaped, 32768 vertices") << polygons::randomStarShaped(random, 32768, 16000);
     }
     // Past the exact partition's size: still an exact cover, checked by area and convexity
@@ -362,6 +378,58 @@ private slots:
             sum += twiceArea(outline, piece);
         }
         QCOMPARE(sum, quorvane::twice_signed_area(outline));
+    }
+
+    void bandsTakeAPieceForEachReflexCorner_data()
+    {
+        QTest::addColumn<Outline>("outline");
+        QTest::addColumn<int>("maxCorners");
+        for (const int maxCorners : {0, 8}) {
+            const QByteArray limit = maxCorners ? QByteArray::number(maxCorners) : QByteArray("no");
+            QTest::addRow("spiral of 242 vertices, %s limit", limit.data()) << polygons::spiral(3, 40, 4) << maxCorners;
+            QTest::addRow("spiral of 2210 vertices, %s limit", limit.data()) << polygons::spiral(4, 300, 8) << maxCorners;
+            QTest::addRow("serpentine of 2400 vertices, %s limit", limit.data())
+                << polygons::serpentine(37, 1199, 40, 12) << maxCorners;
+        }
+    }
+    void cornerLimitKeepsPiecesFew_data()
+    {
+        QTest::addColumn<Outline>("outline");
+        QTest::addColumn<int>("most");
+        // Each tooth and its share of the base fit one piece of eight corners, with one piece
+        // over; merging with the limit in force stopped short and left 4 pieces for 3 teeth.
+        QTest::newRow("comb of 200 teeth") << polygons::comb(200, 2, 40) << 201;
+        // A regular polygon of 300 corners: caps of eight corners, (300 - 2) / 6 of them.
+        QTest::newRow("circle of 300 vertices") << circle(300) << 50;
+        // Rounded to the pixel, 600 samples leave 16 tiny reflex corners: the ear clipping's
+        // fans merged under the limit fit it better there than the caps (99 pieces).
+        QTest::newRow("circle of 600 vertices") << circle(600) << 93;
+    }
+    void cornerLimitKeepsPiecesFew()
+    {
+        QFETCH(Outline, outline);
+        QFETCH(int, most);
+        const auto pieces = quorvane::convex_pieces(outline, 8);
+        QVERIFY(!pieces.empty());
+        QVERIFY2(coverFault(outline, pieces, 8).isEmpty(), qPrintable(coverFault(outline, pieces, 8)));
+        QVERIFY2(int(pieces.size()) <= most, qPrintable(QString::number(pieces.size())));
+    }
+
+    // Along a band, one diagonal across from each reflex corner of its walls leaves convex
+    // pieces, and no more than those; merging ear clipping's slivers kept two at many of them.
+    void bandsTakeAPieceForEachReflexCorner()
+    {
+        QFETCH(Outline, outline);
+        QFETCH(int, maxCorners);
+        const std::size_t n = outline.size();
+        const std::int64_t sense = quorvane::twice_signed_area(outline) > 0 ? 1 : -1;
+        std::size_t reflex = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            reflex += quorvane::detail::cross(outline[(k + n - 1) % n], outline[k], outline[(k + 1) % n]) * sense < 0;
+        const auto pieces = quorvane::convex_pieces(outline, std::size_t(maxCorners));
+        QVERIFY2(pieces.size() <= reflex + 1, qPrintable(QStringLiteral("%1 pieces for %2 reflex corners")
+                                                             .arg(pieces.size())
+                                                             .arg(reflex)));
     }
 };
 

@@ -61,6 +61,21 @@ Outline spiral(int turns, int samplesPerTurn, int width)
     return o;
 }
 
+Outline serpentine(int waves, int length, int amplitude, int width)
+{
+    // Out along the lower wall, back along the upper one: each wall lies `width` from the other
+    // straight up, so the band never touches itself.
+    const auto wave = [&](int x) {
+        return amplitude + int(std::lround(amplitude * std::sin(2 * std::numbers::pi * waves * x / length)));
+    };
+    Outline o;
+    for (int x = 0; x <= length; ++x)
+        o.push_back(at(x, wave(x)));
+    for (int x = length; x >= 0; --x)
+        o.push_back(at(x, wave(x) + width));
+    return o;
+}
+
 Outline star(int points, int outer, int inner, int cx, int cy)
 {
     Outline o;

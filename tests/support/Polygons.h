@@ -18,6 +18,10 @@ Outline comb(int teeth, int width = 4, int depth = 20);
 // A band `width` pixels wide along a spiral of `turns` turns, sampled `samplesPerTurn` times a
 // turn on each wall.
 Outline spiral(int turns, int samplesPerTurn, int width);
+// A band `width` pixels tall along a sine wave of `waves` waves, `length` pixels long and
+// `amplitude` pixels high, sampled on every pixel of each wall: the dense serpentine of a
+// traced river or cable.
+Outline serpentine(int waves, int length, int amplitude, int width);
 // A star of `points` points around (cx, cy) with outer and inner radius.
 Outline star(int points, int outer, int inner, int cx = 200, int cy = 200);
 // A polygon through n random points of a side x side grid, untangled until it is simple (2-opt

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <numeric>
 #include <queue>
@@ -683,13 +684,23 @@ private:
     std::vector<std::size_t> best_;
 };
 
+// Triangles of an outline as half-edges: half-edge h of triangle h / 3 runs from corner[h] to
+// the corner of the next half-edge of its triangle, counter-clockwise, and twin[h] is the same
+// edge in the neighbouring triangle (none along the outline).
+struct Triangulation {
+    static constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> corner, twin;
+
+    static std::size_t next(std::size_t h) { return h - h % 3 + (h + 1) % 3; }
+    static std::size_t prev(std::size_t h) { return h - h % 3 + (h + 2) % 3; }
+};
+
 // Ear clipping over the outline, with the reflex corners kept in a grid, so that each ear is
 // tested against its neighbourhood only. Only a reflex corner can lie in a triangle that is
 // not an ear, except for a straight run of the outline from one end of the triangle's new
 // edge, whose first vertex then lies in the triangle; corners that turn straight as ears go
-// therefore leave the grid. Vertices counter-clockwise in the arithmetic's sense. Triangles as
-// index triples.
-inline std::vector<std::size_t> triangulate(const std::vector<Vertex> &v)
+// therefore leave the grid. Vertices counter-clockwise in the arithmetic's sense.
+inline Triangulation triangulate(const std::vector<Vertex> &v)
 {
     const std::size_t n = v.size();
     std::vector<std::size_t> prev(n), next(n);
@@ -756,13 +767,26 @@ inline std::vector<std::size_t> triangulate(const std::vector<Vertex> &v)
         return true;
     };
 
-    std::vector<std::size_t> triangles;
-    triangles.reserve(3 * (n - 2));
+    Triangulation out;
+    out.corner.reserve(3 * (n - 2));
+    out.twin.reserve(3 * (n - 2));
+    // The half-edge of a triangle already cut off across the remaining outline's edge from each
+    // vertex to the next, so that neighbours are known without a search.
+    std::vector<std::size_t> across(n, Triangulation::none);
+    const auto cut = [&](std::size_t a, std::size_t b, std::size_t c, std::size_t acrossCa) {
+        const std::size_t h = out.corner.size();
+        out.corner.insert(out.corner.end(), {a, b, c});
+        out.twin.insert(out.twin.end(), {across[a], across[b], acrossCa});
+        for (std::size_t k = 0; k < 3; ++k)
+            if (out.twin[h + k] != Triangulation::none)
+                out.twin[out.twin[h + k]] = h + k;
+        return h;
+    };
     std::size_t left = n, at = 0, tried = 0;
     while (left > 3) {
         if (isEar(at)) {
             const std::size_t a = prev[at], c = next[at];
-            triangles.insert(triangles.end(), {a, at, c});
+            across[a] = cut(a, at, c, Triangulation::none) + 2;
             removed[at] = true;
             next[a] = c;
             prev[c] = a;
@@ -773,9 +797,14 @@ inline std::vector<std::size_t> triangulate(const std::vector<Vertex> &v)
                     --inCell[cellOf(k)];
                     --inRow[row(v[k].y)];
                 }
-            // Onwards rather than back: going back to a grows a fan of long thin triangles
-            // from one corner across the whole outline.
-            at = c;
+            // On to whichever neighbour's ear has the shorter new edge: always onwards grows a
+            // fan from a along a smooth wall, always back one from a corner across a comb's
+            // teeth, and a long triangle is searched through many cells.
+            const auto length = [&](std::size_t p, std::size_t q) {
+                const std::int64_t dx = v[p].x - v[q].x, dy = v[p].y - v[q].y;
+                return dx * dx + dy * dy;
+            };
+            at = length(prev[a], c) < length(a, next[c]) ? a : c;
             tried = 0;
         } else {
             at = next[at];
@@ -783,37 +812,89 @@ inline std::vector<std::size_t> triangulate(const std::vector<Vertex> &v)
                 return {}; // no ear: not a simple outline
         }
     }
-    triangles.insert(triangles.end(), {prev[at], at, next[at]});
-    return triangles;
+    cut(prev[at], at, next[at], across[next[at]]);
+    return out;
+}
+
+// Whether d lies strictly inside the circle through a, b and c (counter-clockwise). The
+// determinant's terms reach 2^66, past 64 bits, so it is taken in doubles and answers yes only
+// where the rounding cannot have changed its sign; a doubtful case answers no, which keeps a
+// flip that was not needed from being made and so keeps the flipping finite.
+inline bool in_circle(Vertex a, Vertex b, Vertex c, Vertex d)
+{
+    const double adx = double(a.x) - d.x, ady = double(a.y) - d.y, bdx = double(b.x) - d.x,
+                 bdy = double(b.y) - d.y, cdx = double(c.x) - d.x, cdy = double(c.y) - d.y;
+    const double al = adx * adx + ady * ady, bl = bdx * bdx + bdy * bdy, cl = cdx * cdx + cdy * cdy;
+    const double bc = bdx * cdy - bdy * cdx, ca = cdx * ady - cdy * adx, ab = adx * bdy - ady * bdx;
+    const double det = al * bc + bl * ca + cl * ab;
+    const double permanent = al * (std::abs(bdx * cdy) + std::abs(bdy * cdx)) +
+                             bl * (std::abs(cdx * ady) + std::abs(cdy * adx)) +
+                             cl * (std::abs(adx * bdy) + std::abs(ady * bdx));
+    return det > 1e-14 * permanent;
+}
+
+// Lawson's flips, which turn any triangulation of the outline into its constrained Delaunay
+// triangulation: a diagonal whose quadrilateral holds the far corner inside the circle of the
+// near triangle is swapped for the other diagonal. Ear clipping leaves long slivers with a
+// reflex corner in the middle of their long side, and such a corner keeps two diagonals in
+// the merging where one across the outline would do; Delaunay's triangles are as round as the
+// outline lets them be.
+inline void flip_to_delaunay(const std::vector<Vertex> &v, Triangulation &triangulation)
+{
+    constexpr std::size_t none = Triangulation::none;
+    std::vector<std::size_t> &tri = triangulation.corner, &twin = triangulation.twin;
+    const std::size_t halves = tri.size();
+    const auto nextOf = Triangulation::next, prevOf = Triangulation::prev;
+    std::vector<std::size_t> pending;
+    for (std::size_t h = 0; h < halves; ++h)
+        if (twin[h] != none && h < twin[h])
+            pending.push_back(h);
+    const auto link = [&twin](std::size_t h, std::size_t t) {
+        twin[h] = t;
+        if (t != none)
+            twin[t] = h;
+    };
+    while (!pending.empty()) {
+        const std::size_t h = pending.back();
+        pending.pop_back();
+        const std::size_t t = twin[h];
+        if (t == none)
+            continue;
+        const std::size_t a = tri[h], b = tri[nextOf(h)], c = tri[prevOf(h)], d = tri[prevOf(t)];
+        // The quadrilateral a, d, b, c must be strictly convex for the other diagonal to lie
+        // inside it.
+        if (!in_circle(v[a], v[b], v[c], v[d]) || cross(v[c], v[a], v[d]) <= 0 || cross(v[d], v[b], v[c]) <= 0)
+            continue;
+        const std::size_t bc = twin[nextOf(h)], ca = twin[prevOf(h)], ad = twin[nextOf(t)], db = twin[prevOf(t)];
+        // (d, c, a) and (c, d, b), the new diagonal in the slots of the old one.
+        tri[h] = d, tri[nextOf(h)] = c, tri[prevOf(h)] = a;
+        tri[t] = c, tri[nextOf(t)] = d, tri[prevOf(t)] = b;
+        link(nextOf(h), ca);
+        link(prevOf(h), ad);
+        link(nextOf(t), db);
+        link(prevOf(t), bc);
+        for (const std::size_t k : {nextOf(h), prevOf(h), nextOf(t), prevOf(t)})
+            if (twin[k] != none)
+                pending.push_back(k);
+    }
 }
 
 // Hertel and Mehlhorn's merging of a triangulation: a diagonal goes whenever the two pieces
 // beside it form a convex piece (of at most maxCorners corners), which leaves at most four times
 // the fewest pieces. Each diagonal's two halves in a half-edge list, so each test is O(1).
 inline std::vector<std::vector<std::size_t>> merge_triangles(const std::vector<Vertex> &v,
-                                                               const std::vector<std::size_t> &tri,
+                                                               const Triangulation &triangulation,
                                                                std::size_t maxCorners)
 {
-    constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
-    const std::size_t halves = tri.size();
-    std::vector<std::size_t> origin(tri), nextHalf(halves), prevHalf(halves), twin(halves, none),
-        face(halves);
-    std::vector<std::pair<std::uint64_t, std::size_t>> keyed;
-    keyed.reserve(halves);
+    constexpr std::size_t none = Triangulation::none;
+    const std::vector<std::size_t> &origin = triangulation.corner, &twin = triangulation.twin;
+    const std::size_t halves = origin.size();
+    std::vector<std::size_t> nextHalf(halves), prevHalf(halves), face(halves);
     for (std::size_t h = 0; h < halves; ++h) {
-        const std::size_t t = h / 3, k = h % 3;
-        nextHalf[h] = 3 * t + (k + 1) % 3;
-        prevHalf[h] = 3 * t + (k + 2) % 3;
-        face[h] = t;
-        const std::size_t a = tri[h], b = tri[nextHalf[h]];
-        keyed.emplace_back((std::uint64_t(std::min(a, b)) << 32) | std::max(a, b), h);
+        nextHalf[h] = Triangulation::next(h);
+        prevHalf[h] = Triangulation::prev(h);
+        face[h] = h / 3;
     }
-    std::sort(keyed.begin(), keyed.end());
-    for (std::size_t k = 0; k + 1 < keyed.size(); ++k)
-        if (keyed[k].first == keyed[k + 1].first) {
-            twin[keyed[k].second] = keyed[k + 1].second;
-            twin[keyed[k + 1].second] = keyed[k].second;
-        }
 
     std::vector<std::size_t> parent(halves / 3), corners(halves / 3, 3);
     std::iota(parent.begin(), parent.end(), 0);
@@ -826,27 +907,39 @@ inline std::vector<std::vector<std::size_t>> merge_triangles(const std::vector<V
         const std::int64_t t = cross(v[a], v[b], v[c]);
         return t >= 0; // a straight corner stays convex
     };
+    // Diagonals between convex corners first, then those with one reflex end, then those with
+    // two: a diagonal that goes early leaves its neighbours' corners wider, and at a reflex
+    // corner the one that stays must be one of those that can still split it in two convex
+    // corners, which the diagonals from it to convex corners decide better than those between
+    // two reflex ones. On a spiral band of 31002 vertices 5967 pieces against 6555.
+    const std::size_t n = v.size();
+    std::vector<std::uint8_t> reflex(n);
+    for (std::size_t a = 0; a < n; ++a)
+        reflex[a] = cross(v[(a + n - 1) % n], v[a], v[(a + 1) % n]) < 0;
+    const auto reflexEnds = [&](std::size_t h) { return std::size_t(reflex[origin[h]]) + reflex[origin[twin[h]]]; };
     std::vector<bool> gone(halves, false);
-    for (std::size_t h = 0; h < halves; ++h) {
-        const std::size_t t = twin[h];
-        if (t == none || t < h || gone[h])
-            continue;
-        const std::size_t u = origin[h], w = origin[t];
-        const auto end = [&](std::size_t k) { return origin[nextHalf[k]]; };
-        // At u: the edge into u on h's side, then the edge out of u on t's side; the same at w.
-        if (!turn(origin[prevHalf[h]], u, end(nextHalf[t])) ||
-            !turn(origin[prevHalf[t]], w, end(nextHalf[h])))
-            continue;
-        const std::size_t fa = root(face[h]), fb = root(face[t]);
-        if (maxCorners && corners[fa] + corners[fb] - 2 > maxCorners)
-            continue;
-        nextHalf[prevHalf[h]] = nextHalf[t];
-        prevHalf[nextHalf[t]] = prevHalf[h];
-        nextHalf[prevHalf[t]] = nextHalf[h];
-        prevHalf[nextHalf[h]] = prevHalf[t];
-        gone[h] = gone[t] = true;
-        parent[fb] = fa;
-        corners[fa] += corners[fb] - 2;
+    for (std::size_t round = 0; round < 3; ++round) {
+        for (std::size_t h = 0; h < halves; ++h) {
+            const std::size_t t = twin[h];
+            if (t == none || t < h || gone[h] || reflexEnds(h) != round)
+                continue;
+            const std::size_t u = origin[h], w = origin[t];
+            const auto end = [&](std::size_t k) { return origin[nextHalf[k]]; };
+            // At u: the edge into u on h's side, then the edge out of u on t's side; the same at w.
+            if (!turn(origin[prevHalf[h]], u, end(nextHalf[t])) ||
+                !turn(origin[prevHalf[t]], w, end(nextHalf[h])))
+                continue;
+            const std::size_t fa = root(face[h]), fb = root(face[t]);
+            if (maxCorners && corners[fa] + corners[fb] - 2 > maxCorners)
+                continue;
+            nextHalf[prevHalf[h]] = nextHalf[t];
+            prevHalf[nextHalf[t]] = prevHalf[h];
+            nextHalf[prevHalf[t]] = nextHalf[h];
+            prevHalf[nextHalf[h]] = prevHalf[t];
+            gone[h] = gone[t] = true;
+            parent[fb] = fa;
+            corners[fa] += corners[fb] - 2;
+        }
     }
 
     std::vector<std::vector<std::size_t>> pieces;
@@ -875,10 +968,43 @@ inline void drop_straight_corners(const std::vector<Vertex> &v, std::vector<std:
     piece = std::move(kept);
 }
 
+// Pieces of at most maxCorners corners from convex pieces of any size: caps of maxCorners
+// consecutive corners cut off each in turn, which leaves the fewest a convex piece can be
+// split into, ceil((k - 2) / (maxCorners - 2)). Merging with the limit in force instead stops
+// where the next triangle would not fit, and leaves pieces of four or five corners across a
+// round sprite: 77 pieces for a regular polygon of 300 corners, where 50 do, and 4 for every
+// 3 teeth of a comb.
+inline std::vector<std::vector<std::size_t>> split_to_limit(const std::vector<Vertex> &v,
+                                                            std::vector<std::vector<std::size_t>> pieces,
+                                                            std::size_t maxCorners)
+{
+    std::vector<std::vector<std::size_t>> out;
+    out.reserve(pieces.size());
+    for (auto &piece : pieces) {
+        drop_straight_corners(v, piece);
+        if (piece.size() <= maxCorners) {
+            out.push_back(std::move(piece));
+            continue;
+        }
+        // The caps run on around the piece, each from the corner where the last one ended, so
+        // that what is left is the middle of the piece rather than a fan of slivers from one
+        // corner.
+        std::deque<std::size_t> rest(piece.begin(), piece.end());
+        while (rest.size() > maxCorners) {
+            out.emplace_back(rest.begin(), rest.begin() + std::ptrdiff_t(maxCorners));
+            const std::size_t first = rest.front();
+            rest.erase(rest.begin(), rest.begin() + std::ptrdiff_t(maxCorners - 1));
+            rest.push_back(first);
+        }
+        out.emplace_back(rest.begin(), rest.end());
+    }
+    return out;
+}
+
 } // namespace detail
 
 // Outlines up to this many vertices are split into the fewest convex pieces possible; larger
-// ones by merging a triangulation, which is fast and leaves at most four times as many.
+// ones by merging a Delaunay triangulation, which is fast and leaves at most four times as many.
 inline constexpr std::size_t exact_convex_pieces_up_to = 40;
 
 // Convex pieces that cover a simple outline exactly: no gaps, no overlaps, every corner an
@@ -914,10 +1040,25 @@ inline std::vector<std::vector<std::size_t>> convex_pieces(const std::vector<Ver
         ring.push_back(outline[i]);
 
     std::vector<std::vector<std::size_t>> pieces;
-    if (exact && ring.size() <= exact_convex_pieces_up_to)
+    if (exact && ring.size() <= exact_convex_pieces_up_to) {
         pieces = detail::ExactPartition(ring, max_corners).pieces();
-    else
-        pieces = detail::merge_triangles(ring, detail::triangulate(ring), max_corners);
+    } else {
+        detail::Triangulation triangles = detail::triangulate(ring);
+        // Under a corner limit the ear clipping's own fans, merged as they are, can fit the
+        // limit better than the Delaunay pieces split into caps: a round sprite's outline,
+        // convex but for the tiny reflex corners of its rounding, keeps 8012 pieces of 31312
+        // vertices that way against 11432. The fewer of the two is kept.
+        std::vector<std::vector<std::size_t>> clipped;
+        if (max_corners != 0)
+            clipped = detail::merge_triangles(ring, triangles, max_corners);
+        detail::flip_to_delaunay(ring, triangles);
+        pieces = detail::merge_triangles(ring, triangles, 0);
+        if (max_corners != 0) {
+            pieces = detail::split_to_limit(ring, std::move(pieces), max_corners);
+            if (!clipped.empty() && clipped.size() < pieces.size())
+                pieces = std::move(clipped);
+        }
+    }
     for (auto &piece : pieces) {
         detail::drop_straight_corners(ring, piece);
         for (std::size_t &k : piece)
